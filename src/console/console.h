@@ -1,0 +1,63 @@
+// The console of the run: text screen, graphics plane, keyboard, buzzer,
+// clock and program start. Abstract so that the terminal and a test console
+// are interchangeable.
+#ifndef TORVIK2PAT_CONSOLE_CONSOLE_H_
+#define TORVIK2PAT_CONSOLE_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+namespace torvik2pat {
+
+// Colour codes 0-31: code % 8 is the colour, +8 reverse video, +16 blinking.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kYellow = 6;
+inline constexpr int kWhite = 7;
+inline constexpr int kReverse = 8;
+inline constexpr int kBlinking = 16;
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Blanks the text screen and the graphics plane; cursor to row 1, column 1.
+  virtual void ClearScreen() = 0;
+  // Colour code for the text written afterwards.
+  virtual void SetColor(int code) = 0;
+  // Cursor to a cell; rows 1-25, columns 1-80.
+  virtual void MoveCursor(int row, int column) = 0;
+  // Writes the Shift-JIS bytes at the cursor, one column a byte, in the
+  // current colour; with line_end the cursor then goes to column 1 of the
+  // next row.
+  virtual void PrintText(std::string_view text, bool line_end) = 0;
+  // A line between two points of the 640 x 400 graphics plane, or with box
+  // the outline of the rectangle with those corners. Colour 0 erases.
+  virtual void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) = 0;
+  // Writes the prompt at the cursor, echoes what is typed up to Enter, moves
+  // the cursor to the next row and returns the typed bytes.
+  virtual std::string PromptLine(std::string_view prompt) = 0;
+  // The next key as one byte (the first byte of its Shift-JIS form), not
+  // echoed; a key already waiting is taken at once.
+  virtual std::string ReadKey() = 0;
+  // The buzzer's short standard beep, after any tone still sounding.
+  virtual void Beep() = 0;
+  // A tone of `frequency` Hz for `ticks` clock ticks of 1/18.2 second,
+  // queued after the tones before it; returns at once.
+  virtual void PlayTone(double frequency, double ticks) = 0;
+  // The local date as the 10 bytes "yyyy-mm-dd".
+  virtual std::string TodayText() = 0;
+  // Starts the program of that name from the current folder in place of this
+  // one, without arguments. The terminal console does not come back when it
+  // succeeds. Raises RunError 53 when the program is not found, 75 when it
+  // cannot be started.
+  virtual void RunProgram(std::string_view name) = 0;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CONSOLE_CONSOLE_H_

@@ -1,0 +1,78 @@
+// The console's own model of the screen: 80 x 25 text cells of a byte and a
+// colour code, and the 640 x 400 graphics plane. Both consoles keep one; the
+// terminal draws it, tests read it.
+#ifndef TORVIK2PAT_CONSOLE_SCREEN_MODEL_H_
+#define TORVIK2PAT_CONSOLE_SCREEN_MODEL_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torvik2pat {
+
+struct Cell {
+  unsigned char byte = ' ';
+  int color = 7;
+};
+
+// How the graphics plane shows in one 8 x 16 text cell: which of its sides a
+// drawn line leaves through. A cell with lines but no side is kDot.
+enum LineSides : unsigned {
+  kNoLine = 0,
+  kLeft = 1,
+  kRight = 2,
+  kUp = 4,
+  kDown = 8,
+  kDot = 16,
+};
+
+class ScreenModel {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kColumns = 80;
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 400;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 16;
+
+  ScreenModel();
+
+  void ClearScreen();
+  void SetColor(int code) { color_ = code; }
+  void MoveCursor(int row, int column);
+  // Bytes past column 80 go on at column 1 of the next row; bytes below row
+  // 25 are dropped.
+  void PrintText(std::string_view text, bool line_end);
+  void DrawLine(int x1, int y1, int x2, int y2, int color, bool box);
+
+  // 1-based cell; rows 1-25, columns 1-80.
+  const Cell& At(int row, int column) const;
+  // `length` bytes of a row from `column` on.
+  std::string TextAt(int row, int column, int length) const;
+  std::string RowText(int row) const { return TextAt(row, 1, kColumns); }
+  // Colour of a pixel of the graphics plane, 0 where nothing is drawn.
+  int Pixel(int x, int y) const;
+  // The graphics plane as seen in one text cell: the sides that lines leave
+  // it through (LineSides bits) and the colour of its lines.
+  unsigned LineSidesAt(int row, int column) const;
+  int LineColorAt(int row, int column) const;
+
+  int cursor_row() const { return cursor_row_; }
+  int cursor_column() const { return cursor_column_; }
+  int color() const { return color_; }
+
+ private:
+  void SetPixel(int x, int y, int color);
+  void PlainLine(int x1, int y1, int x2, int y2, int color);
+
+  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  int color_ = 7;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CONSOLE_SCREEN_MODEL_H_

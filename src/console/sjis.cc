@@ -1,0 +1,1 @@
+// Shift-JIS conversion for the terminal (placeholder).

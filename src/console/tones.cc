@@ -1,0 +1,18 @@
+#include "console/tones.h"
+
+namespace torvik2pat {
+namespace {
+
+class SilentTonePlayer : public TonePlayer {
+ public:
+  void PlayTone(double, double) override {}
+  bool Beep() override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<TonePlayer> MakeSilentTonePlayer() {
+  return std::make_unique<SilentTonePlayer>();
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,182 @@
+#include "odds/leading_number.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "run/run_error.h"
+
+namespace torvik2pat {
+namespace {
+
+// Stands for any character that cannot be part of a number.
+constexpr char kStop = '\0';
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The text as a stream of one-byte characters: full-width forms of one-byte
+// characters are taken as those, upper case, blanks skipped, anything else
+// that cannot be part of a number (a kanji, half-width katakana, a comma,
+// the end of the text) as kStop.
+class CharStream {
+ public:
+  explicit CharStream(std::string_view text) : text_(text) {}
+
+  // The next character that is not a blank, without taking it.
+  char Peek() {
+    for (;;) {
+      Decode();
+      if (current_ != ' ') return current_;
+      pos_ += width_;
+    }
+  }
+  void Take() { pos_ += width_; }
+
+ private:
+  void Decode() {
+    width_ = 1;
+    if (pos_ >= text_.size()) {
+      current_ = kStop;
+      width_ = 0;
+      return;
+    }
+    auto b = static_cast<unsigned char>(text_[pos_]);
+    if (b < 0x80) {
+      char c = static_cast<char>(b);
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      current_ = (c == ',' || c == kStop) ? kStop : c;
+      if (c == ',') width_ = 0;  // a comma ends the text for good
+      return;
+    }
+    if (!IsLeadByte(b) || pos_ + 1 >= text_.size()) {
+      current_ = kStop;
+      width_ = 0;
+      return;
+    }
+    width_ = 2;
+    unsigned code = (b << 8) | static_cast<unsigned char>(text_[pos_ + 1]);
+    if (code == 0x8140) {
+      current_ = ' ';
+    } else if (code >= 0x824F && code <= 0x8258) {
+      current_ = static_cast<char>('0' + (code - 0x824F));
+    } else if (code >= 0x8260 && code <= 0x8279) {
+      current_ = static_cast<char>('A' + (code - 0x8260));
+    } else if (code >= 0x8281 && code <= 0x829A) {
+      current_ = static_cast<char>('A' + (code - 0x8281));
+    } else if (code == 0x817B) {
+      current_ = '+';
+    } else if (code == 0x817C) {
+      current_ = '-';
+    } else if (code == 0x8144) {
+      current_ = '.';
+    } else {
+      current_ = kStop;
+      width_ = 0;
+    }
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  size_t width_ = 0;
+  char current_ = kStop;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int DigitValue(char c, int base) {
+  int v = IsDigit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : 99;
+  return v < base ? v : -1;
+}
+
+// "&H1F", "&O17", "&17": a 16-bit integer as BASIC reads it.
+float ReadBasedInteger(CharStream& in) {
+  int base = 8;
+  if (in.Peek() == 'H') {
+    base = 16;
+    in.Take();
+  } else if (in.Peek() == 'O') {
+    in.Take();
+  }
+  long value = 0;
+  for (int d; (d = DigitValue(in.Peek(), base)) >= 0; in.Take()) {
+    value = value * base + d;
+    if (value > 0xFFFF) throw RunError(kOverflow);
+  }
+  return static_cast<float>(value > 0x7FFF ? value - 0x10000 : value);
+}
+
+}  // namespace
+
+float ParseLeadingNumber(std::string_view text) {
+  CharStream in(text);
+  if (in.Peek() == '&') {
+    in.Take();
+    return ReadBasedInteger(in);
+  }
+
+  bool negative = false;
+  if (char c = in.Peek(); c == '+' || c == '-') {
+    negative = c == '-';
+    in.Take();
+  }
+
+  std::string digits;
+  long exponent = 0;  // power of ten that applies to `digits`
+  bool seen_point = false;
+  for (char c = in.Peek();; c = in.Peek()) {
+    if (IsDigit(c)) {
+      // Leading zeros change nothing; dropping them keeps `digits` short.
+      if (!(digits.empty() && c == '0')) digits.push_back(c);
+      if (seen_point) --exponent;
+    } else if (c == '.' && !seen_point) {
+      seen_point = true;
+    } else {
+      break;
+    }
+    in.Take();
+  }
+
+  if (char c = in.Peek(); c == 'E' || c == 'D') {
+    in.Take();
+    bool exponent_negative = false;
+    if (char s = in.Peek(); s == '+' || s == '-') {
+      exponent_negative = s == '-';
+      in.Take();
+    }
+    long written = 0;
+    for (char d = in.Peek(); IsDigit(d); d = in.Peek()) {
+      // Far beyond any single-precision value either way; stop counting.
+      if (written < 1'000'000) written = written * 10 + (d - '0');
+      in.Take();
+    }
+    exponent += exponent_negative ? -written : written;
+  }
+
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  if (digits.empty()) return 0.0f;
+
+  // Decimal order of magnitude of the value: well outside these bounds it is
+  // an overflow or rounds to 0, without converting.
+  const long order = static_cast<long>(digits.size()) - 1 + exponent;
+  if (order > 39) throw RunError(kOverflow);
+  if (order < -47) return 0.0f;
+
+  std::string decimal = digits + "e" + std::to_string(exponent);
+  double value = 0;
+  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    if (order > 0) throw RunError(kOverflow);
+    return 0.0f;
+  }
+  const float stored = static_cast<float>(value);
+  if (std::isinf(stored)) throw RunError(kOverflow);
+  if (stored == 0.0f) return 0.0f;
+  return negative ? -stored : stored;
+}
+
+}  // namespace torvik2pat

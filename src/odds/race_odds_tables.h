@@ -1,0 +1,53 @@
+// One race's odds on their way from the source file to the target files.
+#ifndef TORVIK2PAT_ODDS_RACE_ODDS_TABLES_H_
+#define TORVIK2PAT_ODDS_RACE_ODDS_TABLES_H_
+
+#include <array>
+#include <string>
+
+namespace torvik2pat {
+
+struct Run;
+
+inline constexpr int kHorses = 18;
+inline constexpr int kBrackets = 8;
+inline constexpr int kBracketPairs = 36;
+inline constexpr int kHorsePairs = 153;
+
+// The odds of one pair: the number read from its field and the field's bytes
+// as cut (the text tells a scratched pair).
+struct OddsEntry {
+  float number = 0;
+  std::string text;
+};
+
+// Fixed-size tables, indexed from 1 like horse, bracket, pair and list
+// numbers; slot 0 is never used.
+struct RaceOddsTables {
+  std::array<float, kHorses + 1> parsed_win_odds{};
+  std::array<float, kHorses + 1> parsed_place_odds_low{};
+  std::array<float, kHorses + 1> parsed_place_odds_high{};
+  std::array<float, kHorses + 1> win_odds{};
+  std::array<float, kHorses + 1> place_odds_low{};
+  std::array<float, kHorses + 1> place_odds_high{};
+  std::array<std::string, kHorses + 1> win_odds_text;
+  // Entry (a, b) with 1 <= a <= b <= 8.
+  std::array<std::array<OddsEntry, kBrackets + 1>, kBrackets + 1> bracket_matrix;
+  // Entry (i, j) with 1 <= i < j <= 18.
+  std::array<std::array<OddsEntry, kHorses + 1>, kHorses + 1> quinella_matrix;
+  // Pairs 1-1, 1-2, ..., 1-8, 2-2, ..., 8-8.
+  std::array<OddsEntry, kBracketPairs + 1> bracket_list;
+  // Pairs 1-2, 1-3, ..., 1-18, 2-3, ..., 17-18.
+  std::array<OddsEntry, kHorsePairs + 1> quinella_list;
+  float runner_count = 0;
+};
+
+// Clears every number of the tables to 0 and every matrix text and win text
+// to empty. Left as they are: slot 0, the texts of both lists (each reader
+// rewrites its whole list) and the runner count (each block sets it anew).
+// Runs after every line of the source file.
+void ResetRaceTables(Run& run);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_ODDS_RACE_ODDS_TABLES_H_

@@ -1,0 +1,120 @@
+#include "odds/leading_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "run/run_error.h"
+
+namespace torvik2pat {
+namespace {
+
+struct NumberCase {
+  std::string text;
+  float expected;
+};
+
+class LeadingNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(LeadingNumberTest, ReadsTheLeadingNumber) {
+  const NumberCase& c = GetParam();
+  float got = ParseLeadingNumber(c.text);
+  // Bit-for-bit: the same single-precision value, and never a negative zero.
+  EXPECT_EQ(std::memcmp(&got, &c.expected, sizeof got), 0)
+      << "text \"" << c.text << "\" gave " << got << ", expected " << c.expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LeadingNumberTest,
+    testing::Values(
+        NumberCase{" 12.3", 12.3f},
+        NumberCase{"  \xC4\xD8\xB9\xBC", 0},  // "  ﾄﾘｹｼ"
+        NumberCase{" \xC4\xD8\xB9\xBC", 0},
+        NumberCase{"     ", 0},
+        NumberCase{"", 0},
+        // "１２．３": full-width digits and point
+        NumberCase{"\x82\x50\x82\x51\x81\x44\x82\x52", 12.3f},
+        NumberCase{" 1 2.3", 12.3f},
+        NumberCase{"12.3.4", 12.3f},
+        NumberCase{"-", 0},
+        NumberCase{"-0", 0},
+        NumberCase{"-0.0e5", 0},
+        NumberCase{"1E2", 100},
+        NumberCase{"2.5D1", 25},
+        NumberCase{"1e2", 100},
+        NumberCase{"12E", 12},
+        NumberCase{"12E+", 12},
+        NumberCase{"1,234", 1},
+        NumberCase{",5", 0},
+        NumberCase{"-2.5", -2.5f},
+        NumberCase{"+ 7", 7},
+        NumberCase{"- 7", -7},
+        NumberCase{".5", 0.5f},
+        NumberCase{"5.", 5},
+        NumberCase{"1 E 2", 100},
+        NumberCase{"1E-1", 0.1f},
+        NumberCase{"\t1\n2\r3", 123},
+        // full-width space inside, full-width minus, full-width Ｅ and ｅ
+        NumberCase{"\x82\x50\x81\x40\x82\x51", 12},
+        NumberCase{"\x81\x7C\x82\x53", -4},
+        NumberCase{"1\x82\x64" "2", 100},
+        NumberCase{"1\x82\x85" "2", 100},
+        NumberCase{"\x81\x7B" "3", 3},
+        // full-width comma and closing quote end the number, like a kanji
+        NumberCase{"1\x81\x43" "2", 1},
+        NumberCase{"1\x81\x68" "2", 1},
+        NumberCase{"3\x96\x9C" "4", 3},
+        // half-width katakana ends it; so does a lone lead byte at the end
+        NumberCase{"7\xB1" "1", 7},
+        NumberCase{"7\x82", 7},
+        NumberCase{"1+2", 1},
+        NumberCase{"1x2", 1},
+        NumberCase{"12%", 12},
+        NumberCase{"0000000000000000000000000000000000000001.5", 1.5f},
+        NumberCase{"&H10", 16},
+        NumberCase{"&h1f", 31},
+        NumberCase{"&O17", 15},
+        NumberCase{"&17", 15},
+        NumberCase{"&HFFFF", -1},
+        NumberCase{" &H 7FFF", 32767},
+        NumberCase{"&HG", 0}));
+
+TEST(LeadingNumberRounding, DecimalGoesToDoubleThenToSingle) {
+  // The nearest double of this decimal lies just above the midpoint between
+  // two floats only by double rounding: 1 + 2^-24 + 2^-60 as a decimal.
+  const std::string text = "1.00000005960464477539062500000000000000000000000000000001";
+  const float direct_nearest = std::nextafter(1.0f, 2.0f);
+  // The double nearest to the text is exactly the midpoint 1 + 2^-24, which
+  // then rounds to the even float, 1.
+  EXPECT_NE(ParseLeadingNumber(text), direct_nearest);
+  EXPECT_EQ(ParseLeadingNumber(text), 1.0f);
+}
+
+TEST(LeadingNumberRounding, SubnormalValuesAreKeptTinyOnesBecomeZero) {
+  EXPECT_EQ(ParseLeadingNumber("1.401298464324817E-45"), std::numeric_limits<float>::denorm_min());
+  EXPECT_EQ(ParseLeadingNumber("1E-38"), 1e-38f);
+  EXPECT_GT(ParseLeadingNumber("1E-40"), 0.0f);
+  EXPECT_EQ(ParseLeadingNumber("1E-50"), 0.0f);
+  float negative_tiny = ParseLeadingNumber("-1E-50");
+  EXPECT_FALSE(std::signbit(negative_tiny));
+  EXPECT_EQ(ParseLeadingNumber("1E-99999999999999"), 0.0f);
+}
+
+TEST(LeadingNumberRange, BeyondSinglePrecisionIsErrorSix) {
+  EXPECT_EQ(ParseLeadingNumber("3.4E38"), 3.4e38f);
+  EXPECT_EQ(ParseLeadingNumber("3.4028235E38"), FLT_MAX);
+  for (const char* text : {"3.5E38", "1E39", "-1E39", "1E400", "1D99999999999", "&H10000"}) {
+    try {
+      ParseLeadingNumber(text);
+      ADD_FAILURE() << text << " did not overflow";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.error_number(), kOverflow) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace torvik2pat
