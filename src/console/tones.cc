@@ -15,4 +15,6 @@ std::unique_ptr<TonePlayer> MakeSilentTonePlayer() {
   return std::make_unique<SilentTonePlayer>();
 }
 
+std::unique_ptr<TonePlayer> MakeTonePlayer() { return MakeSilentTonePlayer(); }
+
 }  // namespace torvik2pat

@@ -26,6 +26,10 @@ class TonePlayer {
 // terminal bell.
 std::unique_ptr<TonePlayer> MakeSilentTonePlayer();
 
+// The player the program uses, as the environment variable
+// TORVIK2PAT_SOUND chooses it.
+std::unique_ptr<TonePlayer> MakeTonePlayer();
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CONSOLE_TONES_H_
