@@ -1,0 +1,26 @@
+#include "support/source_lines.h"
+
+namespace torvik2pat {
+namespace {
+
+void Put(std::string& line, int position, int width, const std::string& field) {
+  line.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
+               (field + std::string(static_cast<size_t>(width), ' ')).substr(0, static_cast<size_t>(width)));
+}
+
+}  // namespace
+
+std::string MakeRaceHeaderLine(const RaceHeaderFields& fields) {
+  std::string line(78, ' ');
+  Put(line, 3, 1, fields.meeting);
+  Put(line, 6, 4, fields.course);
+  Put(line, 10, 1, fields.day);
+  Put(line, 16, 2, fields.race_number);
+  Put(line, 18, 2, "\x82\x71");
+  Put(line, 21, 27, fields.race_name);
+  Put(line, 49, 20, fields.race_class);
+  Put(line, 70, 9, fields.odds_time);
+  return line;
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,26 @@
+// Source lines for tests, laid out byte by byte as odds source files hold
+// them.
+#ifndef TORVIK2PAT_TESTS_SUPPORT_SOURCE_LINES_H_
+#define TORVIK2PAT_TESTS_SUPPORT_SOURCE_LINES_H_
+
+#include <string>
+
+namespace torvik2pat {
+
+struct RaceHeaderFields {
+  std::string meeting = "5";
+  std::string course = "\x92\x86\x8E\x52";  // 中山
+  std::string day = "8";
+  std::string race_number = "11";
+  std::string race_name;
+  std::string race_class;
+  std::string odds_time = "14:25";
+};
+
+// A 78-byte race header line: each field padded with spaces to its width,
+// "Ｒ" at bytes 18-19.
+std::string MakeRaceHeaderLine(const RaceHeaderFields& fields);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_TESTS_SUPPORT_SOURCE_LINES_H_
