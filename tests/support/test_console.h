@@ -42,7 +42,12 @@ class TestConsole : public Console {
   // Echoes the next scripted answer after the prompt.
   std::string PromptLine(std::string_view prompt) override;
   std::string ReadKey() override;
-  void Beep() override { sounds.push_back({Sound::kBeep}); }
+  // The first beep of a series keeps the screen as it was before the error
+  // screen covered it.
+  void Beep() override {
+    if (sounds.empty() || sounds.back().kind != Sound::kBeep) screens_at_error.push_back(screen);
+    sounds.push_back({Sound::kBeep});
+  }
   void PlayTone(double frequency, double ticks) override {
     sounds.push_back({Sound::kTone, frequency, ticks});
   }
@@ -60,6 +65,7 @@ class TestConsole : public Console {
   std::set<std::string> programs = {"mkb"};
   std::vector<Sound> sounds;
   std::vector<std::string> programs_started;
+  std::vector<ScreenModel> screens_at_error;
   int prompts_answered = 0;
 };
 
