@@ -1,1 +1,347 @@
-// The terminal console (placeholder).
+#include "console/terminal_console.h"
+
+#include <curses.h>
+#include <term.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "console/screen_drawing.h"
+#include "console/sjis.h"
+#include "run/file_system.h"
+#include "run/run_error.h"
+
+namespace torvik2pat {
+namespace {
+
+constexpr size_t kMaxAnswerBytes = 255;
+constexpr int kCtrlC = 0x03;
+
+// The one curses screen of the process, and whether the terminal is in
+// curses mode right now (so that a signal knows whether to restore it).
+SCREEN* g_screen = nullptr;
+volatile sig_atomic_t g_curses_active = 0;
+
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+                                   SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void RestoreTerminal() {
+  if (g_curses_active) {
+    g_curses_active = 0;
+    endwin();
+  }
+}
+
+extern "C" void OnSignal(int signal_number) {
+  RestoreTerminal();
+  switch (signal_number) {
+    case SIGINT:
+      ::_exit(130);
+    case SIGTERM:
+      ::_exit(143);
+    case SIGHUP:
+      ::_exit(129);
+    default:
+      // The default action (a core dump, say) once the handler returns.
+      ::signal(signal_number, SIG_DFL);
+      ::raise(signal_number);
+  }
+}
+
+void SetSignalHandlers(bool install) {
+  struct sigaction action {};
+  action.sa_handler = install ? OnSignal : SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int s : kHandledSignals) ::sigaction(s, &action, nullptr);
+}
+
+// The user asked to stop (Ctrl-C arrives as a key in raw mode).
+[[noreturn]] void Interrupt() {
+  RestoreTerminal();
+  ::_exit(130);
+}
+
+// Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
+// 6 yellow, 7 white; curses has its own order.
+constexpr short kCursesColors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short PairFor(int color) { return static_cast<short>(color + 1); }
+
+bool HasCapability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
+                                                        std::unique_ptr<TonePlayer> tones,
+                                                        std::string* error) {
+  std::setlocale(LC_ALL, "");
+  if (g_screen != nullptr) {
+    *error = "the terminal is already in use";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    *error = "TERM is not set";
+    return nullptr;
+  }
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    *error = std::string("cannot use the terminal type \"") + term + "\"";
+    return nullptr;
+  }
+  set_term(screen);
+  if (!HasCapability("cup")) {
+    endwin();
+    delscreen(screen);
+    *error = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+    return nullptr;
+  }
+  g_screen = screen;
+  g_curses_active = 1;
+  SetSignalHandlers(true);
+
+  // Raw keys, as the original keyboard gave them; type-ahead is kept.
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  intrflush(stdscr, FALSE);
+  typeahead(-1);
+  set_escdelay(100);
+  curs_set(0);
+
+  bool use_color = std::getenv("NO_COLOR") == nullptr && has_colors();
+  if (use_color) use_color = start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
+  if (use_color) {
+    // The original screen is black behind every colour.
+    for (int c = 0; c < 8; ++c) init_pair(PairFor(c), kCursesColors[c], COLOR_BLACK);
+    bkgdset(COLOR_PAIR(PairFor(kWhite)));
+  }
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(files, std::move(tones), use_color));
+  console->ClearScreen();
+  return console;
+}
+
+TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones,
+                                 bool use_color)
+    : files_(files), tones_(std::move(tones)), use_color_(use_color) {}
+
+TerminalConsole::~TerminalConsole() {
+  RestoreTerminal();
+  SetSignalHandlers(false);
+  if (g_screen != nullptr) delscreen(g_screen);
+  g_screen = nullptr;
+}
+
+void TerminalConsole::ClearScreen() {
+  screen_.ClearScreen();
+  erase();
+  DrawAll();
+}
+
+void TerminalConsole::SetColor(int code) { screen_.SetColor(code); }
+
+void TerminalConsole::MoveCursor(int row, int column) {
+  screen_.MoveCursor(row, column);
+  PlaceCursor();
+  refresh();
+}
+
+void TerminalConsole::PrintText(std::string_view text, bool line_end) {
+  const int first = screen_.cursor_row();
+  screen_.PrintText(text, false);
+  const int last = screen_.cursor_row();
+  if (line_end) screen_.PrintText("", true);
+  DrawRows(first, last);
+}
+
+void TerminalConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool box) {
+  screen_.DrawLine(x1, y1, x2, y2, color, box);
+  // The rows the line crosses, and their neighbours, whose line characters
+  // may now reach into them.
+  const int top = std::min(y1, y2) / ScreenModel::kCellHeight + 1;
+  const int bottom = std::max(y1, y2) / ScreenModel::kCellHeight + 1;
+  DrawRows(top - 1, bottom + 1);
+}
+
+std::string TerminalConsole::PromptLine(std::string_view prompt) {
+  PrintText(prompt, false);
+  // Where the answer begins, counted in cells from the top left.
+  const int start = (screen_.cursor_row() - 1) * ScreenModel::kColumns +
+                    (screen_.cursor_column() - 1);
+  std::string answer;
+  curs_set(1);
+  PlaceCursor();
+  refresh();
+  for (;;) {
+    const Key key = NextKey();
+    const int code = key.code;
+    const bool enter = key.function_key ? code == KEY_ENTER : (code == '\r' || code == '\n');
+    if (enter) break;
+    const bool erase =
+        key.function_key ? code == KEY_BACKSPACE : (code == '\b' || code == 0x7F);
+    if (erase) {
+      if (answer.empty()) continue;
+      const int length = LastSjisCharLength(answer);
+      answer.resize(answer.size() - static_cast<size_t>(length));
+      const int end = start + static_cast<int>(answer.size());
+      const int row = end / ScreenModel::kColumns + 1;
+      const int column = end % ScreenModel::kColumns + 1;
+      if (row <= ScreenModel::kRows) {
+        screen_.MoveCursor(row, column);
+        PrintText(std::string(static_cast<size_t>(length), ' '), false);
+        screen_.MoveCursor(row, column);
+        PlaceCursor();
+        refresh();
+      }
+      continue;
+    }
+    if (key.function_key) continue;
+    if (code == kCtrlC) Interrupt();
+    if (code < 0x20) continue;
+    const std::optional<std::string> bytes = WideToSjis(static_cast<wchar_t>(code));
+    if (!bytes || answer.size() + bytes->size() > kMaxAnswerBytes) continue;
+    answer += *bytes;
+    PrintText(*bytes, false);
+  }
+  curs_set(0);
+  screen_.PrintText("", true);
+  PlaceCursor();
+  refresh();
+  return answer;
+}
+
+std::string TerminalConsole::ReadKey() {
+  for (;;) {
+    const Key key = NextKey();
+    if (key.function_key) {
+      switch (key.code) {
+        case KEY_ENTER:
+          return "\r";
+        case KEY_BACKSPACE:
+          return "\b";
+        case KEY_RIGHT:
+          return "\x1C";
+        case KEY_LEFT:
+          return "\x1D";
+        case KEY_UP:
+          return "\x1E";
+        case KEY_DOWN:
+          return "\x1F";
+        default:
+          return std::string(1, '\0');
+      }
+    }
+    if (key.code == kCtrlC) Interrupt();
+    if (key.code == '\n') return "\r";
+    const std::optional<std::string> bytes = WideToSjis(static_cast<wchar_t>(key.code));
+    if (bytes) return bytes->substr(0, 1);
+  }
+}
+
+void TerminalConsole::Beep() {
+  if (!tones_->Beep()) beep();
+}
+
+void TerminalConsole::PlayTone(double frequency, double ticks) {
+  tones_->PlayTone(frequency, ticks);
+}
+
+std::string TerminalConsole::TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+void TerminalConsole::RunProgram(std::string_view name) {
+  const std::string program(name);
+  if (!IsPlainFileName(program)) throw RunError(kBadFileName);
+  std::optional<std::string> found = FindFileIgnoringCase(files_, program);
+  if (!found) throw RunError(kFileNotFound);
+
+  // The next program gets the terminal as the user's shell had it.
+  RestoreTerminal();
+  std::fflush(stdout);
+  const std::string path = "./" + *found;
+  char* argv[] = {found->data(), nullptr};
+  ::execv(path.c_str(), argv);
+
+  // Still here: present but not startable. Back to the screen as it was.
+  g_curses_active = 1;
+  clear();
+  DrawAll();
+  throw RunError(kPathFileAccessError);
+}
+
+TerminalConsole::Key TerminalConsole::NextKey() {
+  for (;;) {
+    wint_t character = 0;
+    const int result = get_wch(&character);
+    if (result == ERR) {
+      if (errno == EINTR) continue;
+      // The terminal has gone away: nobody is left to answer.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        RestoreTerminal();
+        ::_exit(129);
+      }
+      continue;
+    }
+    if (result == KEY_CODE_YES) {
+      if (character == KEY_RESIZE) {
+        clear();
+        DrawAll();
+        continue;
+      }
+      return Key{true, static_cast<int>(character)};
+    }
+    return Key{false, static_cast<int>(character)};
+  }
+}
+
+void TerminalConsole::DrawRows(int first_row, int last_row) {
+  first_row = std::max(first_row, 1);
+  last_row = std::min({last_row, ScreenModel::kRows, LINES});
+  for (int row = first_row; row <= last_row; ++row) {
+    for (const DrawnPiece& piece : DrawRow(screen_, row, use_color_)) {
+      // What does not fit a small terminal is left out.
+      if (piece.column + piece.width - 1 > COLS) break;
+      attr_t attributes = A_NORMAL;
+      if (piece.style.reverse) attributes |= A_REVERSE;
+      if (piece.style.blink) attributes |= A_BLINK;
+      const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
+      attr_set(attributes, pair, nullptr);
+      mvaddwstr(row - 1, piece.column - 1, piece.text.c_str());
+    }
+  }
+  attr_set(A_NORMAL, 0, nullptr);
+  PlaceCursor();
+  refresh();
+}
+
+void TerminalConsole::DrawAll() { DrawRows(1, ScreenModel::kRows); }
+
+void TerminalConsole::PlaceCursor() {
+  const int row = std::min({screen_.cursor_row(), ScreenModel::kRows, LINES});
+  const int column = std::min({screen_.cursor_column(), ScreenModel::kColumns, COLS});
+  move(std::max(row, 1) - 1, std::max(column, 1) - 1);
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,100 @@
+#include "console/screen_drawing.h"
+
+#include <wchar.h>
+
+#include <optional>
+#include <string_view>
+
+#include "console/sjis.h"
+
+namespace torvik2pat {
+namespace {
+
+wchar_t Placeholder() {
+  static_assert(sizeof(wchar_t) >= 4);
+  return ::wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
+}
+
+// The text that shows `character` (of `width` byte columns) in exactly
+// `width` terminal columns.
+std::wstring Shown(std::optional<wchar_t> character, int width) {
+  if (character) {
+    const int terminal_width = ::wcwidth(*character);
+    if (terminal_width == width) return std::wstring(1, *character);
+    // Full-width in Shift-JIS, narrow for the terminal (※ ○ ① α ―): a blank
+    // keeps the text after it in its columns.
+    if (terminal_width == 1 && width == 2) return std::wstring{*character, L' '};
+  }
+  return std::wstring(static_cast<size_t>(width), Placeholder());
+}
+
+}  // namespace
+
+CellStyle StyleForColorCode(int code, bool use_color) {
+  CellStyle style;
+  if (use_color) style.color = code & 7;
+  style.reverse = (code & 8) != 0;
+  style.blink = (code & 16) != 0;
+  return style;
+}
+
+wchar_t LineGlyph(unsigned sides) {
+  const bool unicode = ::wcwidth(L'\u253C') == 1;
+  const bool horizontal = (sides & (kLeft | kRight)) != 0;
+  const bool vertical = (sides & (kUp | kDown)) != 0;
+  if (!horizontal && !vertical) {
+    if (sides & kDot) return unicode ? L'\u00B7' : L'.';
+    return L' ';
+  }
+  if (!unicode) {
+    if (!vertical) return L'-';
+    if (!horizontal) return L'|';
+    return L'+';
+  }
+  switch (sides & (kLeft | kRight | kUp | kDown)) {
+    case kRight | kDown: return L'\u250C';                  // ┌
+    case kLeft | kDown: return L'\u2510';                   // ┐
+    case kRight | kUp: return L'\u2514';                    // └
+    case kLeft | kUp: return L'\u2518';                     // ┘
+    case kUp | kDown | kRight: return L'\u251C';            // ├
+    case kUp | kDown | kLeft: return L'\u2524';             // ┤
+    case kLeft | kRight | kDown: return L'\u252C';          // ┬
+    case kLeft | kRight | kUp: return L'\u2534';            // ┴
+    case kLeft | kRight | kUp | kDown: return L'\u253C';    // ┼
+  }
+  return vertical ? L'\u2502' : L'\u2500';                  // │ ─
+}
+
+std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color) {
+  std::vector<DrawnPiece> pieces;
+  int column = 1;
+  while (column <= ScreenModel::kColumns) {
+    const Cell& cell = model.At(row, column);
+    DrawnPiece piece;
+    piece.column = column;
+    piece.style = StyleForColorCode(cell.color, use_color);
+    if (cell.byte == ' ') {
+      if (unsigned sides = model.LineSidesAt(row, column); sides != kNoLine) {
+        piece.text = std::wstring(1, LineGlyph(sides));
+        piece.style = StyleForColorCode(model.LineColorAt(row, column), use_color);
+      } else {
+        piece.text = L" ";
+      }
+    } else {
+      const int remaining = ScreenModel::kColumns - column + 1;
+      const std::string bytes = model.TextAt(row, column, remaining >= 2 ? 2 : 1);
+      piece.width = SjisCharLength(bytes, 0);
+      if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
+        piece.text = Shown(std::nullopt, 1);
+      } else {
+        piece.text = Shown(SjisToWide(std::string_view(bytes).substr(0, piece.width)),
+                           piece.width);
+      }
+    }
+    column += piece.width;
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,59 @@
+// What the terminal shows for the console's screen model: each row of the
+// 80 x 25 text screen as pieces of wide-character text with their colour and
+// attributes, the graphics plane drawn behind it as line characters. Pure
+// functions of the model and the current locale (LC_CTYPE decides what a
+// character's width is and whether line characters can be shown); the
+// terminal console puts the pieces on the screen.
+#ifndef TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_
+#define TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_
+
+#include <string>
+#include <vector>
+
+#include "console/screen_model.h"
+
+namespace torvik2pat {
+
+// How a colour code shows on the terminal.
+struct CellStyle {
+  // 0-7 as the colour codes count them (0 black, 1 blue, 2 green, 3 cyan,
+  // 4 red, 5 magenta, 6 yellow, 7 white); -1 for the terminal's own colour.
+  int color = -1;
+  bool reverse = false;
+  bool blink = false;
+  bool operator==(const CellStyle&) const = default;
+};
+
+// The style of a colour code 0-31: code % 8 is the colour, +8 reverse video,
+// +16 blinking. Without use_color (NO_COLOR, or a terminal without colours)
+// only the reverse and blinking attributes are kept.
+CellStyle StyleForColorCode(int code, bool use_color);
+
+// The line character for the sides of a cell that the graphics plane's lines
+// leave through (LineSides bits): ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼, a line leaving
+// through one side only as ─ or │, a dot as ·. In a locale that cannot show
+// them, - | + and . instead. L' ' for kNoLine.
+wchar_t LineGlyph(unsigned sides);
+
+// One piece of a drawn row: `text` takes exactly `width` terminal columns
+// from `column` (1-based) on, the same columns as the bytes it stands for.
+struct DrawnPiece {
+  int column = 1;
+  int width = 1;
+  std::wstring text;
+  CellStyle style;
+  bool operator==(const DrawnPiece&) const = default;
+};
+
+// Row `row` (1-25) of the model as it is drawn, left to right, covering
+// columns 1-80 without gaps. A two-byte character takes its two columns (a
+// character the terminal counts as one column wide is followed by a blank);
+// a one-byte character one. A cell whose byte is a space shows the graphics
+// plane's line character there, in the line's colour, if a line crosses it.
+// A byte or pair that cannot be shown (no Shift-JIS meaning, a control byte,
+// a lead byte without its second byte) shows as one placeholder per column.
+std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_

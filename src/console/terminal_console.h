@@ -1,0 +1,90 @@
+// The console on a real terminal (ncursesw): the 80 x 25 screen model drawn
+// in the terminal's colours, keys read from it, sound through a tone player,
+// and the hand-over to the next program.
+#ifndef TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
+#define TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_model.h"
+#include "console/tones.h"
+
+namespace torvik2pat {
+
+class FileSystem;
+
+class TerminalConsole : public Console {
+ public:
+  // Takes over the terminal of stdin and stdout: curses mode, raw keys,
+  // colours unless NO_COLOR is set (to anything) or the terminal has none.
+  // Calls setlocale(LC_ALL, "") first. Gives nothing, with the reason in
+  // *error, when the terminal cannot be used (unknown type, no cursor
+  // addressing). Only one console can exist at a time. From then on the
+  // terminal is restored on every way out: the console's destruction, the
+  // hand-over, Ctrl-C (exit status 130), SIGTERM (143), SIGHUP (129), and
+  // fatal signals (re-raised after the restore).
+  static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
+                                                std::unique_ptr<TonePlayer> tones,
+                                                std::string* error);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Each operation updates the screen model first and then redraws the rows
+  // it touched. A terminal smaller than 80 x 25 shows the part that fits.
+  void ClearScreen() override;
+  void SetColor(int code) override;
+  void MoveCursor(int row, int column) override;
+  void PrintText(std::string_view text, bool line_end) override;
+  void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) override;
+  // Echoes the typed keys as their Shift-JIS bytes in the current colour;
+  // Backspace takes back the last character (both bytes of a two-byte one);
+  // Enter ends. Keys that have no Shift-JIS form, control keys and function
+  // keys are ignored, and the answer stops growing at 255 bytes. Ctrl-C ends
+  // the program (status 130).
+  std::string PromptLine(std::string_view prompt) override;
+  // The first byte of the key's Shift-JIS form (a full-width "０" gives
+  // 0x82); Enter gives 0x0D, Backspace 0x08, the arrow keys 0x1C-0x1F, other
+  // function keys 0x00. Ctrl-C ends the program (status 130). Keys typed
+  // earlier are taken in order; nothing is thrown away.
+  std::string ReadKey() override;
+  // Through the tone player; the terminal bell when it has no sound output.
+  void Beep() override;
+  void PlayTone(double frequency, double ticks) override;
+  // The local date, "yyyy-mm-dd".
+  std::string TodayText() override;
+  // Looks for `name` in the current folder only, in any ASCII letter case,
+  // and replaces this process with it (no arguments) after restoring the
+  // terminal. Raises RunError 64 for a name that is not a plain file name, 53
+  // when no such file exists (the screen stays as it is), and 75 when it
+  // exists but cannot be started (the screen is drawn again first).
+  void RunProgram(std::string_view name) override;
+
+  const ScreenModel& screen() const { return screen_; }
+
+ private:
+  TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones, bool use_color);
+
+  // One key from the terminal as a wide character or a curses key code;
+  // handles resizes on the way.
+  struct Key {
+    bool function_key = false;
+    int code = 0;  // wide character or KEY_* code
+  };
+  Key NextKey();
+  void DrawRows(int first_row, int last_row);
+  void DrawAll();
+  void PlaceCursor();
+
+  FileSystem& files_;
+  std::unique_ptr<TonePlayer> tones_;
+  ScreenModel screen_;
+  bool use_color_;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
