@@ -1,0 +1,169 @@
+#include "console/screen_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/screen_model.h"
+#include "run/file_system.h"
+#include "run/run.h"
+#include "run/run_driver.h"
+#include "run/texts.h"
+#include "support/test_console.h"
+
+namespace torvik2pat {
+namespace {
+
+// Widths depend on the locale; the terminal runs in UTF-8.
+class ScreenDrawingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_locale_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  }
+  void TearDown() override { std::setlocale(LC_ALL, previous_locale_.c_str()); }
+
+  static std::wstring RowText(const std::vector<DrawnPiece>& pieces) {
+    std::wstring text;
+    for (const DrawnPiece& piece : pieces) text += piece.text;
+    return text;
+  }
+  static const DrawnPiece* PieceAt(const std::vector<DrawnPiece>& pieces, int column) {
+    for (const DrawnPiece& piece : pieces) {
+      if (piece.column == column) return &piece;
+    }
+    return nullptr;
+  }
+
+  std::string previous_locale_;
+};
+
+TEST(StyleForColorCodeTest, ColourReverseBlink) {
+  struct Case {
+    int code;
+    bool use_color;
+    CellStyle style;
+  };
+  const Case cases[] = {
+      {kWhite, true, {7, false, false}},
+      {kRed + kBlinking, true, {4, false, true}},
+      {kCyan + kBlinking, true, {3, false, true}},
+      {kWhite + kBlinking, true, {7, false, true}},
+      {kRed + kReverse, true, {4, true, false}},
+      {kMagenta + kReverse + kBlinking, true, {5, true, true}},
+      {kBlack, true, {0, false, false}},
+      {kRed + kBlinking, false, {-1, false, true}},
+      {kYellow + kReverse, false, {-1, true, false}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StyleForColorCode(c.code, c.use_color), c.style) << c.code << " " << c.use_color;
+  }
+}
+
+TEST_F(ScreenDrawingTest, LineGlyphs) {
+  struct Case {
+    unsigned sides;
+    wchar_t glyph;
+  };
+  const Case cases[] = {
+      {kLeft | kRight, L'─'},          {kUp | kDown, L'│'},
+      {kRight | kDown, L'┌'},          {kLeft | kDown, L'┐'},
+      {kRight | kUp, L'└'},            {kLeft | kUp, L'┘'},
+      {kUp | kDown | kRight, L'├'},    {kUp | kDown | kLeft, L'┤'},
+      {kLeft | kRight | kDown, L'┬'},  {kLeft | kRight | kUp, L'┴'},
+      {kLeft | kRight | kUp | kDown, L'┼'},
+      {kLeft, L'─'},                   {kDown, L'│'},
+      {kDot, L'·'},                    {kNoLine, L' '},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineGlyph(c.sides), c.glyph) << c.sides;
+}
+
+// The title screen as the run draws it: a red box whose top and bottom edges
+// are broken behind the two titles.
+class TitleBoxTest : public ScreenDrawingTest {
+ protected:
+  void SetUp() override {
+    ScreenDrawingTest::SetUp();
+    ShowTitleScreen(run_);
+  }
+  TestConsole console_;
+  PosixFileSystem files_;
+  torvik2pat::Run run_{console_, files_};
+};
+
+TEST_F(TitleBoxTest, TopEdgeBrokenBehindSubtitle) {
+  const std::vector<DrawnPiece> pieces = DrawRow(console_.screen, 6, true);
+  const std::wstring dashes(10, L'─');
+  EXPECT_EQ(RowText(pieces), std::wstring(18, L' ') + L"┌" + dashes + L" " +
+                                 L"オッズﾌｫｰﾏｯﾄ 変換" + L" " + dashes + L"┐" +
+                                 std::wstring(21, L' '));
+  EXPECT_EQ(PieceAt(pieces, 19)->style.color, kRed);
+  EXPECT_EQ(PieceAt(pieces, 29)->style.color, kRed);
+  EXPECT_EQ(PieceAt(pieces, 31)->style.color, kWhite);
+  EXPECT_EQ(PieceAt(pieces, 49)->style.color, kRed);
+}
+
+TEST_F(TitleBoxTest, BottomEdgeBrokenBehindTitle) {
+  EXPECT_EQ(RowText(DrawRow(console_.screen, 14, true)),
+            std::wstring(18, L' ') + L"└" + std::wstring(13, L'─') + L" TORVIK ->PAT " +
+                std::wstring(12, L'─') + L"┘" + std::wstring(21, L' '));
+}
+
+TEST_F(TitleBoxTest, SidesAndTextInFront) {
+  EXPECT_EQ(RowText(DrawRow(console_.screen, 8, true)),
+            std::wstring(18, L' ') + L"│" + std::wstring(39, L' ') + L"│" +
+                std::wstring(21, L' '));
+  // Text stands in front of the lines; a space shows them again.
+  console_.screen.MoveCursor(8, 19);
+  console_.screen.PrintText("X", false);
+  const std::vector<DrawnPiece> pieces = DrawRow(console_.screen, 8, true);
+  EXPECT_EQ(PieceAt(pieces, 19)->text, L"X");
+  EXPECT_EQ(PieceAt(pieces, 59)->text, L"│");
+  EXPECT_EQ(PieceAt(pieces, 59)->style, (CellStyle{kRed, false, false}));
+  // Without colours the lines stay, in the terminal's own colour.
+  EXPECT_EQ(PieceAt(DrawRow(console_.screen, 8, false), 59)->style, CellStyle{});
+}
+
+TEST_F(ScreenDrawingTest, CharactersKeepTheirByteColumns) {
+  ScreenModel model;
+  model.SetColor(kYellow);
+  // ※ and ① are one terminal column wide but take two bytes; 東 is two
+  // columns; ｱ one.
+  model.PrintText("\x81\xA6" "A" "\x87\x40" "\x93\x8C" "\xB1" "B", false);
+  const std::vector<DrawnPiece> pieces = DrawRow(model, 1, true);
+  const std::vector<DrawnPiece> expected_start = {
+      {1, 2, L"※ ", {kYellow, false, false}}, {3, 1, L"A", {kYellow, false, false}},
+      {4, 2, L"① ", {kYellow, false, false}}, {6, 2, L"東", {kYellow, false, false}},
+      {8, 1, L"ｱ", {kYellow, false, false}},  {9, 1, L"B", {kYellow, false, false}},
+  };
+  ASSERT_GE(pieces.size(), expected_start.size());
+  EXPECT_EQ(std::vector<DrawnPiece>(pieces.begin(), pieces.begin() + 6), expected_start);
+  int next_column = 1;
+  for (const DrawnPiece& piece : pieces) {
+    EXPECT_EQ(piece.column, next_column);
+    next_column += piece.width;
+  }
+  EXPECT_EQ(next_column, 81);
+}
+
+TEST_F(ScreenDrawingTest, UndecodableBytesShowAsPlaceholders) {
+  ScreenModel model;
+  model.PrintText("\x85\x40" "\x82 " "\xFD" "\x01", false);
+  model.MoveCursor(1, 80);
+  model.PrintText("\x93", false);  // a lead byte in the last column
+  const std::vector<DrawnPiece> pieces = DrawRow(model, 1, true);
+  const std::wstring placeholder = L"\uFFFD";
+  EXPECT_EQ(PieceAt(pieces, 1)->text, placeholder + placeholder);
+  EXPECT_EQ(PieceAt(pieces, 3)->text, placeholder);
+  EXPECT_EQ(PieceAt(pieces, 4)->text, L" ");
+  EXPECT_EQ(PieceAt(pieces, 5)->text, placeholder);
+  EXPECT_EQ(PieceAt(pieces, 6)->text, placeholder);
+  EXPECT_EQ(PieceAt(pieces, 80)->text, placeholder);
+  EXPECT_EQ(pieces.back().column + pieces.back().width, 81);
+}
+
+}  // namespace
+}  // namespace torvik2pat
