@@ -1,0 +1,318 @@
+// The real program in a pseudo-terminal: what the user sees and types, the
+// hand-over to mkb, the ways out and the terminal left behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "run/texts.h"
+#include "support/scratch_folder.h"
+#include "support/source_lines.h"
+
+namespace torvik2pat {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr const char* kTitle = "TORVIK ->PAT";
+constexpr const char* kSubtitle = "オッズﾌｫｰﾏｯﾄ 変換";
+constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
+constexpr const char* kFileMissing = "  フアイルが有りません｡  ";
+constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
+constexpr const char* kLoading = "「馬券購入支援ソフト」 読み込み中･･････";
+
+// Terminal colour indexes (ANSI order).
+constexpr int kTermRed = 1;
+constexpr int kTermYellow = 3;
+constexpr int kTermMagenta = 5;
+constexpr int kTermCyan = 6;
+constexpr int kTermWhite = 7;
+
+// Leaving the alternate screen: curses mode has ended.
+constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
+
+// Prints a marker and the target files it finds, so that the test sees the
+// hand-over and the folder mkb was started in.
+constexpr const char* kMkbStandIn =
+    "#!/bin/sh\n"
+    "echo \"MKB STAND-IN $#\"\n"
+    "for f in zo-*.jra uo-*.jra; do [ -e \"$f\" ] && echo \"TARGET $f\"; done\n"
+    "echo \"MKB END\"\n";
+
+// A block of minimal content: marker line, a few lines, the line that ends
+// the block.
+std::string Block() {
+  return std::string("  ") + std::string(kBlockMarker) + "\r\n" + "\r\n\r\n" +
+         std::string(kCurrentMarker) + "\r\n";
+}
+
+// Two races: 第3回東京5日目 11R and 第1回阪神2日目 9R.
+std::string TwoRaceDay() {
+  RaceHeaderFields tokyo;
+  tokyo.meeting = "3";
+  tokyo.course = std::string(kTokyo);
+  tokyo.day = "5";
+  tokyo.race_number = "11";
+  tokyo.race_name = "TEST STAKES";
+  tokyo.race_class = "OPEN";
+  tokyo.odds_time = "15:20";
+  RaceHeaderFields hanshin = tokyo;
+  hanshin.meeting = "1";
+  hanshin.course = std::string(kHanshin);
+  hanshin.day = "2";
+  hanshin.race_number = " 9";
+  return "header line of the day\r\n" + MakeRaceHeaderLine(tokyo) + "\r\n" + Block() +
+         MakeRaceHeaderLine(hanshin) + "\r\n" + Block() + "\x1a";
+}
+
+PtyOptions WithEnvironment(std::string entry) {
+  PtyOptions options;
+  options.environment.push_back(std::move(entry));
+  return options;
+}
+
+class TerminalRunTest : public testing::Test {
+ protected:
+  void WriteMkb(std::filesystem::perms permissions = std::filesystem::perms(0755)) {
+    folder_.WriteFile("mkb", kMkbStandIn);
+    std::filesystem::permissions(folder_.path() / "mkb", permissions);
+  }
+
+  // Starts the program and waits for the date prompt.
+  PtyTerminal& Start(PtyOptions options = {}) {
+    terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
+    EXPECT_TRUE(terminal_->WaitForTextAt(10, 25, kPrompt)) << terminal_->ScreenText();
+    return *terminal_;
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+TEST_F(TerminalRunTest, TitleBoxIsBrokenBehindTheTitles) {
+  PtyTerminal& t = Start();
+  std::string dashes;
+  for (int i = 0; i < 10; ++i) dashes += "─";
+  EXPECT_EQ(t.Text(6, 19, 41), "┌" + dashes + " " + kSubtitle + " " + dashes + "┐");
+  EXPECT_EQ(t.Text(14, 32, 16), std::string("─ ") + kTitle + " ─");
+  EXPECT_EQ(t.Text(14, 19, 1), "└");
+  EXPECT_EQ(t.Text(14, 59, 1), "┘");
+  for (int row = 7; row <= 13; ++row) {
+    EXPECT_EQ(t.Text(row, 19, 1), "│") << row;
+    EXPECT_EQ(t.Text(row, 59, 1), "│") << row;
+  }
+  for (int column : {19, 29, 49, 59}) EXPECT_EQ(t.CellAt(6, column).foreground, kTermRed);
+  EXPECT_EQ(t.CellAt(6, 31).foreground, kTermWhite);
+  EXPECT_EQ(t.CellAt(14, 34).foreground, kTermWhite);
+  EXPECT_FALSE(t.CellAt(14, 34).blink);
+}
+
+TEST_F(TerminalRunTest, ConvertsTheDayAndHandsOverToMkb) {
+  folder_.WriteFile("nif1224.jra", TwoRaceDay());
+  WriteMkb();
+  PtyTerminal& t = Start();
+  t.Type("1224");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "1224"));
+  t.Type("\r");
+
+  ASSERT_TRUE(t.WaitForTextAt(10, 29, "「第3回東京5日目 11 R」")) << t.ScreenText();
+  EXPECT_EQ(t.CellAt(10, 29).foreground, kTermYellow);
+  EXPECT_EQ(t.CellAt(14, 34).foreground, kTermMagenta);  // "TORVIK" recoloured
+  ASSERT_TRUE(t.WaitForTextAt(10, 29, "「第1回阪神2日目  9 R」")) << t.ScreenText();
+  EXPECT_EQ(t.CellAt(10, 29).foreground, kTermCyan);
+  ASSERT_TRUE(t.WaitForTextAt(12, 22, kLoading)) << t.ScreenText();
+
+  ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+  // mkb gets no arguments, and the terminal as the shell had it.
+  EXPECT_THAT(t.ScreenText(), HasSubstr("MKB STAND-IN 0"));
+  EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
+  EXPECT_LT(t.Output().rfind(kLeaveCursesScreen), t.Output().find("MKB STAND-IN"));
+  // mkb ran in the folder and found the target files of both races.
+  for (const char* name : {"zo-05511.jra", "zo-09209.jra"}) {
+    EXPECT_TRUE(folder_.Exists(name)) << name;
+    EXPECT_THAT(t.ScreenText(), HasSubstr(std::string("TARGET ") + name));
+  }
+}
+
+TEST_F(TerminalRunTest, MissingFileErrorScreenRestartsAndEnds) {
+  PtyTerminal& t = Start();
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), kFileMissing);
+  for (int column : {30, 48}) {
+    EXPECT_EQ(t.CellAt(10, column).foreground, kTermRed) << column;
+    EXPECT_TRUE(t.CellAt(10, column).blink) << column;
+  }
+  EXPECT_EQ(t.CellAt(17, 20).foreground, kTermWhite);
+  EXPECT_TRUE(t.CellAt(17, 20).blink);
+
+  // A full-width ０ is not the key 0: the run starts again.
+  t.Type("０");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  EXPECT_THAT(t.RowText(6), HasSubstr(kSubtitle));
+  EXPECT_THAT(t.RowText(17), testing::Not(HasSubstr("End=")));
+
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt));
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
+}
+
+TEST_F(TerminalRunTest, KeysTypedAheadAreKept) {
+  // The answer, Enter and the key for the error screen arrive at once.
+  terminal_ = std::make_unique<PtyTerminal>(folder_.path());
+  terminal_->Type("0101\r0");
+  EXPECT_EQ(terminal_->WaitForExit(), 0) << terminal_->ScreenText();
+}
+
+TEST_F(TerminalRunTest, BackspaceTakesBackWholeCharacters) {
+  folder_.WriteFile("nif1224.jra", "");
+  WriteMkb();
+  PtyTerminal& t = Start();
+  // "1", then a full-width ２ taken back with one Backspace, then "x" taken
+  // back: the answer is 1224 only if both bytes of ２ went.
+  t.Type("1２");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "1２"));
+  t.Type("\x7f");
+  ASSERT_TRUE(t.WaitFor([&] { return t.Text(10, 49, 3) == "1  "; }));
+  t.Type("22x\x7f" "4\r");
+  EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
+  folder_.WriteFile("nif1224.jra", "");
+  WriteMkb(std::filesystem::perms(0644));
+  PtyTerminal& t = Start();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 75 ");
+  EXPECT_EQ(t.CellAt(10, 28).foreground, kTermCyan);
+  EXPECT_TRUE(t.CellAt(10, 28).blink);
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST_F(TerminalRunTest, CtrlCAndSigtermRestoreTheTerminal) {
+  struct Case {
+    const char* name;
+    bool ctrl_c;
+    int status;
+  };
+  for (const Case& c : {Case{"Ctrl-C", true, 130}, Case{"SIGTERM", false, 143}}) {
+    SCOPED_TRACE(c.name);
+    PtyTerminal& t = Start();
+    if (c.ctrl_c) {
+      t.Type("12\x03");
+    } else {
+      t.Signal(SIGTERM);
+    }
+    EXPECT_EQ(t.WaitForExit(), c.status);
+    EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
+  }
+}
+
+TEST_F(TerminalRunTest, NoColorKeepsBlinking) {
+  PtyTerminal& t = Start(WithEnvironment("NO_COLOR=1"));
+  EXPECT_EQ(t.Text(6, 19, 1), "┌");
+  EXPECT_EQ(t.CellAt(6, 19).foreground, -1);
+  EXPECT_EQ(t.CellAt(6, 31).foreground, -1);
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt));
+  EXPECT_EQ(t.CellAt(10, 30).foreground, -1);
+  EXPECT_TRUE(t.CellAt(10, 30).blink);
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST_F(TerminalRunTest, SmallTerminalShowsWhatFitsAndRedrawsWhenResized) {
+  PtyOptions small;
+  small.rows = 20;
+  small.columns = 50;
+  terminal_ = std::make_unique<PtyTerminal>(folder_.path(), small);
+  PtyTerminal& t = *terminal_;
+  ASSERT_TRUE(t.WaitForTextAt(14, 34, "TORVIK ->PA")) << t.ScreenText();
+  EXPECT_EQ(t.Text(6, 19, 1), "┌");
+  t.Resize(25, 80);
+  ASSERT_TRUE(t.WaitForTextAt(6, 59, "┐")) << t.ScreenText();
+  EXPECT_TRUE(t.WaitForTextAt(10, 25, kPrompt));
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST_F(TerminalRunTest, UnusableTerminalIsReported) {
+  PtyTerminal t(folder_.path(), WithEnvironment("TERM=no-such-terminal"));
+  EXPECT_EQ(t.WaitForExit(), 1);
+  EXPECT_THAT(t.Output(), HasSubstr("torvik2pat: cannot use the terminal type"));
+}
+
+// Runs the binary with stdin from /dev/null and stdout and stderr into pipes.
+struct PlainRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+PlainRun RunWithoutTerminal(const std::vector<std::string>& arguments) {
+  int out_pipe[2], err_pipe[2];
+  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    std::vector<char*> argv = {const_cast<char*>(TORVIK2PAT_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(TORVIK2PAT_BINARY, argv.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  PlainRun run;
+  auto drain = [](int fd, std::string* into) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) into->append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+  };
+  drain(out_pipe[0], &run.out);
+  drain(err_pipe[0], &run.err);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(TerminallessRunTest, SaysItNeedsATerminal) {
+  const PlainRun run = RunWithoutTerminal({});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("needs a terminal"));
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(TerminallessRunTest, HelpAndVersionNeedNoTerminal) {
+  const PlainRun help = RunWithoutTerminal({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, HasSubstr("nifMMDD.jra"));
+  const PlainRun version = RunWithoutTerminal({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_THAT(version.out, HasSubstr("torvik2pat"));
+  EXPECT_NE(RunWithoutTerminal({"--colour"}).status, 0);
+}
+
+}  // namespace
+}  // namespace torvik2pat
