@@ -26,8 +26,19 @@ class TonePlayer {
 // terminal bell.
 std::unique_ptr<TonePlayer> MakeSilentTonePlayer();
 
-// The player the program uses, as the environment variable
-// TORVIK2PAT_SOUND chooses it.
+// A player for a program asked to keep quiet: tones are dropped, and beeps
+// too (Beep returns true, so no bell rings either).
+std::unique_ptr<TonePlayer> MakeMutedTonePlayer();
+
+// The environment variable that chooses the sound output.
+inline constexpr const char* kSoundSetting = "TORVIK2PAT_SOUND";
+
+// The player the program uses, as TORVIK2PAT_SOUND chooses it: unset, empty
+// or "default" plays on ALSA's default device, "off" is the muted player,
+// anything else names the ALSA device to play on. When that device cannot be
+// opened the program runs on without sound (the silent player: the terminal
+// bell for beeps), and nothing is printed. Starts a sound process (see
+// tones_alsa.h): call it before any thread is started.
 std::unique_ptr<TonePlayer> MakeTonePlayer();
 
 }  // namespace torvik2pat

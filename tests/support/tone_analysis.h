@@ -1,7 +1,8 @@
 // Reading square-wave tones back out of samples: the stream is cut at its
 // zero crossings into half-waves, each half-wave is given the nearest of the
 // expected frequencies, and half-waves of one frequency in a row make one
-// tone; runs of zero samples are rests.
+// tone; runs of zero samples are rests. Where the frequency changes, one
+// half-wave may go to either tone.
 #ifndef TORVIK2PAT_TESTS_SUPPORT_TONE_ANALYSIS_H_
 #define TORVIK2PAT_TESTS_SUPPORT_TONE_ANALYSIS_H_
 
@@ -45,9 +46,17 @@ inline std::vector<HeardTone> HearTones(std::span<const std::int16_t> samples, i
     double frequency = 0;
     if (sign(samples[start]) != 0) {
       double best = std::numeric_limits<double>::max();
+      double shortest = best;
       for (double candidate : frequencies) {
-        const double distance = std::abs(sample_rate / (2 * candidate) - static_cast<double>(length));
+        const double half_period = sample_rate / (2 * candidate);
+        const double distance = std::abs(half_period - static_cast<double>(length));
         if (distance < best) best = distance, frequency = candidate;
+        if (half_period < shortest) shortest = half_period;
+      }
+      // A scrap of a half-wave where a tone stops belongs to that tone.
+      if (static_cast<double>(length) < shortest * 0.6 && !half_waves.empty() &&
+          half_waves.back().frequency != 0) {
+        frequency = half_waves.back().frequency;
       }
     }
     half_waves.push_back(HalfWave{frequency, length});
