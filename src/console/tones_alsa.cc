@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -184,14 +185,18 @@ void PlayRecords(int socket, Output& output) {
     ::dup2(moved, 3);
     ::close(moved);
   }
-  ::close_range(4, ~0U, 0);
+  if (::close_range(4, ~0U, 0) != 0) {
+    // A kernel before close_range: one by one.
+    const long open_max = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
+    for (int fd = 4; fd < open_max; ++fd) ::close(fd);
+  }
   socket = 3;
   ::fcntl(socket, F_SETFD, FD_CLOEXEC);
 
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM}) {
-    ::sigaction(signal, &plain, nullptr);
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM}) {
+    ::sigaction(number, &plain, nullptr);
   }
   plain.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &plain, nullptr);
