@@ -1,5 +1,6 @@
 #include "target/pictures.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,9 +22,12 @@ Rounded RoundHalfUp(float magnitude, int decimals) {
   std::string_view exact(buffer, static_cast<size_t>(result.ptr - buffer));
   size_t point = exact.find('.');
   std::string digits(exact.substr(0, point));
-  std::string_view fraction = exact.substr(point + 1);
-  digits.append(fraction.substr(0, static_cast<size_t>(decimals)));
-  if (fraction[static_cast<size_t>(decimals)] >= '5') {
+  // Past the exact expansion every decimal is 0.
+  const size_t places = static_cast<size_t>(decimals);
+  std::string fraction(exact.substr(point + 1));
+  fraction.resize(std::max(fraction.size(), places + 1), '0');
+  digits.append(fraction, 0, places);
+  if (fraction[places] >= '5') {
     size_t i = digits.size();
     while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
     if (i == 0) {
@@ -33,8 +37,8 @@ Rounded RoundHalfUp(float magnitude, int decimals) {
     }
   }
   Rounded rounded;
-  rounded.decimals = digits.substr(digits.size() - static_cast<size_t>(decimals));
-  rounded.integer = digits.substr(0, digits.size() - static_cast<size_t>(decimals));
+  rounded.decimals = digits.substr(digits.size() - places);
+  rounded.integer = digits.substr(0, digits.size() - places);
   size_t first = rounded.integer.find_first_not_of('0');
   rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
   return rounded;
