@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -74,6 +75,9 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
   }
   if (pid_ == 0) {
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    // A test that crashes the program on purpose wants no core file.
+    rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     ::setenv("TERM", "xterm-256color", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);

@@ -203,19 +203,23 @@ TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
   EXPECT_EQ(t.WaitForExit(), 0);
 }
 
-TEST_F(TerminalRunTest, CtrlCAndSigtermRestoreTheTerminal) {
+TEST_F(TerminalRunTest, CtrlCAndSignalsRestoreTheTerminal) {
   struct Case {
     const char* name;
-    bool ctrl_c;
+    int signal_number;  // 0: Ctrl-C typed at the prompt
     int status;
   };
-  for (const Case& c : {Case{"Ctrl-C", true, 130}, Case{"SIGTERM", false, 143}}) {
+  const Case cases[] = {{"Ctrl-C", 0, 130},
+                        {"SIGTERM", SIGTERM, 143},
+                        // A crash still ends by its signal, after the restore.
+                        {"SIGSEGV", SIGSEGV, 128 + SIGSEGV}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyTerminal& t = Start();
-    if (c.ctrl_c) {
+    if (c.signal_number == 0) {
       t.Type("12\x03");
     } else {
-      t.Signal(SIGTERM);
+      t.Signal(c.signal_number);
     }
     EXPECT_EQ(t.WaitForExit(), c.status);
     EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
