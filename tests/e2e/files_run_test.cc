@@ -1,0 +1,79 @@
+// The real program converts the shipped sample day in a pseudo-terminal: the
+// names of the target files pass on row 12, and the files are those expected
+// of the day, byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "support/scratch_folder.h"
+
+namespace torvik2pat {
+namespace {
+
+const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
+const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
+
+constexpr int kTermMagenta = 5;
+constexpr int kTermWhite = 7;
+
+// yymmdd of the local date, as the target header starts.
+std::string TodayInHeader() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%y%m%d", &local);
+  return text;
+}
+
+TEST(FilesRunTest, SampleDayInATerminal) {
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
+  std::filesystem::permissions(folder.path() / "mkb", std::filesystem::perms(0755));
+
+  const std::string day_before = TodayInHeader();
+  PtyTerminal t(folder.path());
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
+  t.Type("1224\r");
+
+  // The first races' names, in the order they are written.
+  for (const char* race : {"06801", "06802", "06803"}) {
+    ASSERT_TRUE(t.WaitForTextAt(12, 34, std::string("zo-") + race + ".jra")) << t.ScreenText();
+    ASSERT_TRUE(t.WaitForTextAt(12, 34, std::string("uo-") + race + ".jra")) << t.ScreenText();
+    // While a race is written "TORVIK" is white and "PAT" magenta.
+    EXPECT_EQ(t.CellAt(14, 34).foreground, kTermWhite);
+    EXPECT_EQ(t.CellAt(14, 43).foreground, kTermMagenta);
+  }
+  ASSERT_TRUE(t.WaitForTextAt(12, 34, "uo-07612.jra")) << t.ScreenText();  // the day's last file
+  ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+  const std::string day_after = TodayInHeader();
+
+  std::vector<std::string> expected = {"mkb", "nif1224.jra"};
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
+    expected.push_back(entry.path().filename().string());
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Names(), expected);
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
+    const std::string name = entry.path().filename().string();
+    std::string golden = ReadWholeFile(entry.path());
+    std::string written = folder.ReadFile(name);
+    ASSERT_EQ(written.size(), golden.size()) << name;
+    // The header starts with the day of the run; the expected files were made
+    // for 24 December 2024.
+    if (day_before == day_after) {
+      EXPECT_EQ(written.substr(0, 6), day_before) << name;
+    }
+    EXPECT_TRUE(written.compare(6, std::string::npos, golden, 6) == 0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace torvik2pat
