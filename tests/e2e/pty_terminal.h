@@ -4,7 +4,9 @@
 //
 // The screen moves forward only when a Wait... call reads output: each wait
 // feeds the program's output to the terminal one byte at a time and stops at
-// the first moment its condition holds, keeping the rest for the next wait.
+// the first moment its condition holds (looking before each escape sequence
+// and whenever the output read so far is used up), keeping the rest for the
+// next wait.
 // So a wait also sees a screen that the program overwrites a moment later
 // (a race banner, the loading message), and between waits RowText and CellAt
 // describe that one moment.

@@ -180,12 +180,13 @@ TEST_F(TerminalRunTest, BackspaceTakesBackWholeCharacters) {
   WriteMkb();
   PtyTerminal& t = Start();
   // "1", then a full-width ２ taken back with one Backspace, then "x" taken
-  // back: the answer is 1224 only if both bytes of ２ went.
+  // back (é, which Shift-JIS lacks, is ignored): the answer is 1224 only if
+  // both bytes of ２ went.
   t.Type("1２");
   ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "1２"));
   t.Type("\x7f");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(10, 49, 3) == "1  "; }));
-  t.Type("22x\x7f" "4\r");
+  t.Type("22xé\x7f" "4\r");
   EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
   EXPECT_EQ(t.WaitForExit(), 0);
 }
