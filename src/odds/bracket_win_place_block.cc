@@ -21,6 +21,7 @@ constexpr int kGridColumnAt[kGridColumns] = {3, 11, 19, 27};
 
 // Which bracket pair each grid cell holds. Column c lists bracket c with c to
 // 8 from the top; below its unread cell it goes on with bracket 9 - c.
+// clang-format off
 constexpr BracketPair kBracketGrid[kGridRows][kGridColumns] = {
     {{1, 1}, {2, 2}, {3, 3}, {4, 4}},
     {{1, 2}, {2, 3}, {3, 4}, {4, 5}},
@@ -33,6 +34,7 @@ constexpr BracketPair kBracketGrid[kGridRows][kGridColumns] = {
     {{}, {7, 7}, {6, 7}, {5, 7}},
     {{8, 8}, {7, 8}, {6, 8}, {5, 8}},
 };
+// clang-format on
 
 // One side of a horse row: horse h on the left, h + 9 on the right.
 struct HorseSide {
@@ -65,8 +67,10 @@ void ReadHorseSide(RaceOddsTables& t, std::string_view line, int row, const Hors
   std::string_view win = CutField(line, side.win_at, kOddsWidth);
   t.win_odds_text[horse] = win;
   t.parsed_win_odds[horse] = ParseLeadingNumber(win);
-  t.parsed_place_odds_low[horse] = ParseLeadingNumber(CutField(line, side.place_low_at, kOddsWidth));
-  t.parsed_place_odds_high[horse] = ParseLeadingNumber(CutField(line, side.place_high_at, kOddsWidth));
+  t.parsed_place_odds_low[horse] =
+      ParseLeadingNumber(CutField(line, side.place_low_at, kOddsWidth));
+  t.parsed_place_odds_high[horse] =
+      ParseLeadingNumber(CutField(line, side.place_high_at, kOddsWidth));
 }
 
 // The right-hand number of the last row that has one; in a race of nine or

@@ -33,6 +33,7 @@ constexpr int kCellAt[8] = {4, 14, 24, 34, 44, 54, 64, 74};
 // Column k lists horse k with each higher horse from row 1 down; after two
 // unread rows it goes on with horse 17 - k from row 21 - k. Rows 22 and 23
 // hold nothing, row 24 the last pair.
+// clang-format off
 constexpr QuinellaRow kQuinellaGrid[] = {
     {RowRule::kAlways, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}}},
     {RowRule::kAlways, {{1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 10}}},
@@ -59,6 +60,8 @@ constexpr QuinellaRow kQuinellaGrid[] = {
     {RowRule::kAlways, {}},
     {RowRule::kOnly18, {{17, 18}}},
 };
+// clang-format on
+
 constexpr int kQuinellaRows = static_cast<int>(std::size(kQuinellaGrid));
 
 bool IsRowParsed(int row, float runner_count) {

@@ -17,9 +17,8 @@ struct CourseCodeRow {
 };
 
 constexpr CourseCodeRow kCourseCodes[] = {
-    {kSapporo, "01"}, {kHakodate, "02"}, {kFukushima, "03"}, {kNiigata, "04"},
-    {kTokyo, "05"},   {kNakayama, "06"}, {kChukyo, "07"},    {kKyoto, "08"},
-    {kHanshin, "09"}, {kKokura, "10"},
+    {kSapporo, "01"},  {kHakodate, "02"}, {kFukushima, "03"}, {kNiigata, "04"}, {kTokyo, "05"},
+    {kNakayama, "06"}, {kChukyo, "07"},   {kKyoto, "08"},     {kHanshin, "09"}, {kKokura, "10"},
 };
 
 // The bytes of `text` in exactly `width` bytes: cut, or filled with spaces.
@@ -43,8 +42,8 @@ std::string RaceNumberText(float race_number) {
   if (!std::isfinite(whole)) whole = 0;
   // Exact digits even for a huge value: a float is a whole number there.
   char digits[64];
-  auto result = std::to_chars(digits, digits + sizeof digits, std::fabs(whole),
-                              std::chars_format::fixed, 0);
+  auto result =
+      std::to_chars(digits, digits + sizeof digits, std::fabs(whole), std::chars_format::fixed, 0);
   std::string text(digits, result.ptr);
   if (whole < 0) return "-" + text;
   return whole < 10 ? "0" + text : text;

@@ -58,7 +58,8 @@ std::vector<std::string> FullBlock() {
     std::string line(90, '9');
     for (int column = 1; column <= 4; ++column) {
       int a, b;
-      if (GridPair(row, column, &a, &b)) Put(line, kGridAt[column - 1], Format("%5.1f", PairValue(a, b)));
+      if (GridPair(row, column, &a, &b))
+        Put(line, kGridAt[column - 1], Format("%5.1f", PairValue(a, b)));
     }
     if (row <= 9) {
       int left = row, right = row + 9;
@@ -77,7 +78,7 @@ std::vector<std::string> FullBlock() {
 }
 
 const std::string kOpenerLine = "     \x82\x50\x94\xD4     \x82\x51\x94\xD4";  // １番 ２番
-const std::string kCurrentLine = "  14:25\x8C\xBB\x8D\xDD";                   // 現在
+const std::string kCurrentLine = "  14:25\x8C\xBB\x8D\xDD";                    // 現在
 
 class BracketWinPlaceBlockTest : public testing::Test {
  protected:
@@ -133,11 +134,13 @@ TEST_F(BracketWinPlaceBlockTest, EveryFieldFromItsOwnPosition) {
   EXPECT_EQ(file_.substr(128 + 26, 2), "18");
   int n = 1;
   for (int a = 1; a <= 8; ++a) {
-    for (int b = a; b <= 8; ++b) EXPECT_EQ(BracketField(n++), Format("%5.1f", PairValue(a, b))) << a << "-" << b;
+    for (int b = a; b <= 8; ++b)
+      EXPECT_EQ(BracketField(n++), Format("%5.1f", PairValue(a, b))) << a << "-" << b;
   }
   for (int h = 1; h <= 18; ++h) {
-    EXPECT_EQ(HorseRecord(h), Format("%2.0f", h) + Format("%5.1f", 100 + h) + Format("%5.1f", 200 + h) +
-                                  Format("%5.1f", 300 + h)) << h;
+    EXPECT_EQ(HorseRecord(h), Format("%2.0f", h) + Format("%5.1f", 100 + h) +
+                                  Format("%5.1f", 200 + h) + Format("%5.1f", 300 + h))
+        << h;
   }
 }
 
@@ -184,22 +187,25 @@ TEST_P(RunnerCountTest, LastNumberOfTheRows) {
   EXPECT_EQ(run_.tables.runner_count, c.runner_count);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RunnerCountTest, testing::Values(
-    RunnerCase{"eight", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8"}, {}, 8},
-    RunnerCase{"nine", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}, {}, 9},
-    RunnerCase{"twelve", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}, {"10", "11", "12"}, 12},
-    RunnerCase{"eighteen", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"},
-               {"10", "11", "12", "13", "14", "15", "16", "17", "18"}, 18},
-    RunnerCase{"right only", {}, {"10", "11", "12", "13", "14", "15", "16", "17", "18"}, 18},
-    RunnerCase{"left never lowers ten", {"  ", "  ", "  ", " 4", " 5"}, {"10", "11", "12"}, 12},
-    RunnerCase{"last left below ten", {" 3", " 7", "  "}, {}, 7},
-    RunnerCase{"zero is no number", {" 5", " 0", "00"}, {" 0"}, 5},
-    RunnerCase{"none", {}, {}, 0}),
-    [](const testing::TestParamInfo<RunnerCase>& info) {
-      std::string name = info.param.label;
-      for (char& c : name) if (c == ' ') c = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerCountTest,
+    testing::Values(
+        RunnerCase{"eight", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8"}, {}, 8},
+        RunnerCase{"nine", {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"}, {}, 9},
+        RunnerCase{"twelve",
+                   {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"},
+                   {"10", "11", "12"},
+                   12},
+        RunnerCase{"eighteen",
+                   {" 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9"},
+                   {"10", "11", "12", "13", "14", "15", "16", "17", "18"},
+                   18},
+        RunnerCase{"right_only", {}, {"10", "11", "12", "13", "14", "15", "16", "17", "18"}, 18},
+        RunnerCase{"left_never_lowers_ten", {"  ", "  ", "  ", " 4", " 5"}, {"10", "11", "12"}, 12},
+        RunnerCase{"last_left_below_ten", {" 3", " 7", "  "}, {}, 7},
+        RunnerCase{"zero_is_no_number", {" 5", " 0", "00"}, {" 0"}, 5},
+        RunnerCase{"none", {}, {}, 0}),
+    [](const testing::TestParamInfo<RunnerCase>& info) { return std::string(info.param.label); });
 
 TEST_F(BracketWinPlaceBlockTest, OpenerAsLineNineEndsTheBlockAfterItsRows) {
   std::vector<std::string> lines = FullBlock();
@@ -258,9 +264,9 @@ TEST_F(BracketWinPlaceBlockTest, MarkersInUnreadBytesStillEndTheBlock) {
 
 TEST_F(BracketWinPlaceBlockTest, EmptyAndShortLinesAreRowsLikeAnyOther) {
   std::vector<std::string> lines = FullBlock();
-  lines[1] = "";            // grid row 2, horse row 2
-  lines[2] = "   13.5 2";   // pair 1-3 whole, pair 2-4 cut to nothing
-  lines[3] = "   1";        // pair 1-4 cut short
+  lines[1] = "";           // grid row 2, horse row 2
+  lines[2] = "   13.5 2";  // pair 1-3 whole, pair 2-4 cut to nothing
+  lines[3] = "   1";       // pair 1-4 cut short
   lines.push_back(kOpenerLine);
   Read(lines);
   const RaceOddsTables& t = run_.tables;

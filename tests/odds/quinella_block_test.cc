@@ -84,7 +84,9 @@ class QuinellaBlockTest : public testing::Test {
     ReadQuinellaBlock(run_);
     file_ = folder_.ReadFile("uo-09209.jra");
   }
-  std::string Field(int i, int j) const { return file_.substr(128 + 15 + 6 * (ListEntry(i, j) - 1), 6); }
+  std::string Field(int i, int j) const {
+    return file_.substr(128 + 15 + 6 * (ListEntry(i, j) - 1), 6);
+  }
   const OddsEntry& Pair(int i, int j) const { return run_.tables.quinella_matrix[i][j]; }
 
   ScratchFolder folder_;
@@ -135,7 +137,8 @@ TEST_F(QuinellaBlockTest, RowsBeyondTheRunnerCount) {
     EXPECT_EQ(Pair(15, 16).number, static_cast<float>(PairValue(15, 16)));
     for (int i = 9; i <= 16; ++i) {
       for (int j : {17, 18}) {
-        EXPECT_EQ(Pair(i, j).number, c.rows_20_21 ? static_cast<float>(PairValue(i, j)) : 0) << i << "-" << j;
+        EXPECT_EQ(Pair(i, j).number, c.rows_20_21 ? static_cast<float>(PairValue(i, j)) : 0)
+            << i << "-" << j;
         EXPECT_EQ(Field(i, j), c.rows_20_21 ? PairField(i, j) : "      ") << i << "-" << j;
       }
     }
@@ -235,9 +238,8 @@ TEST(QuinellaResetTest, SmallerRaceAfterAScratchedHorse17) {
     return i == 17 || j == 17 ? std::string(kQuinellaScratch) : PairField(i, j);
   });
   // The 16-runner race prints rows 1 to 19 only, blank beyond its horses.
-  std::vector<std::string> second = Race("11", 16, [](int i, int j) {
-    return j <= 16 ? PairField(i, j) : std::string("      ");
-  });
+  std::vector<std::string> second = Race(
+      "11", 16, [](int i, int j) { return j <= 16 ? PairField(i, j) : std::string("      "); });
   second.erase(second.end() - 6, second.end() - 1);  // rows 20-24
   lines.insert(lines.end(), second.begin(), second.end());
   std::string bytes;
@@ -249,7 +251,9 @@ TEST(QuinellaResetTest, SmallerRaceAfterAScratchedHorse17) {
   std::string file = folder.ReadFile("uo-06811.jra");
   ASSERT_EQ(first.size(), 1062u);
   ASSERT_EQ(file.size(), 1062u);
-  auto field = [](const std::string& f, int i, int j) { return f.substr(143 + 6 * (ListEntry(i, j) - 1), 6); };
+  auto field = [](const std::string& f, int i, int j) {
+    return f.substr(143 + 6 * (ListEntry(i, j) - 1), 6);
+  };
   EXPECT_EQ(field(first, 9, 17), kQuinellaScratch);
   EXPECT_EQ(field(first, 17, 18), kQuinellaScratch);
   EXPECT_EQ(file.substr(141, 2), "16");

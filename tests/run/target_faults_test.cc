@@ -72,7 +72,8 @@ std::string ErrorLine(int number) {
 
 // Names of the folder that look like nothing the run should leave: hidden
 // or temporary files.
-std::vector<std::string> Leftovers(const ScratchFolder& folder, const std::set<std::string>& expected) {
+std::vector<std::string> Leftovers(const ScratchFolder& folder,
+                                   const std::set<std::string>& expected) {
   std::vector<std::string> extra;
   for (const std::string& name : folder.Names()) {
     if (!expected.contains(name)) extra.push_back(name);
@@ -120,16 +121,31 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   EXPECT_EQ(Leftovers(folder, expected), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TargetFaultTest, testing::Values(
-    FaultCase{"permission_denied_at_create", Op::kCreateNew, 1, EACCES, 70, "zo-06801.jra", {}},
-    FaultCase{"read_only_at_create", Op::kCreateNew, 2, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}},
-    FaultCase{"name_too_long", Op::kCreateNew, 1, ENAMETOOLONG, 64, "zo-06801.jra", {}},
-    FaultCase{"disk_full_in_the_header", Op::kWrite, 1, ENOSPC, 61, "zo-06801.jra", {}},
-    FaultCase{"disk_full_in_the_quinella_body", Op::kWrite, 4, ENOSPC, 61, "uo-06801.jra", {"zo-06801.jra"}},
-    FaultCase{"file_size_limit", Op::kWrite, 2, EFBIG, 61, "zo-06801.jra", {}},
-    FaultCase{"io_error", Op::kWrite, 2, EIO, 57, "zo-06801.jra", {}},
-    FaultCase{"quota_at_close", Op::kClose, 2, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}},
-    FaultCase{"rename_refused", Op::kRename, 3, EACCES, 70, "zo-06802.jra", {"zo-06801.jra", "uo-06801.jra"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TargetFaultTest,
+    testing::Values(
+        FaultCase{"permission_denied_at_create", Op::kCreateNew, 1, EACCES, 70, "zo-06801.jra", {}},
+        FaultCase{
+            "read_only_at_create", Op::kCreateNew, 2, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}},
+        FaultCase{"name_too_long", Op::kCreateNew, 1, ENAMETOOLONG, 64, "zo-06801.jra", {}},
+        FaultCase{"disk_full_in_the_header", Op::kWrite, 1, ENOSPC, 61, "zo-06801.jra", {}},
+        FaultCase{"disk_full_in_the_quinella_body",
+                  Op::kWrite,
+                  4,
+                  ENOSPC,
+                  61,
+                  "uo-06801.jra",
+                  {"zo-06801.jra"}},
+        FaultCase{"file_size_limit", Op::kWrite, 2, EFBIG, 61, "zo-06801.jra", {}},
+        FaultCase{"io_error", Op::kWrite, 2, EIO, 57, "zo-06801.jra", {}},
+        FaultCase{"quota_at_close", Op::kClose, 2, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}},
+        FaultCase{"rename_refused",
+                  Op::kRename,
+                  3,
+                  EACCES,
+                  70,
+                  "zo-06802.jra",
+                  {"zo-06801.jra", "uo-06801.jra"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });
 
 // The real limit: in a child process the kernel refuses to grow a file past
@@ -165,7 +181,8 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   ::close(report[1]);
   std::string row;
   char buffer[256];
-  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) row.append(buffer, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+    row.append(buffer, static_cast<size_t>(n));
   ::close(report[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -174,7 +191,8 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   EXPECT_EQ(row.substr(27, ErrorLine(61).size()), ErrorLine(61));
   EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
-  EXPECT_EQ(Leftovers(folder, {"nif1224.jra", "zo-06801.jra", "uo-06801.jra"}), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(folder, {"nif1224.jra", "zo-06801.jra", "uo-06801.jra"}),
+            std::vector<std::string>{});
 }
 
 // A race of ten runners up to the block's last line.
@@ -217,7 +235,8 @@ TEST_F(SourceEndFaultTest, OpenerAsLastLine) {
   EXPECT_EQ(console_.screen.TextAt(10, 28, 25), ErrorLine(62));
   EXPECT_EQ(folder_.ReadFile("zo-06811.jra").size(), 711u);
   EXPECT_EQ(folder_.ReadFile("uo-06811.jra"), kOlder);
-  EXPECT_EQ(Leftovers(folder_, {"nif1224.jra", "zo-06811.jra", "uo-06811.jra"}), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers(folder_, {"nif1224.jra", "zo-06811.jra", "uo-06811.jra"}),
+            std::vector<std::string>{});
 }
 
 TEST_F(SourceEndFaultTest, MarkerAsLastLine) {
@@ -234,7 +253,9 @@ TEST_F(SourceEndFaultTest, ControlByteInTheNameAfterTheScreenSteps) {
   // The screen as the error found it: the name and the swapped title colours.
   ASSERT_EQ(console_.screens_at_error.size(), 1u);
   const ScreenModel& before = console_.screens_at_error[0];
-  EXPECT_EQ(before.TextAt(12, 34, 12), "zo-06\x01" "11.jra");
+  EXPECT_EQ(before.TextAt(12, 34, 12),
+            "zo-06\x01"
+            "11.jra");
   EXPECT_EQ(before.At(14, 34).color, kWhite);
   EXPECT_EQ(before.At(14, 43).color, kMagenta);
   EXPECT_EQ(console_.screen.TextAt(12, 34, 12), std::string(12, ' '));

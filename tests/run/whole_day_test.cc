@@ -22,7 +22,8 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
   const std::string day = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
   ASSERT_FALSE(day.empty());
   std::vector<std::string> expected_names;
-  for (const auto& entry : std::filesystem::directory_iterator(kSourceDir / "tests" / "golden" / "sample_day")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(kSourceDir / "tests" / "golden" / "sample_day")) {
     expected_names.push_back(entry.path().filename().string());
   }
   std::sort(expected_names.begin(), expected_names.end());

@@ -68,17 +68,17 @@ TEST_F(BracketWinPlaceFileTest, EightRunners) {
 
 TEST_F(BracketWinPlaceFileTest, FieldCases) {
   t_.runner_count = 12;
-  t_.win_odds_text[5] = std::string(kBracketScratch);      // scratched horse
-  t_.win_odds[12] = 2.5f;                                    // odds, whatever the text
+  t_.win_odds_text[5] = std::string(kBracketScratch);  // scratched horse
+  t_.win_odds[12] = 2.5f;                              // odds, whatever the text
   t_.win_odds_text[12] = std::string(kBracketScratch);
   t_.place_odds_low[12] = 1.1f;
   t_.place_odds_high[12] = 1.3f;
-  t_.win_odds[3] = 4.0f;                                     // place odds of 0 written as 0
-  t_.win_odds_text[7] = "  \xC4\xD8\xB9";                   // not the mark
-  t_.place_odds_low[7] = 9.9f;                               // no win odds: no record
-  t_.win_odds[15] = 1234.5f;                                 // too wide: the record keeps 17 bytes
-  t_.bracket_list[3].text = std::string(kBracketScratch);   // scratched pair
-  t_.bracket_list[4].text = "\xC4\xD8\xB9\xBC ";            // the mark placed otherwise
+  t_.win_odds[3] = 4.0f;                                   // place odds of 0 written as 0
+  t_.win_odds_text[7] = "  \xC4\xD8\xB9";                  // not the mark
+  t_.place_odds_low[7] = 9.9f;                             // no win odds: no record
+  t_.win_odds[15] = 1234.5f;                               // too wide: the record keeps 17 bytes
+  t_.bracket_list[3].text = std::string(kBracketScratch);  // scratched pair
+  t_.bracket_list[4].text = "\xC4\xD8\xB9\xBC ";           // the mark placed otherwise
   t_.bracket_list[5].number = -1;
   t_.bracket_list[5].text = std::string(kBracketScratch);
   t_.bracket_list[6].number = 2.5f;

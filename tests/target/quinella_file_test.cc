@@ -54,13 +54,13 @@ TEST_F(QuinellaFileTest, NoOddsGivesSpaces) {
 
 TEST_F(QuinellaFileTest, FieldCases) {
   t_.runner_count = 18;
-  t_.quinella_list[1].number = 2.5f;                                  // pair 1-2
-  t_.quinella_list[17].number = 1234.5f;                              // pair 1-18
-  t_.quinella_list[18].text = std::string(kQuinellaScratch);          // pair 2-3
+  t_.quinella_list[1].number = 2.5f;                          // pair 1-2
+  t_.quinella_list[17].number = 1234.5f;                      // pair 1-18
+  t_.quinella_list[18].text = std::string(kQuinellaScratch);  // pair 2-3
   t_.quinella_list[19] = {-3, std::string(kQuinellaScratch)};
-  t_.quinella_list[20].text = " \xC4\xD8\xB9\xBC ";                   // the mark placed otherwise
+  t_.quinella_list[20].text = " \xC4\xD8\xB9\xBC ";  // the mark placed otherwise
   t_.quinella_list[21] = {7.5f, std::string(kQuinellaScratch)};
-  t_.quinella_list[22].number = 12345.6f;                             // too wide
+  t_.quinella_list[22].number = 12345.6f;  // too wide
   t_.quinella_list[153].number = 0.04f;
   std::string file = Write();
   ASSERT_EQ(file.size(), 1062u);

@@ -18,9 +18,10 @@ TEST(CourseCodeTest, TheTenCoursesAndNoOther) {
     std::string_view course;
     const char* code;
   } cases[] = {
-      {kSapporo, "01"}, {kHakodate, "02"}, {kFukushima, "03"}, {kNiigata, "04"},
-      {kTokyo, "05"},   {kNakayama, "06"}, {kChukyo, "07"},    {kKyoto, "08"},
-      {kHanshin, "09"}, {kKokura, "10"},   {"    ", ""},       {"", ""},
+      {kSapporo, "01"},          {kHakodate, "02"}, {kFukushima, "03"},
+      {kNiigata, "04"},          {kTokyo, "05"},    {kNakayama, "06"},
+      {kChukyo, "07"},           {kKyoto, "08"},    {kHanshin, "09"},
+      {kKokura, "10"},           {"    ", ""},      {"", ""},
       {"\x92\x86", ""},  // half a name
       {"\x92\x86\x8E\x52 ", ""},
   };
@@ -32,9 +33,13 @@ TEST(RaceNumberTextTest, TwoDigitsForWholeNumbersUpTo99) {
     float number;
     const char* text;
   } cases[] = {
-      {0, "00"},     {5, "05"},      {9, "09"},   {10, "10"},     {12, "12"},   {99, "99"},
-      {100, "100"},  {9.4f, "09"},   {9.5f, "10"}, {0.4f, "00"},  {-0.4f, "00"},
-      {-3, "-3"},    {-12.5f, "-13"}, {1e10f, "10000000000"},
+      {0, "00"},       {5, "05"},
+      {9, "09"},       {10, "10"},
+      {12, "12"},      {99, "99"},
+      {100, "100"},    {9.4f, "09"},
+      {9.5f, "10"},    {0.4f, "00"},
+      {-0.4f, "00"},   {-3, "-3"},
+      {-12.5f, "-13"}, {1e10f, "10000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(RaceNumberText(c.number), c.text) << c.number;
 }
@@ -68,7 +73,10 @@ TEST_F(TargetFileTest, NamesFromCourseDayAndRaceNumber) {
 }
 
 TEST_F(TargetFileTest, OpenRefusesAPathAndASecondFile) {
-  for (const char* name : {"a/zo-06511.jra", "a\\zo.jra", "zo-06\x01" "11.jra", "zo\x7F"}) {
+  for (const char* name : {"a/zo-06511.jra", "a\\zo.jra",
+                           "zo-06\x01"
+                           "11.jra",
+                           "zo\x7F"}) {
     try {
       OpenTargetFile(run_, name);
       ADD_FAILURE() << name;
@@ -102,9 +110,11 @@ RaceHeader FullHeader() {
   header.course = std::string(kNakayama);
   header.day = "8";
   header.race_number = 11;
-  header.race_name = "\x83\x74\x83\x46\x83\x41" + std::string(21, ' ');  // フェア + blanks: 27 bytes
-  header.race_class = std::string(12, ' ') + "\x82\x54\x82\x4F\x82\x4F\x96\x9C\x89\xBA";  // ５００万下
-  header.odds_time = "14:25\x8C\xBB\x8D\xDD";  // 14:25現在
+  header.race_name =
+      "\x83\x74\x83\x46\x83\x41" + std::string(21, ' ');  // フェア + blanks: 27 bytes
+  header.race_class =
+      std::string(12, ' ') + "\x82\x54\x82\x4F\x82\x4F\x96\x9C\x89\xBA";  // ５００万下
+  header.odds_time = "14:25\x8C\xBB\x8D\xDD";                             // 14:25現在
   return header;
 }
 
