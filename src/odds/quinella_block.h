@@ -8,7 +8,10 @@ struct Run;
 
 // Reads the rows after the "１番" line up to a line holding "===" or the end
 // of the file, fills the quinella matrix, lays out the quinella list and
-// writes the race's "uo-" file. Raises RunError 62 when no line is left.
+// writes the race's "uo-" file. Rows 20 and 21 are read only for more than 16
+// runners, row 24 only for 18; a row passed over ends the reading of rows.
+// Sets colour 7 on entry. Raises RunError: 62 when no line is left, 6 for a
+// field beyond the single-precision range, and those of WriteQuinellaFile.
 void ReadQuinellaBlock(Run& run);
 
 }  // namespace torvik2pat
