@@ -294,5 +294,18 @@ TEST_F(BracketWinPlaceBlockTest, MarkerAsLastLineIsInputPastEnd) {
   EXPECT_TRUE(folder_.Names().empty());
 }
 
+TEST_F(BracketWinPlaceBlockTest, FieldBeyondSinglePrecisionIsOverflow) {
+  std::vector<std::string> lines = FullBlock();
+  Put(lines[2], 61, "9E99 ");  // win odds of horse 12
+  lines.push_back(kOpenerLine);
+  try {
+    Read(lines);
+    ADD_FAILURE();
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.error_number(), kOverflow);
+  }
+  EXPECT_TRUE(folder_.Names().empty());
+}
+
 }  // namespace
 }  // namespace torvik2pat
