@@ -82,6 +82,9 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);
     ::unsetenv("NO_COLOR");
+    // Tests stay quiet on a machine with a sound card; sound tests choose
+    // their own device.
+    ::setenv("TORVIK2PAT_SOUND", "off", 1);
     // The pseudo-terminal's size, not a size left in the environment.
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");

@@ -34,8 +34,8 @@ inline constexpr std::chrono::milliseconds kPtyTimeout{10000};
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  // Applied after TERM=xterm-256color, LANG=LC_ALL=C.UTF-8 and an unset
-  // NO_COLOR: "NAME=value" sets a variable, "NAME" alone removes it.
+  // Applied after TERM=xterm-256color, LANG=LC_ALL=C.UTF-8,
+  // TORVIK2PAT_SOUND=off and an unset NO_COLOR: "NAME=value" sets a variable, "NAME" alone removes it.
   std::vector<std::string> environment;
   std::vector<std::string> arguments;
   // The program to start; the torvik2pat binary of this build by default.
