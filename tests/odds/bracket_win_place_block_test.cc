@@ -11,24 +11,11 @@
 #include "run/run_error.h"
 #include "run/texts.h"
 #include "support/scratch_folder.h"
+#include "support/source_lines.h"
 #include "support/test_console.h"
 
 namespace torvik2pat {
 namespace {
-
-// Puts `field` into `line` from 1-based byte `position` on, lengthening the
-// line with spaces where needed.
-void Put(std::string& line, int position, std::string_view field) {
-  size_t at = static_cast<size_t>(position - 1);
-  if (line.size() < at + field.size()) line.resize(at + field.size(), ' ');
-  line.replace(at, field.size(), field);
-}
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // The pair's own number, distinct for every pair: 1-2 gives 12.5.
 double PairValue(int a, int b) { return 10 * a + b + 0.5; }
@@ -59,18 +46,18 @@ std::vector<std::string> FullBlock() {
     for (int column = 1; column <= 4; ++column) {
       int a, b;
       if (GridPair(row, column, &a, &b))
-        Put(line, kGridAt[column - 1], Format("%5.1f", PairValue(a, b)));
+        PutField(line, kGridAt[column - 1], FormatValue("%5.1f", PairValue(a, b)));
     }
     if (row <= 9) {
       int left = row, right = row + 9;
-      Put(line, 36, Format("%2.0f", left));
-      Put(line, 38, Format("%5.1f", 100 + left));
-      Put(line, 44, Format("%5.1f", 200 + left));
-      Put(line, 51, Format("%5.1f", 300 + left));
-      Put(line, 58, Format("%2.0f", right));
-      Put(line, 61, Format("%5.1f", 100 + right));
-      Put(line, 67, Format("%5.1f", 200 + right));
-      Put(line, 74, Format("%5.1f", 300 + right));
+      PutField(line, 36, FormatValue("%2.0f", left));
+      PutField(line, 38, FormatValue("%5.1f", 100 + left));
+      PutField(line, 44, FormatValue("%5.1f", 200 + left));
+      PutField(line, 51, FormatValue("%5.1f", 300 + left));
+      PutField(line, 58, FormatValue("%2.0f", right));
+      PutField(line, 61, FormatValue("%5.1f", 100 + right));
+      PutField(line, 67, FormatValue("%5.1f", 200 + right));
+      PutField(line, 74, FormatValue("%5.1f", 300 + right));
     }
     lines.push_back(line);
   }
@@ -117,7 +104,7 @@ TEST_F(BracketWinPlaceBlockTest, EveryFieldFromItsOwnPosition) {
   for (int a = 1; a <= 8; ++a) {
     for (int b = a; b <= 8; ++b) {
       EXPECT_EQ(Pair(a, b).number, static_cast<float>(PairValue(a, b))) << a << "-" << b;
-      EXPECT_EQ(Pair(a, b).text, Format("%5.1f", PairValue(a, b))) << a << "-" << b;
+      EXPECT_EQ(Pair(a, b).text, FormatValue("%5.1f", PairValue(a, b))) << a << "-" << b;
     }
   }
   for (int h = 1; h <= 18; ++h) {
@@ -135,23 +122,23 @@ TEST_F(BracketWinPlaceBlockTest, EveryFieldFromItsOwnPosition) {
   int n = 1;
   for (int a = 1; a <= 8; ++a) {
     for (int b = a; b <= 8; ++b)
-      EXPECT_EQ(BracketField(n++), Format("%5.1f", PairValue(a, b))) << a << "-" << b;
+      EXPECT_EQ(BracketField(n++), FormatValue("%5.1f", PairValue(a, b))) << a << "-" << b;
   }
   for (int h = 1; h <= 18; ++h) {
-    EXPECT_EQ(HorseRecord(h), Format("%2.0f", h) + Format("%5.1f", 100 + h) +
-                                  Format("%5.1f", 200 + h) + Format("%5.1f", 300 + h))
+    EXPECT_EQ(HorseRecord(h), FormatValue("%2.0f", h) + FormatValue("%5.1f", 100 + h) +
+                                  FormatValue("%5.1f", 200 + h) + FormatValue("%5.1f", 300 + h))
         << h;
   }
 }
 
 TEST_F(BracketWinPlaceBlockTest, WinTextIsKeptForTheScratchMark) {
   std::vector<std::string> lines = FullBlock();
-  Put(lines[4], 38, kBracketScratch);  // horse 5
-  Put(lines[4], 44, kBracketScratch);
-  Put(lines[4], 51, kBracketScratch);
-  Put(lines[7], 61, kBracketScratch);  // horse 17
-  Put(lines[0], 3, kBracketScratch);   // pair 1-1
-  Put(lines[1], 3, "     ");           // pair 1-2
+  PutField(lines[4], 38, kBracketScratch);  // horse 5
+  PutField(lines[4], 44, kBracketScratch);
+  PutField(lines[4], 51, kBracketScratch);
+  PutField(lines[7], 61, kBracketScratch);  // horse 17
+  PutField(lines[0], 3, kBracketScratch);   // pair 1-1
+  PutField(lines[1], 3, "     ");           // pair 1-2
   lines.push_back(kOpenerLine);
   Read(lines);
   const RaceOddsTables& t = run_.tables;
@@ -179,8 +166,8 @@ class RunnerCountTest : public BracketWinPlaceBlockTest,
 TEST_P(RunnerCountTest, LastNumberOfTheRows) {
   const RunnerCase& c = GetParam();
   std::vector<std::string> lines(10, std::string(78, ' '));
-  for (size_t i = 0; i < c.left.size(); ++i) Put(lines[i], 36, c.left[i]);
-  for (size_t i = 0; i < c.right.size(); ++i) Put(lines[i], 58, c.right[i]);
+  for (size_t i = 0; i < c.left.size(); ++i) PutField(lines[i], 36, c.left[i]);
+  for (size_t i = 0; i < c.right.size(); ++i) PutField(lines[i], 58, c.right[i]);
   lines.push_back(kOpenerLine);
   run_.tables.runner_count = 7;  // every block starts from 0
   Read(lines);
@@ -210,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BracketWinPlaceBlockTest, OpenerAsLineNineEndsTheBlockAfterItsRows) {
   std::vector<std::string> lines = FullBlock();
   lines.resize(9);
-  Put(lines[8], 80, kQuinellaOpener);
+  PutField(lines[8], 80, kQuinellaOpener);
   lines.push_back("next");
   Read(lines);
   EXPECT_EQ(Pair(7, 7).number, static_cast<float>(PairValue(7, 7)));  // grid row 9
@@ -247,14 +234,14 @@ TEST_F(BracketWinPlaceBlockTest, BlockEnds) {
     EXPECT_EQ(run_.source.AtEnd(), !c.rest);
     EXPECT_EQ(run_.tables.runner_count, 18);
     ASSERT_EQ(file_.size(), 711u);
-    EXPECT_EQ(BracketField(36), Format("%5.1f", PairValue(8, 8)));
+    EXPECT_EQ(BracketField(36), FormatValue("%5.1f", PairValue(8, 8)));
   }
 }
 
 TEST_F(BracketWinPlaceBlockTest, MarkersInUnreadBytesStillEndTheBlock) {
   std::vector<std::string> lines = FullBlock();
   lines.resize(4);
-  Put(lines[3], 32, kCurrentMarker);  // bytes 32-35 of grid row 4
+  PutField(lines[3], 32, kCurrentMarker);  // bytes 32-35 of grid row 4
   lines.push_back("next");
   Read(lines);
   EXPECT_EQ(run_.block_line, lines[3]);
@@ -296,7 +283,7 @@ TEST_F(BracketWinPlaceBlockTest, MarkerAsLastLineIsInputPastEnd) {
 
 TEST_F(BracketWinPlaceBlockTest, FieldBeyondSinglePrecisionIsOverflow) {
   std::vector<std::string> lines = FullBlock();
-  Put(lines[2], 61, "9E99 ");  // win odds of horse 12
+  PutField(lines[2], 61, "9E99 ");  // win odds of horse 12
   lines.push_back(kOpenerLine);
   try {
     Read(lines);

@@ -19,21 +19,9 @@
 namespace torvik2pat {
 namespace {
 
-void Put(std::string& line, int position, std::string_view field) {
-  size_t at = static_cast<size_t>(position - 1);
-  if (line.size() < at + field.size()) line.resize(at + field.size(), ' ');
-  line.replace(at, field.size(), field);
-}
-
-std::string Format(const char* format, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // Distinct for every pair: 3-7 gives 307.
 double PairValue(int i, int j) { return 100 * i + j; }
-std::string PairField(int i, int j) { return Format("%6.1f", PairValue(i, j)); }
+std::string PairField(int i, int j) { return FormatValue("%6.1f", PairValue(i, j)); }
 
 // Entry of pair (i, j) in the list order 1-2, 1-3, ..., 17-18.
 int ListEntry(int i, int j) {
@@ -54,7 +42,7 @@ std::vector<std::string> QuinellaRows(const FieldOf& field, char filler = ' ') {
   std::vector<std::string> rows(24, std::string(84, filler));
   auto place = [&](int row, int column, int i, int j) {
     std::string text = field(i, j);
-    if (!text.empty()) Put(rows[row - 1], 4 + 10 * (column - 1), text);
+    if (!text.empty()) PutField(rows[row - 1], 4 + 10 * (column - 1), text);
   };
   for (int k = 1; k <= 8; ++k) {
     for (int j = k + 1; j <= 18; ++j) place(j - k, k, k, j);
@@ -151,7 +139,7 @@ TEST_F(QuinellaBlockTest, RowsBeyondTheRunnerCount) {
 TEST_F(QuinellaBlockTest, EndLineAsRow15IsParsedFirst) {
   std::vector<std::string> lines = QuinellaRows(PairField);
   lines.resize(15);
-  Put(lines[14], 85, "===");
+  PutField(lines[14], 85, "===");
   lines.push_back("next");
   Read(18, lines);
   for (auto [i, j] : {std::pair{1, 16}, {2, 17}, {3, 18}, {11, 12}, {10, 12}, {9, 12}}) {
@@ -218,8 +206,8 @@ std::vector<std::string> Race(const std::string& race_number, int runners, const
   std::vector<std::string> lines = {MakeRaceHeaderLine(header), "  -\x82\x50-"};
   for (int row = 1; row <= 10; ++row) {
     std::string line(78, ' ');
-    if (row <= 9 && row <= runners) Put(line, 36, Format("%2.0f", row));
-    if (row <= 9 && row + 9 <= runners) Put(line, 58, Format("%2.0f", row + 9));
+    if (row <= 9 && row <= runners) PutField(line, 36, FormatValue("%2.0f", row));
+    if (row <= 9 && row + 9 <= runners) PutField(line, 58, FormatValue("%2.0f", row + 9));
     lines.push_back(line);
   }
   lines.push_back(std::string(kQuinellaOpener));

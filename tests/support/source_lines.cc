@@ -1,5 +1,7 @@
 #include "support/source_lines.h"
 
+#include <cstdio>
+
 namespace torvik2pat {
 namespace {
 
@@ -9,6 +11,18 @@ void Put(std::string& line, int position, int width, const std::string& field) {
 }
 
 }  // namespace
+
+void PutField(std::string& line, int position, std::string_view field) {
+  size_t at = static_cast<size_t>(position - 1);
+  if (line.size() < at + field.size()) line.resize(at + field.size(), ' ');
+  line.replace(at, field.size(), field);
+}
+
+std::string FormatValue(const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
 
 std::string MakeRaceHeaderLine(const RaceHeaderFields& fields) {
   std::string line(78, ' ');

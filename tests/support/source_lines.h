@@ -4,6 +4,7 @@
 #define TORVIK2PAT_TESTS_SUPPORT_SOURCE_LINES_H_
 
 #include <string>
+#include <string_view>
 
 namespace torvik2pat {
 
@@ -20,6 +21,13 @@ struct RaceHeaderFields {
 // A 78-byte race header line: each field padded with spaces to its width,
 // "Ｒ" at bytes 18-19.
 std::string MakeRaceHeaderLine(const RaceHeaderFields& fields);
+
+// Puts `field` into `line` from 1-based byte `position` on, lengthening the
+// line with spaces where needed.
+void PutField(std::string& line, int position, std::string_view field);
+
+// A number as printf's `format` writes it, e.g. "%5.1f".
+std::string FormatValue(const char* format, double value);
 
 }  // namespace torvik2pat
 
