@@ -56,11 +56,16 @@ extern "C" void OnSignal(int signal_number) {
   }
 }
 
+// A write past the file size limit must fail with EFBIG (shown as a full
+// disk) instead of killing the program in the middle of a target file.
+void IgnoreFileSizeSignal(bool ignore) { ::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL); }
+
 void SetSignalHandlers(bool install) {
   struct sigaction action {};
   action.sa_handler = install ? OnSignal : SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (int s : kHandledSignals) ::sigaction(s, &action, nullptr);
+  IgnoreFileSizeSignal(install);
 }
 
 // The user asked to stop (Ctrl-C arrives as a key in raw mode).
@@ -281,9 +286,12 @@ void TerminalConsole::RunProgram(std::string_view name) {
   std::fflush(stdout);
   const std::string path = "./" + *found;
   char* argv[] = {found->data(), nullptr};
+  // An ignored signal stays ignored across exec; mkb gets the default.
+  IgnoreFileSizeSignal(false);
   ::execv(path.c_str(), argv);
 
   // Still here: present but not startable. Back to the screen as it was.
+  IgnoreFileSizeSignal(true);
   g_curses_active = 1;
   clear();
   DrawAll();

@@ -75,5 +75,26 @@ TEST(FilesRunTest, SampleDayInATerminal) {
   }
 }
 
+// Past the file size limit a write fails: the program says error 61 (disk
+// full) instead of being killed, and leaves no part of the file behind.
+TEST(FilesRunTest, FileSizeLimitIsDiskFull) {
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("uo-06801.jra", "older file");
+  PtyOptions options;
+  options.file_size_limit = 1000;  // a "zo-" file fits, a "uo-" file does not
+  PtyTerminal t(folder.path(), options);
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForText(10, "Error No: 61 ")) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"nif1224.jra", "uo-06801.jra", "zo-06801.jra"}));
+  EXPECT_EQ(folder.ReadFile("uo-06801.jra"), "older file");
+  EXPECT_EQ(folder.ReadFile("zo-06801.jra").size(), 711u);
+}
+
 }  // namespace
 }  // namespace torvik2pat

@@ -78,6 +78,11 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
     // A test that crashes the program on purpose wants no core file.
     rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
+    if (options.file_size_limit >= 0) {
+      const auto limit = static_cast<rlim_t>(options.file_size_limit);
+      rlimit file_size{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &file_size);
+    }
     ::setenv("TERM", "xterm-256color", 1);
     ::setenv("LANG", "C.UTF-8", 1);
     ::setenv("LC_ALL", "C.UTF-8", 1);

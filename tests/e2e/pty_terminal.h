@@ -40,6 +40,8 @@ struct PtyOptions {
   std::vector<std::string> arguments;
   // The program to start; the torvik2pat binary of this build by default.
   std::string binary;
+  // RLIMIT_FSIZE in bytes for the program, none when negative.
+  long file_size_limit = -1;
 };
 
 // What one cell of the terminal shows.
