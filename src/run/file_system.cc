@@ -76,6 +76,13 @@ int PosixFileSystem::Close(int fd) {
   return err;
 }
 
+int PosixFileSystem::CheckReplaceable(const std::string& name) {
+  struct stat st;
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  return ::access(name.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

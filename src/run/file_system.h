@@ -30,6 +30,10 @@ class FileSystem {
   // Makes the written bytes durable and closes the descriptor. The
   // descriptor is closed even when it fails.
   virtual int Close(int fd) = 0;
+  // 0 when a new file may take the name: nothing has it, or a file this
+  // process may write. EISDIR for a folder, EACCES for a file it may not
+  // write.
+  virtual int CheckReplaceable(const std::string& name) = 0;
   // Gives the file `from` the name `to`, replacing any file of that name.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& name) = 0;
@@ -44,6 +48,7 @@ class PosixFileSystem : public FileSystem {
   int CreateNew(const std::string& name, int* fd) override;
   int Write(int fd, std::string_view bytes) override;
   int Close(int fd) override;
+  int CheckReplaceable(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& name) override;
 };

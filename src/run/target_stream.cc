@@ -14,6 +14,10 @@ TargetStream::~TargetStream() { Abandon(); }
 void TargetStream::Open(FileSystem& files, const std::string& name) {
   if (is_open()) throw RunError(kFileAlreadyOpen);
   if (!IsPlainFileName(name)) throw RunError(kBadFileName);
+  // The rename at the end would replace a file the user may not write, or
+  // fail on a folder only after the whole file is written: both are said
+  // here, before anything is written.
+  if (int err = files.CheckReplaceable(name); err != 0) throw RunError(ErrorNumberForErrno(err));
   // Hidden, and not ending in ".jra", so nothing takes it for a target file.
   const std::string stem = "." + name + ".part" + std::to_string(::getpid());
   for (int attempt = 0;; ++attempt) {

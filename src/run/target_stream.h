@@ -19,7 +19,8 @@ class TargetStream {
 
   // Starts the file `name` of the current folder. Raises RunError: 55 while
   // another target file is open, 64 for a name with "/", "\" or a control
-  // byte, or the number of the system's failure.
+  // byte, 75 when a folder has the name, 70 when a file of the name may not
+  // be written, or the number of the system's failure.
   void Open(FileSystem& files, const std::string& name);
   // Appends bytes. Raises RunError (61 for a full disk) after abandoning the
   // file.

@@ -65,6 +65,7 @@ class MemoryFileSystem : public FileSystem {
     open_.erase(fd);
     return 0;
   }
+  int CheckReplaceable(const std::string&) override { return 0; }
   int Rename(const std::string& from, const std::string& to) override {
     files[to] = files[from];
     files.erase(from);
