@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <cwchar>
 #include <optional>
 
 #include "console/screen_drawing.h"
@@ -30,8 +32,9 @@ constexpr int kCtrlC = 0x03;
 SCREEN* g_screen = nullptr;
 volatile sig_atomic_t g_curses_active = 0;
 
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-                                   SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT,
+                                   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU,
+                                   SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM};
 
 void RestoreTerminal() {
   if (g_curses_active) {
@@ -254,7 +257,8 @@ std::string TerminalConsole::ReadKey() {
     if (key.code == kCtrlC) Interrupt();
     if (key.code == '\n') return "\r";
     const std::optional<std::string> bytes = WideToSjis(static_cast<wchar_t>(key.code));
-    if (bytes) return bytes->substr(0, 1);
+    // A key without a Shift-JIS form is still a key (one that is not "0").
+    return bytes ? bytes->substr(0, 1) : std::string(1, '\0');
   }
 }
 
@@ -283,6 +287,7 @@ void TerminalConsole::RunProgram(std::string_view name) {
 
   // The next program gets the terminal as the user's shell had it.
   RestoreTerminal();
+  PrintPlainScreen();
   std::fflush(stdout);
   const std::string path = "./" + *found;
   char* argv[] = {found->data(), nullptr};
@@ -342,6 +347,24 @@ void TerminalConsole::DrawRows(int first_row, int last_row) {
   attr_set(A_NORMAL, 0, nullptr);
   PlaceCursor();
   refresh();
+}
+
+void TerminalConsole::PrintPlainScreen() {
+  std::string text;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    std::wstring line;
+    for (const DrawnPiece& piece : DrawRow(screen_, row, false)) line += piece.text;
+    line.erase(line.find_last_not_of(L' ') + 1);
+    if (line.empty()) continue;
+    std::mbstate_t state{};
+    for (wchar_t c : line) {
+      char bytes[MB_LEN_MAX];
+      const size_t n = std::wcrtomb(bytes, c, &state);
+      if (n != static_cast<size_t>(-1)) text.append(bytes, n);
+    }
+    text += '\n';
+  }
+  std::fputs(text.c_str(), stdout);
 }
 
 void TerminalConsole::DrawAll() { DrawRows(1, ScreenModel::kRows); }

@@ -77,6 +77,10 @@ class TerminalConsole : public Console {
   Key NextKey();
   void DrawRows(int first_row, int last_row);
   void DrawAll();
+  // The screen's text as plain lines at the terminal's cursor, for the
+  // normal screen that curses returns to: the last thing the program showed
+  // (the loading message) stays in view while the next program starts.
+  void PrintPlainScreen();
   void PlaceCursor();
 
   FileSystem& files_;

@@ -80,6 +80,8 @@ int PosixFileSystem::CheckReplaceable(const std::string& name) {
   struct stat st;
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A link is replaced itself, whatever it points to.
+  if (!S_ISREG(st.st_mode)) return 0;
   return ::access(name.c_str(), W_OK) == 0 ? 0 : errno;
 }
 

@@ -30,8 +30,8 @@ class FileSystem {
   // Makes the written bytes durable and closes the descriptor. The
   // descriptor is closed even when it fails.
   virtual int Close(int fd) = 0;
-  // 0 when a new file may take the name: nothing has it, or a file this
-  // process may write. EISDIR for a folder, EACCES for a file it may not
+  // 0 when a new file may take the name: nothing has it, a link (which is
+  // replaced itself), or a file this process may write. EISDIR for a folder, EACCES for a file it may not
   // write.
   virtual int CheckReplaceable(const std::string& name) = 0;
   // Gives the file `from` the name `to`, replacing any file of that name.

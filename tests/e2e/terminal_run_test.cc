@@ -132,6 +132,8 @@ TEST_F(TerminalRunTest, ConvertsTheDayAndHandsOverToMkb) {
 
   ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
   EXPECT_EQ(t.WaitForExit(), 0);
+  // The loading message stays in view on the screen the shell had.
+  EXPECT_THAT(t.ScreenText(), HasSubstr(kLoading));
   // mkb gets no arguments, and the terminal as the shell had it.
   EXPECT_THAT(t.ScreenText(), HasSubstr("MKB STAND-IN 0"));
   EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
@@ -160,6 +162,12 @@ TEST_F(TerminalRunTest, MissingFileErrorScreenRestartsAndEnds) {
   ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
   EXPECT_THAT(t.RowText(6), HasSubstr(kSubtitle));
   EXPECT_THAT(t.RowText(17), testing::Not(HasSubstr("End=")));
+
+  // A key that Shift-JIS lacks is a key too.
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt));
+  t.Type("\xE2\x82\xAC");  // €
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
 
   t.Type("0101\r");
   ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt));
