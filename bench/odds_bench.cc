@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "support/null_console.h"
 #include "odds/leading_number.h"
 #include "odds/race_odds_tables.h"
 #include "run/file_system.h"
@@ -13,21 +14,6 @@
 
 namespace torvik2pat {
 namespace {
-
-class NullConsole : public Console {
- public:
-  void ClearScreen() override {}
-  void SetColor(int) override {}
-  void MoveCursor(int, int) override {}
-  void PrintText(std::string_view, bool) override {}
-  void DrawLine(int, int, int, int, int, bool) override {}
-  std::string PromptLine(std::string_view) override { return {}; }
-  std::string ReadKey() override { return "0"; }
-  void Beep() override {}
-  void PlayTone(double, double) override {}
-  std::string TodayText() override { return "2024-12-24"; }
-  void RunProgram(std::string_view) override {}
-};
 
 void BM_ResetRaceTables(benchmark::State& state) {
   NullConsole console;

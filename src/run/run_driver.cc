@@ -94,15 +94,20 @@ void ClosingTones(Run& run) {
   }
 }
 
+void ColorTitleWords(Run& run, int torvik_color, int pat_color) {
+  Console& console = run.console;
+  console.SetColor(torvik_color);
+  console.MoveCursor(14, 34);
+  console.PrintText(kTorvikWord, true);
+  console.SetColor(pat_color);
+  console.MoveCursor(14, 43);
+  console.PrintText(kPatWord, true);
+}
+
 void ShowRaceBanner(Run& run) {
   Console& console = run.console;
   BannerTones(run);
-  console.SetColor(kMagenta);
-  console.MoveCursor(14, 34);
-  console.PrintText(kTorvikWord, true);
-  console.SetColor(kWhite);
-  console.MoveCursor(14, 43);
-  console.PrintText(kPatWord, true);
+  ColorTitleWords(run, kMagenta, kWhite);
   console.SetColor(kWhite);
   console.MoveCursor(10, 29);
   console.SetColor(BannerColor(run.race_header.course));

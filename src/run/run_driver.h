@@ -21,6 +21,10 @@ void ScanSource(Run& run);
 void ShowRaceBanner(Run& run);
 void FinishRun(Run& run);
 
+// Recolours the two words of the title line "TORVIK ->PAT" on row 14 ("->"
+// keeps its colour); the colour set last stays in force.
+void ColorTitleWords(Run& run, int torvik_color, int pat_color);
+
 // The tone sequences of a race banner and of the end of the run.
 void BannerTones(Run& run);
 void ClosingTones(Run& run);

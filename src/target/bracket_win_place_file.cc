@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "run/run.h"
+#include "run/run_driver.h"
 #include "run/texts.h"
 #include "target/pictures.h"
 #include "target/target_file.h"
@@ -20,12 +21,7 @@ void WriteBracketWinPlaceFile(Run& run) {
   console.SetColor(kWhite);
   console.MoveCursor(12, 34);
   console.PrintText(name, true);
-  console.SetColor(kWhite);
-  console.MoveCursor(14, 34);
-  console.PrintText(kTorvikWord, true);
-  console.SetColor(kMagenta);
-  console.MoveCursor(14, 43);
-  console.PrintText(kPatWord, true);
+  ColorTitleWords(run, kWhite, kMagenta);
 
   OpenTargetFile(run, name);
   WriteTargetHeader(run);

@@ -3,7 +3,7 @@
 // outcome must be a finished run or a RunError, and every target file must
 // have its fixed size.
 //
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests \
 //     tests/fuzz/scan_fuzzer.cc src/run/*.cc src/odds/*.cc src/target/*.cc \
 //     src/console/screen_model.cc -o /tmp/scan_fuzzer && /tmp/scan_fuzzer
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "support/null_console.h"
 #include "run/file_system.h"
 #include "run/run.h"
 #include "run/run_driver.h"
@@ -19,21 +20,6 @@
 
 namespace torvik2pat {
 namespace {
-
-class NullConsole : public Console {
- public:
-  void ClearScreen() override {}
-  void SetColor(int) override {}
-  void MoveCursor(int, int) override {}
-  void PrintText(std::string_view, bool) override {}
-  void DrawLine(int, int, int, int, int, bool) override {}
-  std::string PromptLine(std::string_view) override { return {}; }
-  std::string ReadKey() override { return "0"; }
-  void Beep() override {}
-  void PlayTone(double, double) override {}
-  std::string TodayText() override { return "2024-12-24"; }
-  void RunProgram(std::string_view) override {}
-};
 
 // Files in memory: descriptors index the names being written.
 class MemoryFileSystem : public FileSystem {

@@ -1,0 +1,30 @@
+// A console that shows nothing and answers "0" and an empty date; for
+// benchmarks and fuzzing, where only the data of the run matters.
+#ifndef TORVIK2PAT_TESTS_SUPPORT_NULL_CONSOLE_H_
+#define TORVIK2PAT_TESTS_SUPPORT_NULL_CONSOLE_H_
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace torvik2pat {
+
+class NullConsole : public Console {
+ public:
+  void ClearScreen() override {}
+  void SetColor(int) override {}
+  void MoveCursor(int, int) override {}
+  void PrintText(std::string_view, bool) override {}
+  void DrawLine(int, int, int, int, int, bool) override {}
+  std::string PromptLine(std::string_view) override { return {}; }
+  std::string ReadKey() override { return "0"; }
+  void Beep() override {}
+  void PlayTone(double, double) override {}
+  std::string TodayText() override { return "2024-12-24"; }
+  void RunProgram(std::string_view) override {}
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_TESTS_SUPPORT_NULL_CONSOLE_H_
