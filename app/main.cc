@@ -2,11 +2,10 @@
 // folder into the target files of mkb, then hands over to mkb.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "console/terminal_console.h"
 #include "console/tones.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "support/null_console.h"
 #include "odds/leading_number.h"
 #include "odds/race_odds_tables.h"
 #include "run/file_system.h"
 #include "run/run.h"
+#include "support/null_console.h"
 
 namespace torvik2pat {
 namespace {

@@ -52,17 +52,26 @@ wchar_t LineGlyph(unsigned sides) {
     return L'+';
   }
   switch (sides & (kLeft | kRight | kUp | kDown)) {
-    case kRight | kDown: return L'\u250C';                  // ┌
-    case kLeft | kDown: return L'\u2510';                   // ┐
-    case kRight | kUp: return L'\u2514';                    // └
-    case kLeft | kUp: return L'\u2518';                     // ┘
-    case kUp | kDown | kRight: return L'\u251C';            // ├
-    case kUp | kDown | kLeft: return L'\u2524';             // ┤
-    case kLeft | kRight | kDown: return L'\u252C';          // ┬
-    case kLeft | kRight | kUp: return L'\u2534';            // ┴
-    case kLeft | kRight | kUp | kDown: return L'\u253C';    // ┼
+    case kRight | kDown:
+      return L'\u250C';  // ┌
+    case kLeft | kDown:
+      return L'\u2510';  // ┐
+    case kRight | kUp:
+      return L'\u2514';  // └
+    case kLeft | kUp:
+      return L'\u2518';  // ┘
+    case kUp | kDown | kRight:
+      return L'\u251C';  // ├
+    case kUp | kDown | kLeft:
+      return L'\u2524';  // ┤
+    case kLeft | kRight | kDown:
+      return L'\u252C';  // ┬
+    case kLeft | kRight | kUp:
+      return L'\u2534';  // ┴
+    case kLeft | kRight | kUp | kDown:
+      return L'\u253C';  // ┼
   }
-  return vertical ? L'\u2502' : L'\u2500';                  // │ ─
+  return vertical ? L'\u2502' : L'\u2500';  // │ ─
 }
 
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color) {
@@ -87,8 +96,7 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
       if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
         piece.text = Shown(std::nullopt, 1);
       } else {
-        piece.text = Shown(SjisToWide(std::string_view(bytes).substr(0, piece.width)),
-                           piece.width);
+        piece.text = Shown(SjisToWide(std::string_view(bytes).substr(0, piece.width)), piece.width);
       }
     }
     column += piece.width;

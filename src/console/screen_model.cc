@@ -26,8 +26,7 @@ void ScreenModel::PrintText(std::string_view text, bool line_end) {
       ++cursor_row_;
     }
     if (cursor_row_ <= kRows) {
-      cells_[cursor_row_ - 1][cursor_column_ - 1] =
-          Cell{static_cast<unsigned char>(c), color_};
+      cells_[cursor_row_ - 1][cursor_column_ - 1] = Cell{static_cast<unsigned char>(c), color_};
     }
     ++cursor_column_;
   }

@@ -1,9 +1,9 @@
 #include "console/terminal_console.h"
 
 #include <curses.h>
-#include <term.h>
 #include <poll.h>
 #include <signal.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +32,8 @@ constexpr int kCtrlC = 0x03;
 SCREEN* g_screen = nullptr;
 volatile sig_atomic_t g_curses_active = 0;
 
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,   SIGABRT,
-                                   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU,
+constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGABRT,
+                                   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,   SIGXCPU,
                                    SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM};
 
 void RestoreTerminal() {
@@ -138,8 +138,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     for (int c = 0; c < 8; ++c) init_pair(PairFor(c), kCursesColors[c], COLOR_BLACK);
     bkgdset(COLOR_PAIR(PairFor(kWhite)));
   }
-  std::unique_ptr<TerminalConsole> console(
-      new TerminalConsole(files, std::move(tones), use_color));
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(files, std::move(tones), use_color));
   console->ClearScreen();
   return console;
 }
@@ -189,8 +188,8 @@ void TerminalConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool b
 std::string TerminalConsole::PromptLine(std::string_view prompt) {
   PrintText(prompt, false);
   // Where the answer begins, counted in cells from the top left.
-  const int start = (screen_.cursor_row() - 1) * ScreenModel::kColumns +
-                    (screen_.cursor_column() - 1);
+  const int start =
+      (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
   std::string answer;
   curs_set(1);
   PlaceCursor();
@@ -200,8 +199,7 @@ std::string TerminalConsole::PromptLine(std::string_view prompt) {
     const int code = key.code;
     const bool enter = key.function_key ? code == KEY_ENTER : (code == '\r' || code == '\n');
     if (enter) break;
-    const bool erase =
-        key.function_key ? code == KEY_BACKSPACE : (code == '\b' || code == 0x7F);
+    const bool erase = key.function_key ? code == KEY_BACKSPACE : (code == '\b' || code == 0x7F);
     if (erase) {
       if (answer.empty()) continue;
       const int length = LastSjisCharLength(answer);

@@ -53,7 +53,8 @@ std::size_t ToneSynth::Render(std::span<std::int16_t> out) {
     } else {
       const double step = piece.frequency / sample_rate_;
       for (std::size_t i = 0; i < count; ++i) {
-        out[written + i] = phase_ < 0.5 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude);
+        out[written + i] =
+            phase_ < 0.5 ? kToneAmplitude : static_cast<std::int16_t>(-kToneAmplitude);
         phase_ += step;
         if (phase_ >= 1) phase_ -= 1;
       }

@@ -22,9 +22,7 @@ class MutedTonePlayer : public TonePlayer {
 
 }  // namespace
 
-std::unique_ptr<TonePlayer> MakeSilentTonePlayer() {
-  return std::make_unique<SilentTonePlayer>();
-}
+std::unique_ptr<TonePlayer> MakeSilentTonePlayer() { return std::make_unique<SilentTonePlayer>(); }
 
 std::unique_ptr<TonePlayer> MakeMutedTonePlayer() { return std::make_unique<MutedTonePlayer>(); }
 

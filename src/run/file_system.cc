@@ -133,15 +133,14 @@ namespace {
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
 }
 
 }  // namespace
 
-std::optional<std::string> FindFileIgnoringCase(FileSystem& files,
-                                                const std::string& name) {
+std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::string& name) {
   if (files.Exists(name)) return name;
   std::vector<std::string> names;
   if (files.ListFolder(&names) != 0) return std::nullopt;

@@ -31,8 +31,8 @@ class FileSystem {
   // descriptor is closed even when it fails.
   virtual int Close(int fd) = 0;
   // 0 when a new file may take the name: nothing has it, a link (which is
-  // replaced itself), or a file this process may write. EISDIR for a folder, EACCES for a file it may not
-  // write.
+  // replaced itself), or a file this process may write. EISDIR for a folder, EACCES for a file it
+  // may not write.
   virtual int CheckReplaceable(const std::string& name) = 0;
   // Gives the file `from` the name `to`, replacing any file of that name.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
@@ -67,8 +67,7 @@ bool IsPlainFileName(std::string_view name);
 // `name` itself when it exists, otherwise the first (in byte order) entry of
 // the current folder whose name differs from it only in ASCII letter case,
 // otherwise nothing.
-std::optional<std::string> FindFileIgnoringCase(FileSystem& files,
-                                                const std::string& name);
+std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::string& name);
 
 }  // namespace torvik2pat
 

@@ -17,13 +17,13 @@ class FileSystem;
 // The current race, cut from its race header line. Overwritten at every race
 // header line, never cleared.
 struct RaceHeader {
-  std::string meeting;      // byte 3
-  std::string course;       // bytes 6-9
-  std::string day;          // byte 10
-  float race_number = 0;    // bytes 16-17, by the leading-number rule
-  std::string race_name;    // bytes 21-47
-  std::string race_class;   // bytes 49-68, with the class suffix
-  std::string odds_time;    // bytes 70-78
+  std::string meeting;     // byte 3
+  std::string course;      // bytes 6-9
+  std::string day;         // byte 10
+  float race_number = 0;   // bytes 16-17, by the leading-number rule
+  std::string race_name;   // bytes 21-47
+  std::string race_class;  // bytes 49-68, with the class suffix
+  std::string odds_time;   // bytes 70-78
 };
 
 struct Run {

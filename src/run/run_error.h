@@ -24,8 +24,7 @@ inline constexpr int kPathFileAccessError = 75;
 class RunError : public std::exception {
  public:
   explicit RunError(int error_number)
-      : error_number_(error_number),
-        what_("error " + std::to_string(error_number)) {}
+      : error_number_(error_number), what_("error " + std::to_string(error_number)) {}
 
   int error_number() const { return error_number_; }
   const char* what() const noexcept override { return what_.c_str(); }

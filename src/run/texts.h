@@ -15,7 +15,8 @@ namespace torvik2pat {
 // "TORVIK ->PAT" (12 bytes): title line, row 14
 inline constexpr std::string_view kTitleText = "TORVIK ->PAT";
 // "オッズﾌｫｰﾏｯﾄ 変換" (17 bytes): title line, row 6
-inline constexpr std::string_view kSubtitleText = "\x83\x49\x83\x62\x83\x59\xCC\xAB\xB0\xCF\xAF\xC4 \x95\xCF\x8A\xB7";
+inline constexpr std::string_view kSubtitleText =
+    "\x83\x49\x83\x62\x83\x59\xCC\xAB\xB0\xCF\xAF\xC4 \x95\xCF\x8A\xB7";
 // "TORVIK" (6 bytes): first word of the title line
 inline constexpr std::string_view kTorvikWord = "TORVIK";
 // "PAT" (3 bytes): last word of the title line
@@ -23,15 +24,23 @@ inline constexpr std::string_view kPatWord = "PAT";
 // "File Name(NIF****.JRA): " (24 bytes): date prompt
 inline constexpr std::string_view kDatePrompt = "File Name(NIF****.JRA): ";
 // "TORVIKオッズ検索中!!" (20 bytes): status line while the file is read
-inline constexpr std::string_view kSearchingMessage = "TORVIK\x83\x49\x83\x62\x83\x59\x8C\x9F\x8D\xF5\x92\x86!!";
+inline constexpr std::string_view kSearchingMessage =
+    "TORVIK\x83\x49\x83\x62\x83\x59\x8C\x9F\x8D\xF5\x92\x86!!";
 // "「馬券購入支援ソフト」 読み込み中･･････" (39 bytes): before the hand-over to mkb
-inline constexpr std::string_view kLoadingMessage = "\x81\x75\x94\x6E\x8C\x94\x8D\x77\x93\xFC\x8E\x78\x89\x87\x83\x5C\x83\x74\x83\x67\x81\x76 \x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\xA5\xA5\xA5\xA5\xA5\xA5";
+inline constexpr std::string_view kLoadingMessage =
+    "\x81\x75\x94\x6E\x8C\x94\x8D\x77\x93\xFC\x8E\x78\x89\x87\x83\x5C\x83\x74\x83\x67\x81\x76 "
+    "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x92\x86\xA5\xA5\xA5\xA5\xA5\xA5";
 // "  フアイルが有りません｡  " (25 bytes): error 53
-inline constexpr std::string_view kFileNotFoundMessage = "  \x83\x74\x83\x41\x83\x43\x83\x8B\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
+inline constexpr std::string_view kFileNotFoundMessage =
+    "  \x83\x74\x83\x41\x83\x43\x83\x8B\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
 // "エラーです。Error No:" (21 bytes): any other error, before its number
-inline constexpr std::string_view kErrorMessage = "\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42" "Error No:";
+inline constexpr std::string_view kErrorMessage =
+    "\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7\x81\x42"
+    "Error No:";
 // "何かのキーを押すと再開します｡(End=[ 0 ])" (40 bytes): error screen key prompt
-inline constexpr std::string_view kRestartPrompt = "\x89\xBD\x82\xA9\x82\xCC\x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x8D\xC4\x8A\x4A\x82\xB5\x82\xDC\x82\xB7\xA1(End=[ 0 ])";
+inline constexpr std::string_view kRestartPrompt =
+    "\x89\xBD\x82\xA9\x82\xCC\x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB7\x82\xC6\x8D\xC4\x8A\x4A\x82"
+    "\xB5\x82\xDC\x82\xB7\xA1(End=[ 0 ])";
 
 // --- Race banner ---
 // "「第" (4 bytes): before the meeting number
@@ -61,7 +70,8 @@ inline constexpr std::string_view kBracketScratch = " \xC4\xD8\xB9\xBC";
 // "  ﾄﾘｹｼ" (6 bytes): scratch mark in a 6-byte field
 inline constexpr std::string_view kQuinellaScratch = "  \xC4\xD8\xB9\xBC";
 // " ﾄﾘｹｼ ﾄﾘｹｼ ﾄﾘｹｼ" (15 bytes): scratched horse record, after its number
-inline constexpr std::string_view kHorseScratch = " \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC";
+inline constexpr std::string_view kHorseScratch =
+    " \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC";
 
 // --- Race class suffix rule ---
 // "万" (2 bytes): class field ending: append kShita
@@ -99,8 +109,10 @@ inline constexpr std::string_view kKokura = "\x8F\xAC\x91\x71";
 // "TORVIKodds" (10 bytes): header bytes 6-15
 inline constexpr std::string_view kOddsMark = "TORVIKodds";
 // "                     ＜資金配分計算用オッズ＞" (45 bytes): header bytes 83-127
-inline constexpr std::string_view kHeaderCaption = "                     \x81\x83\x8E\x91\x8B\xE0\x94\x7A\x95\xAA\x8C\x76\x8E\x5A\x97\x70\x83\x49\x83\x62\x83\x59\x81\x84";
-
+inline constexpr std::string_view kHeaderCaption =
+    "                     "
+    "\x81\x83\x8E\x91\x8B\xE0\x94\x7A\x95\xAA\x8C\x76\x8E\x5A\x97\x70\x83\x49\x83\x62\x83\x59\x81"
+    "\x84";
 
 }  // namespace torvik2pat
 

@@ -69,14 +69,21 @@ TEST_F(ScreenDrawingTest, LineGlyphs) {
     wchar_t glyph;
   };
   const Case cases[] = {
-      {kLeft | kRight, L'─'},          {kUp | kDown, L'│'},
-      {kRight | kDown, L'┌'},          {kLeft | kDown, L'┐'},
-      {kRight | kUp, L'└'},            {kLeft | kUp, L'┘'},
-      {kUp | kDown | kRight, L'├'},    {kUp | kDown | kLeft, L'┤'},
-      {kLeft | kRight | kDown, L'┬'},  {kLeft | kRight | kUp, L'┴'},
+      {kLeft | kRight, L'─'},
+      {kUp | kDown, L'│'},
+      {kRight | kDown, L'┌'},
+      {kLeft | kDown, L'┐'},
+      {kRight | kUp, L'└'},
+      {kLeft | kUp, L'┘'},
+      {kUp | kDown | kRight, L'├'},
+      {kUp | kDown | kLeft, L'┤'},
+      {kLeft | kRight | kDown, L'┬'},
+      {kLeft | kRight | kUp, L'┴'},
       {kLeft | kRight | kUp | kDown, L'┼'},
-      {kLeft, L'─'},                   {kDown, L'│'},
-      {kDot, L'·'},                    {kNoLine, L' '},
+      {kLeft, L'─'},
+      {kDown, L'│'},
+      {kDot, L'·'},
+      {kNoLine, L' '},
   };
   for (const Case& c : cases) EXPECT_EQ(LineGlyph(c.sides), c.glyph) << c.sides;
 }
@@ -97,9 +104,8 @@ class TitleBoxTest : public ScreenDrawingTest {
 TEST_F(TitleBoxTest, TopEdgeBrokenBehindSubtitle) {
   const std::vector<DrawnPiece> pieces = DrawRow(console_.screen, 6, true);
   const std::wstring dashes(10, L'─');
-  EXPECT_EQ(RowText(pieces), std::wstring(18, L' ') + L"┌" + dashes + L" " +
-                                 L"オッズﾌｫｰﾏｯﾄ 変換" + L" " + dashes + L"┐" +
-                                 std::wstring(21, L' '));
+  EXPECT_EQ(RowText(pieces), std::wstring(18, L' ') + L"┌" + dashes + L" " + L"オッズﾌｫｰﾏｯﾄ 変換" +
+                                 L" " + dashes + L"┐" + std::wstring(21, L' '));
   EXPECT_EQ(PieceAt(pieces, 19)->style.color, kRed);
   EXPECT_EQ(PieceAt(pieces, 29)->style.color, kRed);
   EXPECT_EQ(PieceAt(pieces, 31)->style.color, kWhite);
@@ -114,8 +120,7 @@ TEST_F(TitleBoxTest, BottomEdgeBrokenBehindTitle) {
 
 TEST_F(TitleBoxTest, SidesAndTextInFront) {
   EXPECT_EQ(RowText(DrawRow(console_.screen, 8, true)),
-            std::wstring(18, L' ') + L"│" + std::wstring(39, L' ') + L"│" +
-                std::wstring(21, L' '));
+            std::wstring(18, L' ') + L"│" + std::wstring(39, L' ') + L"│" + std::wstring(21, L' '));
   // Text stands in front of the lines; a space shows them again.
   console_.screen.MoveCursor(8, 19);
   console_.screen.PrintText("X", false);
@@ -132,7 +137,14 @@ TEST_F(ScreenDrawingTest, CharactersKeepTheirByteColumns) {
   model.SetColor(kYellow);
   // ※ and ① are one terminal column wide but take two bytes; 東 is two
   // columns; ｱ one.
-  model.PrintText("\x81\xA6" "A" "\x87\x40" "\x93\x8C" "\xB1" "B", false);
+  model.PrintText(
+      "\x81\xA6"
+      "A"
+      "\x87\x40"
+      "\x93\x8C"
+      "\xB1"
+      "B",
+      false);
   const std::vector<DrawnPiece> pieces = DrawRow(model, 1, true);
   const std::vector<DrawnPiece> expected_start = {
       {1, 2, L"※ ", {kYellow, false, false}}, {3, 1, L"A", {kYellow, false, false}},
@@ -151,7 +163,12 @@ TEST_F(ScreenDrawingTest, CharactersKeepTheirByteColumns) {
 
 TEST_F(ScreenDrawingTest, UndecodableBytesShowAsPlaceholders) {
   ScreenModel model;
-  model.PrintText("\x85\x40" "\x82 " "\xFD" "\x01", false);
+  model.PrintText(
+      "\x85\x40"
+      "\x82 "
+      "\xFD"
+      "\x01",
+      false);
   model.MoveCursor(1, 80);
   model.PrintText("\x93", false);  // a lead byte in the last column
   const std::vector<DrawnPiece> pieces = DrawRow(model, 1, true);

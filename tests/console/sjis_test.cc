@@ -14,9 +14,8 @@ TEST(SjisTest, LeadBytes) {
     unsigned char byte;
     bool lead;
   };
-  const Case cases[] = {{'A', false}, {0x80, false}, {0x81, true},  {0x9F, true},
-                        {0xA0, false}, {0xB1, false}, {0xDF, false}, {0xE0, true},
-                        {0xFC, true},  {0xFD, false}};
+  const Case cases[] = {{'A', false},  {0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+                        {0xB1, false}, {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsSjisLeadByte(c.byte), c.lead) << std::hex << int{c.byte};
   }
@@ -30,28 +29,26 @@ struct DecodeCase {
 
 class SjisDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(SjisDecodeTest, ToWide) {
-  EXPECT_EQ(SjisToWide(GetParam().bytes), GetParam().wide);
-}
+TEST_P(SjisDecodeTest, ToWide) { EXPECT_EQ(SjisToWide(GetParam().bytes), GetParam().wide); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, SjisDecodeTest,
-    testing::Values(
-        DecodeCase{"Ascii", "A", L'A'},
-        // Code page 932 keeps 0x5C a backslash (not a yen sign).
-        DecodeCase{"Backslash", "\\", L'\\'},
-        DecodeCase{"HalfWidthKatakana", "\xB1", L'\uFF71'},       // ｱ
-        DecodeCase{"HalfWidthDot", "\xA5", L'\uFF65'},            // ･
-        DecodeCase{"FullWidthZero", "\x82\x4F", L'\uFF10'},       // ０
-        DecodeCase{"Kanji", "\x93\x8C", L'\u6771'},               // 東
-        DecodeCase{"ReferenceMark", "\x81\xA6", L'\u203B'},       // ※
-        DecodeCase{"NecCircledOne", "\x87\x40", L'\u2460'},       // ①
-        DecodeCase{"LeadByteAlone", "\x82", std::nullopt},
-        DecodeCase{"LeadByteAndSpace", "\x82 ", std::nullopt},
-        DecodeCase{"Unassigned", "\x85\x40", std::nullopt},
-        DecodeCase{"NoSuchByte", "\xFD", std::nullopt},
-        DecodeCase{"TwoCharacters", "AB", std::nullopt}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Characters, SjisDecodeTest,
+                         testing::Values(DecodeCase{"Ascii", "A", L'A'},
+                                         // Code page 932 keeps 0x5C a backslash (not a yen sign).
+                                         DecodeCase{"Backslash", "\\", L'\\'},
+                                         DecodeCase{"HalfWidthKatakana", "\xB1", L'\uFF71'},  // ｱ
+                                         DecodeCase{"HalfWidthDot", "\xA5", L'\uFF65'},       // ･
+                                         DecodeCase{"FullWidthZero", "\x82\x4F", L'\uFF10'},  // ０
+                                         DecodeCase{"Kanji", "\x93\x8C", L'\u6771'},          // 東
+                                         DecodeCase{"ReferenceMark", "\x81\xA6", L'\u203B'},  // ※
+                                         DecodeCase{"NecCircledOne", "\x87\x40", L'\u2460'},  // ①
+                                         DecodeCase{"LeadByteAlone", "\x82", std::nullopt},
+                                         DecodeCase{"LeadByteAndSpace", "\x82 ", std::nullopt},
+                                         DecodeCase{"Unassigned", "\x85\x40", std::nullopt},
+                                         DecodeCase{"NoSuchByte", "\xFD", std::nullopt},
+                                         DecodeCase{"TwoCharacters", "AB", std::nullopt}),
+                         [](const testing::TestParamInfo<DecodeCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST(SjisTest, KeysBackToShiftJis) {
   EXPECT_EQ(WideToSjis(L'1'), "1");

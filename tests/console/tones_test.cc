@@ -1,11 +1,10 @@
 #include "console/tones.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -92,8 +91,7 @@ TEST_P(SoundSettingTest, ChoosesThePlayerQuietly) {
 INSTANTIATE_TEST_SUITE_P(Settings, SoundSettingTest,
                          testing::Values(SettingCase{"off", true},
                                          SettingCase{"no_such_device", false},
-                                         SettingCase{"hw:9", false},
-                                         SettingCase{"file:", false}));
+                                         SettingCase{"hw:9", false}, SettingCase{"file:", false}));
 
 TEST_F(TonesTest, FileDeviceGetsTheTonesAndBeepsInOrder) {
   std::unique_ptr<TonePlayer> player = MakePlayer(RawFileSetting().c_str());
@@ -120,10 +118,13 @@ TEST_F(TonesTest, FileDeviceGetsTheTonesAndBeepsInOrder) {
     double frequency;  // 0: a rest
     double samples;
   };
-  const std::vector<Expected> expected = {
-      {2130, 0.08 * tick}, {3840, 0.2 * tick}, {2130, 0.08 * tick}, {3840, 0.2 * tick},
-      {kBeepFrequency, kBeepSeconds * kRate}, {0, kBeepRestSeconds * kRate},
-      {kBeepFrequency, kBeepSeconds * kRate}};
+  const std::vector<Expected> expected = {{2130, 0.08 * tick},
+                                          {3840, 0.2 * tick},
+                                          {2130, 0.08 * tick},
+                                          {3840, 0.2 * tick},
+                                          {kBeepFrequency, kBeepSeconds * kRate},
+                                          {0, kBeepRestSeconds * kRate},
+                                          {kBeepFrequency, kBeepSeconds * kRate}};
   ASSERT_EQ(heard.size(), expected.size()) << testing::PrintToString(heard);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(heard[i].measured_frequency, expected[i].frequency, expected[i].frequency * 0.02)

@@ -1,6 +1,7 @@
 #include "e2e/pty_terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -10,11 +11,9 @@
 #include <unistd.h>
 #include <vterm.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace torvik2pat {
@@ -183,7 +182,8 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& condition,
     }
     pending_.clear();
     fed = 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0 || output_ended_) return false;
     ReadMore(std::min(left, std::chrono::milliseconds(100)));
   }
@@ -195,8 +195,8 @@ bool PtyTerminal::WaitForText(int row, std::string_view text, std::chrono::milli
 
 bool PtyTerminal::WaitForTextAt(int row, int column, std::string_view text,
                                 std::chrono::milliseconds timeout) {
-  return WaitFor(
-      [&] { return Text(row, column, columns_ - column + 1).starts_with(text); }, timeout);
+  return WaitFor([&] { return Text(row, column, columns_ - column + 1).starts_with(text); },
+                 timeout);
 }
 
 bool PtyTerminal::WaitForScreenText(std::string_view text, std::chrono::milliseconds timeout) {

@@ -35,7 +35,8 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   // Applied after TERM=xterm-256color, LANG=LC_ALL=C.UTF-8,
-  // TORVIK2PAT_SOUND=off and an unset NO_COLOR: "NAME=value" sets a variable, "NAME" alone removes it.
+  // TORVIK2PAT_SOUND=off and an unset NO_COLOR: "NAME=value" sets a variable, "NAME" alone removes
+  // it.
   std::vector<std::string> environment;
   std::vector<std::string> arguments;
   // The program to start; the torvik2pat binary of this build by default.
@@ -76,13 +77,11 @@ class PtyTerminal {
                std::chrono::milliseconds timeout = kPtyTimeout);
   // Waits until row `row` (1-based) holds `text` (UTF-8) anywhere, or, with a
   // column, from that column on.
-  bool WaitForText(int row, std::string_view text,
-                   std::chrono::milliseconds timeout = kPtyTimeout);
+  bool WaitForText(int row, std::string_view text, std::chrono::milliseconds timeout = kPtyTimeout);
   bool WaitForTextAt(int row, int column, std::string_view text,
                      std::chrono::milliseconds timeout = kPtyTimeout);
   // Waits until any row holds `text`.
-  bool WaitForScreenText(std::string_view text,
-                         std::chrono::milliseconds timeout = kPtyTimeout);
+  bool WaitForScreenText(std::string_view text, std::chrono::milliseconds timeout = kPtyTimeout);
   // Reads the rest of the output and waits for the program to end. Its exit
   // status, or 128 + the signal that ended it; nothing after the timeout.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = kPtyTimeout);

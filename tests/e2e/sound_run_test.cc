@@ -123,8 +123,7 @@ class SoundRunTest : public testing::Test {
     while (!heard.empty() && heard.front().frequency == 0) heard.erase(heard.begin());
     ASSERT_EQ(heard.size(), expected.size()) << testing::PrintToString(heard);
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_NEAR(heard[i].measured_frequency, expected[i].frequency,
-                  expected[i].frequency * 0.02)
+      EXPECT_NEAR(heard[i].measured_frequency, expected[i].frequency, expected[i].frequency * 0.02)
           << "tone " << i;
       EXPECT_NEAR(static_cast<double>(heard[i].samples), expected[i].samples, 12) << "tone " << i;
     }

@@ -1,12 +1,11 @@
 // The real program in a pseudo-terminal: what the user sees and types, the
 // hand-over to mkb, the ways out and the terminal left behind.
 #include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -194,7 +193,9 @@ TEST_F(TerminalRunTest, BackspaceTakesBackWholeCharacters) {
   ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "1２"));
   t.Type("\x7f");
   ASSERT_TRUE(t.WaitFor([&] { return t.Text(10, 49, 3) == "1  "; }));
-  t.Type("22xé\x7f" "4\r");
+  t.Type(
+      "22xé\x7f"
+      "4\r");
   EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
   EXPECT_EQ(t.WaitForExit(), 0);
 }
@@ -299,7 +300,8 @@ PlainRun RunWithoutTerminal(const std::vector<std::string>& arguments) {
   auto drain = [](int fd, std::string* into) {
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) into->append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+      into->append(buffer, static_cast<size_t>(n));
     ::close(fd);
   };
   drain(out_pipe[0], &run.out);

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "support/null_console.h"
 #include "run/file_system.h"
 #include "run/run.h"
 #include "run/run_driver.h"
 #include "run/run_error.h"
+#include "support/null_console.h"
 
 namespace torvik2pat {
 namespace {

@@ -30,57 +30,45 @@ TEST_P(LeadingNumberTest, ReadsTheLeadingNumber) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, LeadingNumberTest,
     testing::Values(
-        NumberCase{" 12.3", 12.3f},
-        NumberCase{"  \xC4\xD8\xB9\xBC", 0},  // "  ﾄﾘｹｼ"
-        NumberCase{" \xC4\xD8\xB9\xBC", 0},
-        NumberCase{"     ", 0},
-        NumberCase{"", 0},
+        NumberCase{" 12.3", 12.3f}, NumberCase{"  \xC4\xD8\xB9\xBC", 0},  // "  ﾄﾘｹｼ"
+        NumberCase{" \xC4\xD8\xB9\xBC", 0}, NumberCase{"     ", 0}, NumberCase{"", 0},
         // "１２．３": full-width digits and point
-        NumberCase{"\x82\x50\x82\x51\x81\x44\x82\x52", 12.3f},
-        NumberCase{" 1 2.3", 12.3f},
-        NumberCase{"12.3.4", 12.3f},
-        NumberCase{"-", 0},
-        NumberCase{"-0", 0},
-        NumberCase{"-0.0e5", 0},
-        NumberCase{"1E2", 100},
-        NumberCase{"2.5D1", 25},
-        NumberCase{"1e2", 100},
-        NumberCase{"12E", 12},
-        NumberCase{"12E+", 12},
-        NumberCase{"1,234", 1},
-        NumberCase{",5", 0},
-        NumberCase{"-2.5", -2.5f},
-        NumberCase{"+ 7", 7},
-        NumberCase{"- 7", -7},
-        NumberCase{".5", 0.5f},
-        NumberCase{"5.", 5},
-        NumberCase{"1 E 2", 100},
-        NumberCase{"1E-1", 0.1f},
-        NumberCase{"\t1\n2\r3", 123},
+        NumberCase{"\x82\x50\x82\x51\x81\x44\x82\x52", 12.3f}, NumberCase{" 1 2.3", 12.3f},
+        NumberCase{"12.3.4", 12.3f}, NumberCase{"-", 0}, NumberCase{"-0", 0},
+        NumberCase{"-0.0e5", 0}, NumberCase{"1E2", 100}, NumberCase{"2.5D1", 25},
+        NumberCase{"1e2", 100}, NumberCase{"12E", 12}, NumberCase{"12E+", 12},
+        NumberCase{"1,234", 1}, NumberCase{",5", 0}, NumberCase{"-2.5", -2.5f},
+        NumberCase{"+ 7", 7}, NumberCase{"- 7", -7}, NumberCase{".5", 0.5f}, NumberCase{"5.", 5},
+        NumberCase{"1 E 2", 100}, NumberCase{"1E-1", 0.1f}, NumberCase{"\t1\n2\r3", 123},
         // full-width space inside, full-width minus, full-width Ｅ and ｅ
-        NumberCase{"\x82\x50\x81\x40\x82\x51", 12},
-        NumberCase{"\x81\x7C\x82\x53", -4},
-        NumberCase{"1\x82\x64" "2", 100},
-        NumberCase{"1\x82\x85" "2", 100},
-        NumberCase{"\x81\x7B" "3", 3},
+        NumberCase{"\x82\x50\x81\x40\x82\x51", 12}, NumberCase{"\x81\x7C\x82\x53", -4},
+        NumberCase{"1\x82\x64"
+                   "2",
+                   100},
+        NumberCase{"1\x82\x85"
+                   "2",
+                   100},
+        NumberCase{"\x81\x7B"
+                   "3",
+                   3},
         // full-width comma and closing quote end the number, like a kanji
-        NumberCase{"1\x81\x43" "2", 1},
-        NumberCase{"1\x81\x68" "2", 1},
-        NumberCase{"3\x96\x9C" "4", 3},
+        NumberCase{"1\x81\x43"
+                   "2",
+                   1},
+        NumberCase{"1\x81\x68"
+                   "2",
+                   1},
+        NumberCase{"3\x96\x9C"
+                   "4",
+                   3},
         // half-width katakana ends it; so does a lone lead byte at the end
-        NumberCase{"7\xB1" "1", 7},
-        NumberCase{"7\x82", 7},
-        NumberCase{"1+2", 1},
-        NumberCase{"1x2", 1},
-        NumberCase{"12%", 12},
-        NumberCase{"0000000000000000000000000000000000000001.5", 1.5f},
-        NumberCase{"&H10", 16},
-        NumberCase{"&h1f", 31},
-        NumberCase{"&O17", 15},
-        NumberCase{"&17", 15},
-        NumberCase{"&HFFFF", -1},
-        NumberCase{" &H 7FFF", 32767},
-        NumberCase{"&HG", 0}));
+        NumberCase{"7\xB1"
+                   "1",
+                   7},
+        NumberCase{"7\x82", 7}, NumberCase{"1+2", 1}, NumberCase{"1x2", 1}, NumberCase{"12%", 12},
+        NumberCase{"0000000000000000000000000000000000000001.5", 1.5f}, NumberCase{"&H10", 16},
+        NumberCase{"&h1f", 31}, NumberCase{"&O17", 15}, NumberCase{"&17", 15},
+        NumberCase{"&HFFFF", -1}, NumberCase{" &H 7FFF", 32767}, NumberCase{"&HG", 0}));
 
 TEST(LeadingNumberRounding, DecimalGoesToDoubleThenToSingle) {
   // The nearest double of this decimal lies just above the midpoint between

@@ -77,7 +77,8 @@ TEST(CutRaceHeaderTest, ClassSuffixRule) {
   struct {
     std::string field, expected;
   } cases[] = {
-      {std::string(12, ' ') + go_hyaku_man, std::string(12, ' ') + go_hyaku_man + std::string(kShita)},
+      {std::string(12, ' ') + go_hyaku_man,
+       std::string(12, ' ') + go_hyaku_man + std::string(kShita)},
       {std::string(12, ' ') + sen, std::string(12, ' ') + sen + std::string(kManShita)},
       {std::string(18, ' ') + std::string(kShita), std::string(18, ' ') + std::string(kShita)},
       // A class text followed by blanks inside the field gets no suffix.
@@ -96,7 +97,8 @@ TEST(CutRaceHeaderTest, ShortLinesCutShortAndNeedNoSuffix) {
   EXPECT_EQ(CutRaceHeader(line.substr(0, 48)).race_class, "");
   EXPECT_EQ(CutRaceHeader(line.substr(0, 49)).race_class, " ");
   std::string with_zero = line.substr(0, 48) + std::string(kZenkakuZero);
-  EXPECT_EQ(CutRaceHeader(with_zero).race_class, std::string(kZenkakuZero) + std::string(kManShita));
+  EXPECT_EQ(CutRaceHeader(with_zero).race_class,
+            std::string(kZenkakuZero) + std::string(kManShita));
   RaceHeader shortest = CutRaceHeader(line.substr(0, 19));
   EXPECT_EQ(shortest.race_name, "");
   EXPECT_EQ(shortest.odds_time, "");
@@ -109,7 +111,10 @@ TEST(BannerTest, TextAndColour) {
   h.day = "5";
   h.race_number = 11;
   // 「第3回東京5日目 11 R」
-  EXPECT_EQ(BannerText(h), "\x81\x75\x91\xE6" "3\x89\xF1\x93\x8C\x8B\x9E" "5\x93\xFA\x96\xDA 11 R\x81\x76");
+  EXPECT_EQ(BannerText(h),
+            "\x81\x75\x91\xE6"
+            "3\x89\xF1\x93\x8C\x8B\x9E"
+            "5\x93\xFA\x96\xDA 11 R\x81\x76");
   h.race_number = 9;
   EXPECT_NE(BannerText(h).find("\xDA  9 R"), std::string::npos);
   h.race_number = 0;
@@ -120,7 +125,7 @@ TEST(BannerTest, TextAndColour) {
   struct {
     std::string_view course;
     int color;
-  } colours[] = {{kNakayama, kYellow}, {kTokyo, kYellow},  {kNiigata, kYellow},
+  } colours[] = {{kNakayama, kYellow},  {kTokyo, kYellow}, {kNiigata, kYellow},
                  {kFukushima, kYellow}, {kHanshin, kCyan}, {kKyoto, kCyan},
                  {kKokura, kCyan},      {kChukyo, kCyan},  {kSapporo, kGreen},
                  {kHakodate, kGreen},   {"    ", kGreen}};

@@ -37,9 +37,9 @@ class RunDriverTest : public testing::Test {
   torvik2pat::Run run_{console_, files_};
 };
 
-const std::vector<Sound> kBannerTones = {
-    {Sound::kTone, 2130, 0.04}, {Sound::kTone, 2130, 0.04}, {Sound::kTone, 3840, 0.2},
-    {Sound::kTone, 2130, 0.04}, {Sound::kTone, 2130, 0.04}, {Sound::kTone, 3840, 0.2}};
+const std::vector<Sound> kBannerTones = {{Sound::kTone, 2130, 0.04}, {Sound::kTone, 2130, 0.04},
+                                         {Sound::kTone, 3840, 0.2},  {Sound::kTone, 2130, 0.04},
+                                         {Sound::kTone, 2130, 0.04}, {Sound::kTone, 3840, 0.2}};
 
 std::vector<Sound> ClosingTones() {
   std::vector<Sound> tones;
@@ -70,8 +70,10 @@ TEST_F(RunDriverTest, TitleScreenAndPrompt) {
   EXPECT_EQ(s.LineColorAt(10, 19), kRed);
   EXPECT_EQ(s.LineSidesAt(6, 25), kLeft | kRight);
   EXPECT_EQ(s.LineSidesAt(14, 25), kLeft | kRight);
-  for (int column = 30; column <= 48; ++column) EXPECT_EQ(s.LineSidesAt(6, column), kNoLine) << column;
-  for (int column = 33; column <= 46; ++column) EXPECT_EQ(s.LineSidesAt(14, column), kNoLine) << column;
+  for (int column = 30; column <= 48; ++column)
+    EXPECT_EQ(s.LineSidesAt(6, column), kNoLine) << column;
+  for (int column = 33; column <= 46; ++column)
+    EXPECT_EQ(s.LineSidesAt(14, column), kNoLine) << column;
   EXPECT_EQ(s.LineSidesAt(5, 30), kNoLine);
   EXPECT_EQ(s.LineSidesAt(10, 30), kNoLine);
 }
@@ -131,7 +133,10 @@ TEST_F(RunDriverTest, BannerScreen) {
   console_.screen = console_.screens_at_error[0];
 
   // 「第3回東京5日目 11 R」 in yellow over the status line.
-  EXPECT_EQ(Row(10, 29, 23), "\x81\x75\x91\xE6" "3\x89\xF1\x93\x8C\x8B\x9E" "5\x93\xFA\x96\xDA 11 R\x81\x76");
+  EXPECT_EQ(Row(10, 29, 23),
+            "\x81\x75\x91\xE6"
+            "3\x89\xF1\x93\x8C\x8B\x9E"
+            "5\x93\xFA\x96\xDA 11 R\x81\x76");
   EXPECT_EQ(ColorAt(10, 29), kYellow);
   EXPECT_EQ(ColorAt(10, 51), kYellow);
   // The banner covers the whole status line.

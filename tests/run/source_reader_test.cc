@@ -32,23 +32,29 @@ TEST_P(LineRulesTest, SplitsLines) { EXPECT_EQ(LinesOf(GetParam().bytes), GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineRulesTest,
-    testing::Values(
-        LineCase{"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
-        LineCase{"CrOnly", "ab\rcd\r", {"ab", "cd"}},
-        LineCase{"LastLineWithoutEnd", "ab\r\ncd", {"ab", "cd"}},
-        LineCase{"EmptyLinesOfCrLf", "\r\n\r\nx\r\n", {"", "", "x"}},
-        LineCase{"BareLfStaysInLine", "a\nb\r\n", {"a\nb"}},
-        LineCase{"CrRightAfterLfOfTheLineStays", "a\n\rb\r\n", {"a\n\rb"}},
-        LineCase{"LoneLfLine", "\n\r", {"\n\r"}},
-        LineCase{"OnlyOneLfBelongsToTheEnd", "a\r\n\nb\r", {"a", "\nb"}},
-        LineCase{"CrCrLf", "a\r\r\n", {"a", ""}},
-        LineCase{"NulDropped", std::string("a\0b\r\n", 5), {"ab"}},
-        LineCase{"NulDroppedBeforeLookingAround", std::string("a\n\0\rb\r", 6), {"a\n\rb"}},
-        LineCase{"NulBetweenCrAndLf", std::string("a\r\0\nb\r", 6), {"a", "b"}},
-        LineCase{"CtrlZEndsTheFile", "a\r\nb\x1A" "c\r\n", {"a", "b"}},
-        LineCase{"EmptyFile", "", {}},
-        LineCase{"CtrlZFirst", "\x1A" "a\r\n", {}},
-        LineCase{"ShiftJisBytesKept", "\x82\x71\x0D\x0A", {"\x82\x71"}}),
+    testing::Values(LineCase{"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
+                    LineCase{"CrOnly", "ab\rcd\r", {"ab", "cd"}},
+                    LineCase{"LastLineWithoutEnd", "ab\r\ncd", {"ab", "cd"}},
+                    LineCase{"EmptyLinesOfCrLf", "\r\n\r\nx\r\n", {"", "", "x"}},
+                    LineCase{"BareLfStaysInLine", "a\nb\r\n", {"a\nb"}},
+                    LineCase{"CrRightAfterLfOfTheLineStays", "a\n\rb\r\n", {"a\n\rb"}},
+                    LineCase{"LoneLfLine", "\n\r", {"\n\r"}},
+                    LineCase{"OnlyOneLfBelongsToTheEnd", "a\r\n\nb\r", {"a", "\nb"}},
+                    LineCase{"CrCrLf", "a\r\r\n", {"a", ""}},
+                    LineCase{"NulDropped", std::string("a\0b\r\n", 5), {"ab"}},
+                    LineCase{
+                        "NulDroppedBeforeLookingAround", std::string("a\n\0\rb\r", 6), {"a\n\rb"}},
+                    LineCase{"NulBetweenCrAndLf", std::string("a\r\0\nb\r", 6), {"a", "b"}},
+                    LineCase{"CtrlZEndsTheFile",
+                             "a\r\nb\x1A"
+                             "c\r\n",
+                             {"a", "b"}},
+                    LineCase{"EmptyFile", "", {}},
+                    LineCase{"CtrlZFirst",
+                             "\x1A"
+                             "a\r\n",
+                             {}},
+                    LineCase{"ShiftJisBytesKept", "\x82\x71\x0D\x0A", {"\x82\x71"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SourceReaderTest, ReadingPastTheEndIsErrorSixtyTwo) {

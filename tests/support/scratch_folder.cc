@@ -10,7 +10,8 @@
 namespace torvik2pat {
 
 ScratchFolder::ScratchFolder() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "torvik2pat-test-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "torvik2pat-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
   std::filesystem::current_path(path_);

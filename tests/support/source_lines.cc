@@ -6,8 +6,9 @@ namespace torvik2pat {
 namespace {
 
 void Put(std::string& line, int position, int width, const std::string& field) {
-  line.replace(static_cast<size_t>(position - 1), static_cast<size_t>(width),
-               (field + std::string(static_cast<size_t>(width), ' ')).substr(0, static_cast<size_t>(width)));
+  line.replace(
+      static_cast<size_t>(position - 1), static_cast<size_t>(width),
+      (field + std::string(static_cast<size_t>(width), ' ')).substr(0, static_cast<size_t>(width)));
 }
 
 }  // namespace
