@@ -30,13 +30,7 @@ void WriteBracketWinPlaceFile(Run& run) {
   body += FormatNumberField("##", t.runner_count);
   for (int n = 1; n <= kBracketPairs; ++n) {
     OddsEntry& entry = t.bracket_list[n];
-    if (entry.number > 0) {
-      body += FormatNumberField("###.#", entry.number);
-    } else if (entry.text == kBracketScratch) {
-      body += kBracketScratch;
-    } else {
-      body += "     ";
-    }
+    body += FormatPairField(entry, "###.#", kBracketScratch);
     entry.number = 0;
     entry.text.clear();
   }

@@ -26,13 +26,7 @@ void WriteQuinellaFile(Run& run) {
   body += FormatNumberField("##", t.runner_count);
   for (int n = 1; n <= kHorsePairs; ++n) {
     OddsEntry& entry = t.quinella_list[n];
-    if (entry.number > 0) {
-      body += FormatNumberField("####.#", entry.number);
-    } else if (entry.text == kQuinellaScratch) {
-      body += kQuinellaScratch;
-    } else {
-      body += "      ";
-    }
+    body += FormatPairField(entry, "####.#", kQuinellaScratch);
     entry.number = 0;
   }
   body += ' ';

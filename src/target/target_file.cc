@@ -85,4 +85,11 @@ void WriteTargetHeader(Run& run) {
   run.target.Write(TargetHeader(run.race_header, run.console.TodayText()));
 }
 
+std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
+                            std::string_view scratch) {
+  if (entry.number > 0) return FormatNumberField(picture, entry.number);
+  if (entry.text == scratch) return std::string(scratch);
+  return std::string(picture.size(), ' ');
+}
+
 }  // namespace torvik2pat

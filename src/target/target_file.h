@@ -43,6 +43,12 @@ std::string TargetHeader(const RaceHeader& header, std::string_view today);
 // Raises RunError as TargetStream::Write does (61 for a full disk).
 void WriteTargetHeader(Run& run);
 
+// A pair's field of a target file body from its list entry: the number by
+// `picture` when it is above 0, else the scratch mark when the entry's text is
+// exactly `scratch`, else spaces; as wide as the picture either way.
+std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
+                            std::string_view scratch);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_TARGET_TARGET_FILE_H_
