@@ -41,14 +41,9 @@ constexpr const char* kMkbStandIn =
 
 // Two race header lines and nothing else: 第3回東京5日目 11R, 第1回東京6日目 9R.
 std::string TwoRaceDay() {
-  RaceHeaderFields first;
-  first.meeting = "3";
-  first.course = std::string(kTokyo);
-  first.day = "5";
-  first.race_number = "11";
+  RaceHeaderFields first = TokyoRace11();
   first.race_name = "SOUND STAKES";
   first.race_class = "OPEN";
-  first.odds_time = "15:20";
   RaceHeaderFields second = first;
   second.day = "6";
   second.race_number = " 9";

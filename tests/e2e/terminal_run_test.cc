@@ -55,14 +55,9 @@ std::string Block() {
 
 // Two races: 第3回東京5日目 11R and 第1回阪神2日目 9R.
 std::string TwoRaceDay() {
-  RaceHeaderFields tokyo;
-  tokyo.meeting = "3";
-  tokyo.course = std::string(kTokyo);
-  tokyo.day = "5";
-  tokyo.race_number = "11";
+  RaceHeaderFields tokyo = TokyoRace11();
   tokyo.race_name = "TEST STAKES";
   tokyo.race_class = "OPEN";
-  tokyo.odds_time = "15:20";
   RaceHeaderFields hanshin = tokyo;
   hanshin.meeting = "1";
   hanshin.course = std::string(kHanshin);

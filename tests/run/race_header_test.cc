@@ -39,14 +39,9 @@ TEST(IsRaceHeaderLineTest, FirstRAtByteEighteen) {
 }
 
 TEST(CutRaceHeaderTest, CutsEveryField) {
-  RaceHeaderFields f;
-  f.meeting = "3";
-  f.course = std::string(kTokyo);
-  f.day = "5";
-  f.race_number = "11";
+  RaceHeaderFields f = TokyoRace11();
   f.race_name = "Arima Memorial";
   f.race_class = "Open";
-  f.odds_time = "14:25";
   RaceHeader h = CutRaceHeader(MakeRaceHeaderLine(f));
   EXPECT_EQ(h.meeting, "3");
   EXPECT_EQ(h.course, kTokyo);
@@ -54,7 +49,7 @@ TEST(CutRaceHeaderTest, CutsEveryField) {
   EXPECT_EQ(h.race_number, 11.0f);
   EXPECT_EQ(h.race_name, "Arima Memorial" + std::string(13, ' '));
   EXPECT_EQ(h.race_class, "Open" + std::string(16, ' '));
-  EXPECT_EQ(h.odds_time, "14:25    ");
+  EXPECT_EQ(h.odds_time, "15:20    ");
 }
 
 TEST(CutRaceHeaderTest, RaceNumberField) {

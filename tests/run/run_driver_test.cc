@@ -93,11 +93,7 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
 }
 
 TEST_F(RunDriverTest, RacesAreAnnouncedAndTheRunHandsOver) {
-  RaceHeaderFields tokyo;
-  tokyo.meeting = "3";
-  tokyo.course = kTokyo;
-  tokyo.day = "5";
-  tokyo.race_number = "11";
+  RaceHeaderFields tokyo = TokyoRace11();
   RaceHeaderFields sapporo = tokyo;
   sapporo.course = kSapporo;
   sapporo.race_number = " 9";
@@ -118,11 +114,7 @@ TEST_F(RunDriverTest, RacesAreAnnouncedAndTheRunHandsOver) {
 }
 
 TEST_F(RunDriverTest, BannerScreen) {
-  RaceHeaderFields tokyo;
-  tokyo.meeting = "3";
-  tokyo.course = kTokyo;
-  tokyo.day = "5";
-  tokyo.race_number = "11";
+  RaceHeaderFields tokyo = TokyoRace11();
   // The run stops with error 62 in the block; the screen as the error found it
   // shows the banner.
   folder_.WriteFile("nif1224.jra", Lines({MakeRaceHeaderLine(tokyo) + "-\x82\x50-"}));

@@ -25,6 +25,16 @@ std::string FormatValue(const char* format, double value) {
   return text;
 }
 
+RaceHeaderFields TokyoRace11() {
+  RaceHeaderFields fields;
+  fields.meeting = "3";
+  fields.course = "\x93\x8C\x8B\x9E";  // 東京
+  fields.day = "5";
+  fields.race_number = "11";
+  fields.odds_time = "15:20";
+  return fields;
+}
+
 std::string MakeRaceHeaderLine(const RaceHeaderFields& fields) {
   std::string line(78, ' ');
   Put(line, 3, 1, fields.meeting);

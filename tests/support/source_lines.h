@@ -18,6 +18,10 @@ struct RaceHeaderFields {
   std::string odds_time = "14:25";
 };
 
+// The race of the banner 「第3回東京5日目 11 R」: meeting 3, 東京, day 5,
+// race 11, odds at 15:20.
+RaceHeaderFields TokyoRace11();
+
 // A 78-byte race header line: each field padded with spaces to its width,
 // "Ｒ" at bytes 18-19.
 std::string MakeRaceHeaderLine(const RaceHeaderFields& fields);
