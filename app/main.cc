@@ -1,5 +1,7 @@
-// torvik2pat: converts a day's TORVIK odds file (nifMMDD.jra) in the current
-// folder into the target files of mkb, then hands over to mkb.
+// torvik2pat: converts a day's TORVIK odds file (nifMMDD.jra) into the target
+// files of mkb. Without a command it is the terminal run in the current
+// folder, which hands over to mkb; `torvik2pat convert` does the conversion
+// alone, for scripts.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -7,35 +9,32 @@
 #include <memory>
 #include <string>
 
+#include "base/file_system.h"
+#include "cli/convert_command.h"
 #include "console/terminal_console.h"
 #include "console/tones.h"
-#include "run/file_system.h"
-#include "run/run.h"
 #include "run/run_driver.h"
 
 namespace {
 
-constexpr const char* kVersion = "torvik2pat 0.1.0";
+constexpr const char* kVersion = "torvik2pat 0.2.0";
 
 constexpr const char* kDescription =
     "Converts a day's TORVIK odds file into the odds files of mkb and then starts mkb.\n"
     "Run it in the folder that holds the odds file nifMMDD.jra and mkb. At the prompt\n"
     "type the month and day (MMDD), or just Enter for today. The target files\n"
     "zo-*.jra and uo-*.jra are written to the same folder. On the error screen the\n"
-    "key 0 ends the program and any other key starts again. Ctrl-C ends it at once.";
+    "key 0 ends the program and any other key starts again. Ctrl-C ends it at once.\n"
+    "Without a terminal, use: torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  CLI::App app(kDescription, "torvik2pat");
-  app.set_version_flag("--version", kVersion);
-  CLI11_PARSE(app, argc, argv);
-
+int RunOnTerminal() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs("torvik2pat: needs a terminal (stdin and stdout must be a terminal)\n", stderr);
+    std::fputs(
+        "torvik2pat: needs a terminal (stdin and stdout must be a terminal); "
+        "without one, use: torvik2pat convert SOURCE...\n",
+        stderr);
     return 1;
   }
-
   torvik2pat::PosixFileSystem files;
   std::string error;
   std::unique_ptr<torvik2pat::TerminalConsole> console =
@@ -44,11 +43,32 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvik2pat: %s\n", error.c_str());
     return 1;
   }
-  int status = 0;
-  {
-    torvik2pat::Run run(*console, files);
-    status = torvik2pat::RunDriver(run);
-  }
+  const int status = torvik2pat::RunDriver(*console, files);
   console.reset();  // the terminal as it was
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app(kDescription, "torvik2pat");
+  app.set_version_flag("--version", kVersion);
+  torvik2pat::ConvertOptions options;
+  CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "torvik2pat: %s\n", e.what());
+    const CLI::App* shown = convert->parsed() ? convert : &app;
+    std::fprintf(stderr, "%s", shown->help().c_str());
+    return 2;
+  }
+  if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);
+  return RunOnTerminal();
 }

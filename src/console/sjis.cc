@@ -65,31 +65,6 @@ bool IsWholeCharacter(std::string_view character) {
 
 }  // namespace
 
-bool IsSjisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool IsSjisTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-int SjisCharLength(std::string_view text, size_t position) {
-  if (position >= text.size()) return 0;
-  if (position + 1 < text.size() && IsSjisLeadByte(static_cast<unsigned char>(text[position])) &&
-      IsSjisTrailByte(static_cast<unsigned char>(text[position + 1]))) {
-    return 2;
-  }
-  return 1;
-}
-
-int LastSjisCharLength(std::string_view text) {
-  int length = 0;
-  for (size_t i = 0; i < text.size(); i += static_cast<size_t>(length)) {
-    length = SjisCharLength(text, i);
-  }
-  return length;
-}
-
 std::optional<wchar_t> SjisToWide(std::string_view character) {
   if (!IsWholeCharacter(character)) return std::nullopt;
   // ASCII needs no converter (and stays ASCII whatever the converter thinks

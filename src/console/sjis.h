@@ -1,5 +1,4 @@
-// Shift-JIS (code page 932) for the terminal: which bytes begin a two-byte
-// character, and conversion of one character to what the terminal shows and
+// Shift-JIS (code page 932) for the terminal: conversion of one character to what the terminal shows and
 // of a typed key back to Shift-JIS bytes. Conversion goes through iconv
 // ("CP932"); nothing here raises errors.
 #ifndef TORVIK2PAT_CONSOLE_SJIS_H_
@@ -9,22 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/sjis.h"
+
 namespace torvik2pat {
-
-// True for the first byte of a two-byte character: 0x81-0x9F and 0xE0-0xFC.
-bool IsSjisLeadByte(unsigned char byte);
-
-// True for a byte that can follow a lead byte: 0x40-0x7E and 0x80-0xFC.
-bool IsSjisTrailByte(unsigned char byte);
-
-// The byte length of the character that begins at text[position]: 2 for a
-// lead byte followed by a trail byte, otherwise 1; 0 past the end.
-int SjisCharLength(std::string_view text, size_t position);
-
-// The byte length of the last character of a text, reading it from its start
-// (a trail byte alone cannot tell whether it ends a two-byte character); 0
-// for an empty text.
-int LastSjisCharLength(std::string_view text);
 
 // One character (one or two bytes) as a wide character of the C library's
 // locale-independent wide form (UCS-4 on this platform); nothing when it has

@@ -18,8 +18,8 @@
 
 #include "console/screen_drawing.h"
 #include "console/sjis.h"
-#include "run/file_system.h"
-#include "run/run_error.h"
+#include "base/file_system.h"
+#include "base/error.h"
 
 namespace torvik2pat {
 namespace {
@@ -279,9 +279,9 @@ std::string TerminalConsole::TodayText() {
 
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);
-  if (!IsPlainFileName(program)) throw RunError(kBadFileName);
+  if (!IsPlainFileName(program)) throw RunError(kBadFileName, program);
   std::optional<std::string> found = FindFileIgnoringCase(files_, program);
-  if (!found) throw RunError(kFileNotFound);
+  if (!found) throw RunError(kFileNotFound, program, ENOENT);
 
   // The next program gets the terminal as the user's shell had it.
   RestoreTerminal();
@@ -292,13 +292,14 @@ void TerminalConsole::RunProgram(std::string_view name) {
   // An ignored signal stays ignored across exec; mkb gets the default.
   IgnoreFileSizeSignal(false);
   ::execv(path.c_str(), argv);
+  const int exec_error = errno;
 
   // Still here: present but not startable. Back to the screen as it was.
   IgnoreFileSizeSignal(true);
   g_curses_active = 1;
   clear();
   DrawAll();
-  throw RunError(kPathFileAccessError);
+  throw RunError(kPathFileAccessError, *found, exec_error);
 }
 
 TerminalConsole::Key TerminalConsole::NextKey() {

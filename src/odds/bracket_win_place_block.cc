@@ -1,10 +1,11 @@
 #include "odds/bracket_win_place_block.h"
 
+#include <string>
+
+#include "base/fields.h"
+#include "base/texts.h"
 #include "odds/leading_number.h"
-#include "run/fields.h"
-#include "run/run.h"
-#include "run/texts.h"
-#include "target/bracket_win_place_file.h"
+#include "odds/source_reader.h"
 
 namespace torvik2pat {
 namespace {
@@ -87,28 +88,39 @@ void CountRunners(RaceOddsTables& t, std::string_view line) {
   }
 }
 
-bool EndsBlock(Run& run) {
-  return FindText(run.block_line, kQuinellaOpener) > 0 ||
-         FindText(run.block_line, kCurrentMarker) > 0 || run.source.AtEnd();
-}
-
 }  // namespace
 
-void ReadBracketWinPlaceBlock(Run& run) {
-  RaceOddsTables& t = run.tables;
+BracketBlockEnd ReadBracketWinPlaceBlock(SourceReader& source, RaceOddsTables& t) {
+  t.touched = true;
   int grid_row = 1;
   int horse_row = 1;
+  int lines = 0;
   t.runner_count = 0;
-  do {
-    run.block_line = run.source.ReadLine();
-    if (grid_row <= kGridRows) ReadGridRow(t, run.block_line, grid_row++);
+  std::string line;
+  BracketBlockEnd end;
+  for (;;) {
+    line = source.ReadLine();
+    ++lines;
+    if (grid_row <= kGridRows) ReadGridRow(t, line, grid_row++);
     if (horse_row <= kHorseRows) {
-      ReadHorseSide(t, run.block_line, horse_row, kLeftSide);
-      ReadHorseSide(t, run.block_line, horse_row, kRightSide);
-      CountRunners(t, run.block_line);
+      ReadHorseSide(t, line, horse_row, kLeftSide);
+      ReadHorseSide(t, line, horse_row, kRightSide);
+      CountRunners(t, line);
       ++horse_row;
     }
-  } while (!EndsBlock(run));
+    if (FindText(line, kQuinellaOpener) > 0) {
+      end = BracketBlockEnd::kQuinellaFollows;
+      break;
+    }
+    if (FindText(line, kCurrentMarker) > 0) {
+      end = BracketBlockEnd::kEnded;
+      break;
+    }
+    if (source.AtEnd()) {
+      end = lines < kGridRows ? BracketBlockEnd::kCutOff : BracketBlockEnd::kEnded;
+      break;
+    }
+  }
 
   for (int i = 1; i <= kHorses; ++i) {
     t.win_odds[i] = t.parsed_win_odds[i];
@@ -119,7 +131,7 @@ void ReadBracketWinPlaceBlock(Run& run) {
   for (int a = 1; a <= kBrackets; ++a) {
     for (int b = a; b <= kBrackets; ++b) t.bracket_list[n++] = t.bracket_matrix[a][b];
   }
-  WriteBracketWinPlaceFile(run);
+  return end;
 }
 
 }  // namespace torvik2pat

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "run/run_error.h"
+#include "base/error.h"
+#include "base/sjis.h"
 
 namespace torvik2pat {
 namespace {
 
 // Stands for any character that cannot be part of a number.
 constexpr char kStop = '\0';
-
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The text as a stream of one-byte characters: full-width forms of one-byte
 // characters are taken as those, upper case, blanks skipped, anything else
@@ -49,7 +48,7 @@ class CharStream {
       if (c == ',') width_ = 0;  // a comma ends the text for good
       return;
     }
-    if (!IsLeadByte(b) || pos_ + 1 >= text_.size()) {
+    if (!IsSjisLeadByte(b) || pos_ + 1 >= text_.size()) {
       current_ = kStop;
       width_ = 0;
       return;

@@ -3,12 +3,11 @@
 #include <iterator>
 #include <string>
 
-#include "console/console.h"
+#include "base/fields.h"
+#include "base/texts.h"
 #include "odds/leading_number.h"
-#include "run/fields.h"
-#include "run/run.h"
-#include "run/texts.h"
-#include "target/quinella_file.h"
+#include "odds/race_header.h"
+#include "odds/source_reader.h"
 
 namespace torvik2pat {
 namespace {
@@ -91,21 +90,45 @@ void ReadQuinellaRow(RaceOddsTables& t, std::string_view line, int row) {
 
 }  // namespace
 
-void ReadQuinellaBlock(Run& run) {
-  RaceOddsTables& t = run.tables;
-  run.console.SetColor(kWhite);
+int LastRowNeeded(float runner_count) {
+  const bool whole = runner_count >= 2 && runner_count <= kHorses &&
+                     runner_count == static_cast<float>(static_cast<int>(runner_count));
+  const int n = whole ? static_cast<int>(runner_count) : kHorses;
+  int last = 0;
+  for (int row = 1; IsRowParsed(row, runner_count); ++row) {
+    for (const HorsePair& pair : kQuinellaGrid[row - 1].cells) {
+      if (pair.i != 0 && pair.j <= n) last = row;
+    }
+  }
+  return last;
+}
+
+QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
+  t.touched = true;
+  QuinellaBlockEnd end;
   int row = 1;
   std::string line;
-  do {
-    line = run.source.ReadLine();
+  bool closed = false;
+  for (;;) {
+    line = source.ReadLine();
     if (IsRowParsed(row, t.runner_count)) ReadQuinellaRow(t, line, row++);
-  } while (FindText(line, kQuinellaEnd) == 0 && !run.source.AtEnd());
+    const bool race_header = IsRaceHeaderLine(line);
+    if (race_header || FindText(line, kBlockMarker) > 0) {
+      end.overrun.push_back({source.line_number(), race_header, line.substr(0, 80)});
+    }
+    if (FindText(line, kQuinellaEnd) > 0) {
+      closed = true;
+      break;
+    }
+    if (source.AtEnd()) break;
+  }
+  end.cut_off = !closed && row <= LastRowNeeded(t.runner_count);
 
   int n = 1;
   for (int i = 1; i < kHorses; ++i) {
     for (int j = i + 1; j <= kHorses; ++j) t.quinella_list[n++] = t.quinella_matrix[i][j];
   }
-  WriteQuinellaFile(run);
+  return end;
 }
 
 }  // namespace torvik2pat

@@ -2,17 +2,46 @@
 #ifndef TORVIK2PAT_ODDS_QUINELLA_BLOCK_H_
 #define TORVIK2PAT_ODDS_QUINELLA_BLOCK_H_
 
+#include <string>
+#include <vector>
+
+#include "odds/race_odds_tables.h"
+
 namespace torvik2pat {
 
-struct Run;
+class SourceReader;
+
+// A line of another race that a quinella block read as its own: a race
+// header line or a marker line.
+struct OverrunLine {
+  int line_number = 0;
+  bool race_header = false;  // else a marker line
+  // The first 80 bytes of the line, enough for its race header fields.
+  std::string start;
+};
+
+struct QuinellaBlockEnd {
+  // The source ended before the last row that holds a pair of the race's
+  // runners (see LastRowNeeded): the block is cut off.
+  bool cut_off = false;
+  // Race header and marker lines read inside the block, in their order.
+  std::vector<OverrunLine> overrun;
+};
+
+// The last row the reader must have parsed for a race whose block shows
+// `runner_count` runners: the last of the rows parsed for that count that
+// holds a pair (i, j) with j at most n, where n is the runner count, or 18
+// when that is not a whole number from 2 to 18. 8 runners: row 7; 16: row
+// 19; 17: row 20; 18: row 24.
+int LastRowNeeded(float runner_count);
 
 // Reads the rows after the "１番" line up to a line holding "===" or the end
-// of the file, fills the quinella matrix, lays out the quinella list and
-// writes the race's "uo-" file. Rows 20 and 21 are read only for more than 16
-// runners, row 24 only for 18; a row passed over ends the reading of rows.
-// Sets colour 7 on entry. Raises RunError: 62 when no line is left, 6 for a
-// field beyond the single-precision range, and those of WriteQuinellaFile.
-void ReadQuinellaBlock(Run& run);
+// of the source, fills the quinella matrix and lays out the quinella list.
+// Rows 20 and 21 are read only for more than 16 runners, row 24 only for 18;
+// a row passed over ends the reading of rows. Raises RunError: 62 when no
+// line is left, 6 for a field beyond the single-precision range, and those
+// of reading.
+QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& tables);
 
 }  // namespace torvik2pat
 

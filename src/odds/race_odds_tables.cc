@@ -1,7 +1,5 @@
 #include "odds/race_odds_tables.h"
 
-#include "run/run.h"
-
 namespace torvik2pat {
 namespace {
 
@@ -20,8 +18,9 @@ void ClearEntries(auto& matrix) {
 
 }  // namespace
 
-void ResetRaceTables(Run& run) {
-  RaceOddsTables& t = run.tables;
+void ResetRaceTables(RaceOddsTables& t) {
+  if (!t.touched) return;
+  t.touched = false;
   ClearFrom1(t.win_odds);
   ClearFrom1(t.parsed_win_odds);
   ClearFrom1(t.place_odds_low);

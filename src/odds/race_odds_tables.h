@@ -7,8 +7,6 @@
 
 namespace torvik2pat {
 
-struct Run;
-
 inline constexpr int kHorses = 18;
 inline constexpr int kBrackets = 8;
 inline constexpr int kBracketPairs = 36;
@@ -40,13 +38,17 @@ struct RaceOddsTables {
   // Pairs 1-2, 1-3, ..., 1-18, 2-3, ..., 17-18.
   std::array<OddsEntry, kHorsePairs + 1> quinella_list;
   float runner_count = 0;
+  // Set by a block reader when it starts writing into the tables; the reset
+  // has nothing to do while it is false.
+  bool touched = false;
 };
 
 // Clears every number of the tables to 0 and every matrix text and win text
 // to empty. Left as they are: slot 0, the texts of both lists (each reader
 // rewrites its whole list) and the runner count (each block sets it anew).
-// Runs after every line of the source file.
-void ResetRaceTables(Run& run);
+// Runs after every line of the source file; costs nothing after a line that
+// touched no table.
+void ResetRaceTables(RaceOddsTables& tables);
 
 }  // namespace torvik2pat
 

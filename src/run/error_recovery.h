@@ -2,17 +2,18 @@
 #ifndef TORVIK2PAT_RUN_ERROR_RECOVERY_H_
 #define TORVIK2PAT_RUN_ERROR_RECOVERY_H_
 
-#include "run/run.h"
-
 namespace torvik2pat {
+
+class Console;
+class RunError;
 
 enum class AfterError { kRestart, kEnd };
 
-// Sounds 11 beeps, shows the error (53 with its own message, any other as a
-// number), closes the source file and any unfinished target file (which is
-// removed), and waits for a key: "0" clears the screen and ends the program,
-// any other key restarts the run at the title screen.
-AfterError HandleRunError(Run& run, int error_number);
+// Shows the error screen and waits for a key: "0" clears the screen and ends
+// the program, any other key restarts the run at the title screen. The
+// source file and any unfinished target file are closed before it is
+// entered (an unfinished target file is removed).
+AfterError HandleRunError(Console& console, const RunError& error);
 
 }  // namespace torvik2pat
 

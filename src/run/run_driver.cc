@@ -1,128 +1,104 @@
 #include "run/run_driver.h"
 
+#include <memory>
 #include <string>
 
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/file_system.h"
 #include "console/console.h"
-#include "odds/bracket_win_place_block.h"
-#include "odds/quinella_block.h"
+#include "convert/convert.h"
+#include "convert/warnings.h"
+#include "files/target_folder.h"
 #include "run/error_recovery.h"
-#include "run/fields.h"
-#include "run/race_header.h"
-#include "run/run_error.h"
-#include "run/texts.h"
+#include "run/screens.h"
 
 namespace torvik2pat {
+namespace {
 
-int RunDriver(Run& run) {
+// The headers' date is the console's.
+class ConsoleClock : public Clock {
+ public:
+  explicit ConsoleClock(Console& console) : console_(console) {}
+  std::string TodayText() override { return console_.TodayText(); }
+
+ private:
+  Console& console_;
+};
+
+// The conversion's steps on the screen.
+class ScreenEvents : public ConversionEvents {
+ public:
+  explicit ScreenEvents(Console& console) : console_(console) {}
+
+  void RaceFound(const RaceHeader& race) override { ShowRaceBanner(console_, race); }
+  void QuinellaBlockStarted() override { StartQuinellaColor(console_); }
+  void TargetOpening(TargetKind kind, const std::string& name) override {
+    if (kind == TargetKind::kBracketWinPlace) ShowBracketWinPlaceName(console_, name);
+  }
+  void TargetOpened(TargetKind kind, const std::string& name) override {
+    if (kind == TargetKind::kQuinella) ShowQuinellaName(console_, name);
+  }
+  void WarningFound(const Warning& warning) override {
+    if (warnings_++ == 0) first_warning_ = WarningText(warning, Language::kJapanese);
+  }
+
+  int warnings() const { return warnings_; }
+  const std::string& first_warning() const { return first_warning_; }
+
+ private:
+  Console& console_;
+  int warnings_ = 0;
+  std::string first_warning_;
+};
+
+// One pass from the title screen to the hand-over. Raises RunError.
+void RunPass(Console& console, FileSystem& files) {
+  ShowTitleScreen(console);
+  const std::string source_file_name = SourceFileName(AskSourceDate(console));
+  ShowStatusLine(console);
+  ScreenEvents events(console);
+  {
+    SourceReader source = OpenSourceFile(files, source_file_name);
+    TargetFolder targets(files);
+    ConsoleClock clock(console);
+    const ConversionSummary summary = ConvertSource(source, targets, clock, events);
+    // mkb would take the files of another day for today's.
+    if (summary.blocks == 0) throw RunError(kNoRace, source.name());
+  }
+  ClosingTones(console);
+  ShowLoadingScreen(console, events.warnings(), events.first_warning());
+  try {
+    console.RunProgram("mkb");
+  } catch (RunError& error) {
+    if (error.file().empty()) error.set_file("mkb");
+    throw;
+  }
+}
+
+}  // namespace
+
+std::string SourceFileName(const std::string& source_date) { return "nif" + source_date + ".jra"; }
+
+SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
+  if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
+  int fd = -1;
+  std::string opened;
+  if (int err = OpenIgnoringCase(files, name, &fd, &opened); err != 0) {
+    RaiseSystemError(err, name);
+  }
+  return SourceReader(std::make_unique<FileInput>(files, fd), opened);
+}
+
+int RunDriver(Console& console, FileSystem& files) {
   for (;;) {
     try {
-      ShowTitleScreen(run);
-      AskSourceDate(run);
-      OpenSourceFile(run);
-      ScanSource(run);
-      FinishRun(run);
+      RunPass(console, files);
       return 0;
     } catch (const RunError& error) {
-      if (HandleRunError(run, error.error_number()) == AfterError::kEnd) return 0;
+      if (HandleRunError(console, error) == AfterError::kEnd) return 0;
     }
   }
-}
-
-void ShowTitleScreen(Run& run) {
-  Console& console = run.console;
-  console.ClearScreen();
-  console.SetColor(kWhite);
-  console.DrawLine(150, 88, 470, 215, kRed, true);
-  // Gaps in the box's top and bottom edges behind the two titles (text rows
-  // 6 and 14 span pixel rows 80-95 and 208-223).
-  console.DrawLine(230, 88, 384, 88, kBlack, false);
-  console.DrawLine(250, 215, 368, 215, kBlack, false);
-  console.MoveCursor(14, 34);
-  console.PrintText(kTitleText, true);
-  console.MoveCursor(6, 31);
-  console.PrintText(kSubtitleText, true);
-}
-
-void AskSourceDate(Run& run) {
-  run.console.MoveCursor(10, 25);
-  run.source_date = run.console.PromptLine(kDatePrompt);
-  if (run.source_date.empty()) {
-    const std::string today = run.console.TodayText();  // yyyy-mm-dd
-    run.source_date = today.substr(5, 2) + today.substr(8, 2);
-  }
-  run.source_file_name = "nif" + run.source_date + ".jra";
-}
-
-void OpenSourceFile(Run& run) {
-  Console& console = run.console;
-  console.MoveCursor(10, 1);
-  console.PrintText(std::string(80, ' '), true);
-  console.SetColor(kWhite + kBlinking);
-  console.MoveCursor(10, 30);
-  console.PrintText(kSearchingMessage, true);
-  run.source.Open(run.files, run.source_file_name);
-}
-
-void ScanSource(Run& run) {
-  while (!run.source.AtEnd()) {
-    run.source_line = run.source.ReadLine();
-    if (IsRaceHeaderLine(run.source_line)) {
-      run.race_header = CutRaceHeader(run.source_line);
-      ShowRaceBanner(run);
-    }
-    if (FindText(run.source_line, kBlockMarker) > 0) {
-      ReadBracketWinPlaceBlock(run);
-      if (FindText(run.block_line, kQuinellaOpener) > 0) ReadQuinellaBlock(run);
-    }
-    ResetRaceTables(run);
-  }
-}
-
-void BannerTones(Run& run) {
-  for (int round = 0; round < 2; ++round) {
-    run.console.PlayTone(2130, 0.04);
-    run.console.PlayTone(2130, 0.04);
-    run.console.PlayTone(3840, 0.2);
-  }
-}
-
-void ClosingTones(Run& run) {
-  for (int round = 0; round < 6; ++round) {
-    run.console.PlayTone(2130, 0.4);
-    run.console.PlayTone(2130, 0.4);
-    run.console.PlayTone(3840, 0.2);
-  }
-}
-
-void ColorTitleWords(Run& run, int torvik_color, int pat_color) {
-  Console& console = run.console;
-  console.SetColor(torvik_color);
-  console.MoveCursor(14, 34);
-  console.PrintText(kTorvikWord, true);
-  console.SetColor(pat_color);
-  console.MoveCursor(14, 43);
-  console.PrintText(kPatWord, true);
-}
-
-void ShowRaceBanner(Run& run) {
-  Console& console = run.console;
-  BannerTones(run);
-  ColorTitleWords(run, kMagenta, kWhite);
-  console.SetColor(kWhite);
-  console.MoveCursor(10, 29);
-  console.SetColor(BannerColor(run.race_header.course));
-  console.PrintText(BannerText(run.race_header), false);
-}
-
-void FinishRun(Run& run) {
-  Console& console = run.console;
-  run.source.Close();
-  ClosingTones(run);
-  console.SetColor(kWhite);
-  console.ClearScreen();
-  console.MoveCursor(12, 22);
-  console.PrintText(kLoadingMessage, false);
-  console.RunProgram("mkb");
 }
 
 }  // namespace torvik2pat

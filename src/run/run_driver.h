@@ -1,33 +1,34 @@
-// The run: title screen, date prompt, the scan of the odds source file, the
-// end of the run and the hand-over to mkb, with the one error handler
-// around it all.
+// The terminal run: title screen, date prompt, the conversion of the odds
+// source file on screen, the end of the run and the hand-over to mkb, with
+// the one error handler around it all.
 #ifndef TORVIK2PAT_RUN_RUN_DRIVER_H_
 #define TORVIK2PAT_RUN_RUN_DRIVER_H_
 
-#include "run/run.h"
+#include <string>
+
+#include "odds/source_reader.h"
 
 namespace torvik2pat {
 
-// Runs the program until it ends or hands over. Returns the exit status when
-// the user ends it with "0" on the error screen, or when the console's
-// RunProgram comes back (only a test console does).
-int RunDriver(Run& run);
+class Console;
+class FileSystem;
 
-// The steps of one run, in their order. Each raises RunError on failure.
-void ShowTitleScreen(Run& run);
-void AskSourceDate(Run& run);
-void OpenSourceFile(Run& run);
-void ScanSource(Run& run);
-void ShowRaceBanner(Run& run);
-void FinishRun(Run& run);
+// Runs the program until it ends or hands over, in the folder of `files`
+// (the source file, the target files and mkb are all there). Returns the
+// exit status when the user ends it with "0" on the error screen, or when
+// the console's RunProgram comes back (only a test console does). Every pass
+// from the title screen starts from fresh data: nothing of a failed pass
+// reaches the next one.
+int RunDriver(Console& console, FileSystem& files);
 
-// Recolours the two words of the title line "TORVIK ->PAT" on row 14 ("->"
-// keeps its colour); the colour set last stays in force.
-void ColorTitleWords(Run& run, int torvik_color, int pat_color);
+// "nif" + date + ".jra".
+std::string SourceFileName(const std::string& source_date);
 
-// The tone sequences of a race banner and of the end of the run.
-void BannerTones(Run& run);
-void ClosingTones(Run& run);
+// Opens the source file of the folder, or the one whose name differs from it
+// only in ASCII letter case. Raises RunError naming the file: 64 for a name
+// that is no plain file name of the folder, 53 when there is no such file,
+// or the number of the system's failure (64 for a name too long).
+SourceReader OpenSourceFile(FileSystem& files, const std::string& name);
 
 }  // namespace torvik2pat
 

@@ -11,7 +11,8 @@
 #include "run/file_system.h"
 #include "run/run.h"
 #include "run/run_driver.h"
-#include "run/texts.h"
+#include "base/texts.h"
+#include "run/screen_texts.h"
 #include "support/test_console.h"
 
 namespace torvik2pat {

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
-#include "run/texts.h"
+#include "base/texts.h"
+#include "run/screen_texts.h"
 #include "support/orphan_reaper.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
@@ -39,7 +40,12 @@ constexpr const char* kMkbStandIn =
     "ls -l /proc/$$/fd > mkb-descriptors.txt\n"
     "exit 0\n";
 
-// Two race header lines and nothing else: 第3回東京5日目 11R, 第1回東京6日目 9R.
+// A block of minimal content: marker line, two lines, the line that ends it.
+std::string Block() {
+  return "  " + std::string(kBlockMarker) + "\r\n\r\n\r\n" + std::string(kCurrentMarker) + "\r\n";
+}
+
+// Two races of one short block each: 第3回東京5日目 11R, 第1回東京6日目 9R.
 std::string TwoRaceDay() {
   RaceHeaderFields first = TokyoRace11();
   first.race_name = "SOUND STAKES";
@@ -47,7 +53,8 @@ std::string TwoRaceDay() {
   RaceHeaderFields second = first;
   second.day = "6";
   second.race_number = " 9";
-  return MakeRaceHeaderLine(first) + "\r\n" + MakeRaceHeaderLine(second) + "\r\n";
+  return MakeRaceHeaderLine(first) + "\r\n" + Block() + MakeRaceHeaderLine(second) + "\r\n" +
+         Block();
 }
 
 struct Expected {

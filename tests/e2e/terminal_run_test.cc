@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
-#include "run/texts.h"
+#include "base/texts.h"
+#include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -66,6 +67,9 @@ std::string TwoRaceDay() {
   return "header line of the day\r\n" + MakeRaceHeaderLine(tokyo) + "\r\n" + Block() +
          MakeRaceHeaderLine(hanshin) + "\r\n" + Block() + "\x1a";
 }
+
+// One race: 第3回東京5日目 11R.
+std::string OneRaceDay() { return MakeRaceHeaderLine(TokyoRace11()) + "\r\n" + Block(); }
 
 PtyOptions WithEnvironment(std::string entry) {
   PtyOptions options;
@@ -178,7 +182,7 @@ TEST_F(TerminalRunTest, KeysTypedAheadAreKept) {
 }
 
 TEST_F(TerminalRunTest, BackspaceTakesBackWholeCharacters) {
-  folder_.WriteFile("nif1224.jra", "");
+  folder_.WriteFile("nif1224.jra", OneRaceDay());
   WriteMkb();
   PtyTerminal& t = Start();
   // "1", then a full-width ２ taken back with one Backspace, then "x" taken
@@ -196,7 +200,7 @@ TEST_F(TerminalRunTest, BackspaceTakesBackWholeCharacters) {
 }
 
 TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
-  folder_.WriteFile("nif1224.jra", "");
+  folder_.WriteFile("nif1224.jra", OneRaceDay());
   WriteMkb(std::filesystem::perms(0644));
   PtyTerminal& t = Start();
   t.Type("1224\r");

@@ -6,7 +6,8 @@
 
 #include "console/console.h"
 #include "run/fields.h"
-#include "run/texts.h"
+#include "base/texts.h"
+#include "run/screen_texts.h"
 #include "support/source_lines.h"
 
 namespace torvik2pat {

@@ -1,6 +1,6 @@
 #include "support/test_console.h"
 
-#include "run/run_error.h"
+#include "base/error.h"
 
 namespace torvik2pat {
 
@@ -23,7 +23,7 @@ std::string TestConsole::ReadKey() {
 
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
-  if (!programs.contains(std::string(name))) throw RunError(kFileNotFound);
+  if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
 }
 
 int TestConsole::CountBeeps() const {

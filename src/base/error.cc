@@ -1,0 +1,38 @@
+#include "base/error.h"
+
+#include <cerrno>
+
+namespace torvik2pat {
+
+int ErrorNumberForErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return kBadFileName;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return kPermissionDenied;
+    case EISDIR:
+    case ENOTDIR:
+    case ELOOP:
+    case ENOEXEC:
+    case ETXTBSY:
+      return kPathFileAccessError;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+void RaiseSystemError(int err, const std::string& file) {
+  throw RunError(ErrorNumberForErrno(err), file, err);
+}
+
+}  // namespace torvik2pat

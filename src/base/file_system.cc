@@ -1,0 +1,187 @@
+#include "base/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace torvik2pat {
+
+PosixFileSystem::PosixFileSystem() : folder_fd_(AT_FDCWD) {}
+
+PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
+
+PosixFileSystem::~PosixFileSystem() {
+  if (folder_fd_ != AT_FDCWD) ::close(folder_fd_);
+}
+
+std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& path, int* err) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return nullptr;
+  }
+  *err = 0;
+  return std::unique_ptr<PosixFileSystem>(new PosixFileSystem(fd));
+}
+
+bool PosixFileSystem::Exists(const std::string& name) {
+  struct stat st;
+  return ::fstatat(folder_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int PosixFileSystem::ListFolder(std::vector<std::string>* names) {
+  names->clear();
+  const int fd = ::openat(folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    return err;
+  }
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::string entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != "..") names->push_back(entry_name);
+  }
+  const int err = errno;
+  ::closedir(dir);
+  return err;
+}
+
+int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
+  *fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (*fd < 0) return errno;
+  struct stat st;
+  if (::fstat(*fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(*fd);
+    *fd = -1;
+    return EISDIR;
+  }
+  return 0;
+}
+
+int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) {
+      *got = static_cast<size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
+
+int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
+  *fd = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return *fd < 0 ? errno : 0;
+}
+
+int PosixFileSystem::Write(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return 0;
+}
+
+int PosixFileSystem::Sync(int fd) {
+  if (::fdatasync(fd) == 0) return 0;
+  // A file system without sync still keeps the bytes once closed.
+  return (errno == EINVAL || errno == EROFS) ? 0 : errno;
+}
+
+int PosixFileSystem::Close(int fd) {
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int PosixFileSystem::CheckReplaceable(const std::string& name) {
+  struct stat st;
+  if (::fstatat(folder_fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // A link is replaced itself, whatever it points to.
+  if (!S_ISREG(st.st_mode)) return 0;
+  return ::faccessat(folder_fd_, name.c_str(), W_OK, 0) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  return ::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Remove(const std::string& name) {
+  return ::unlinkat(folder_fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::SyncFolder() {
+  const int fd = ::openat(folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  if (err == EINVAL || err == EROFS) err = 0;
+  ::close(fd);
+  return err;
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
+  });
+}
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+std::optional<std::string> FindCaseVariant(FileSystem& files, const std::string& name) {
+  std::vector<std::string> names;
+  if (files.ListFolder(&names) != 0) return std::nullopt;
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names) {
+    if (SameIgnoringAsciiCase(candidate, name)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::string& name) {
+  if (files.Exists(name)) return name;
+  return FindCaseVariant(files, name);
+}
+
+int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
+                     std::string* opened_name) {
+  int err = files.OpenRead(name, fd);
+  if (err == 0) {
+    *opened_name = name;
+    return 0;
+  }
+  if (err != ENOENT) return err;
+  std::optional<std::string> variant = FindCaseVariant(files, name);
+  if (!variant) return ENOENT;
+  err = files.OpenRead(*variant, fd);
+  if (err == 0) *opened_name = *variant;
+  return err;
+}
+
+}  // namespace torvik2pat

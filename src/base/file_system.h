@@ -1,0 +1,112 @@
+// File access, behind one small interface so that a test can make any open,
+// read, write, sync, close or rename fail with a chosen errno. A file system
+// is rooted at one folder: names are taken relative to it (a name holding
+// "/" reaches further only where a caller allows that, as the command line
+// does for the source paths the user names).
+#ifndef TORVIK2PAT_BASE_FILE_SYSTEM_H_
+#define TORVIK2PAT_BASE_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvik2pat {
+
+// Every operation returns 0 on success or the errno of the failure.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True when something (a file, a folder, a link) of that name exists.
+  virtual bool Exists(const std::string& name) = 0;
+  // Stores the names of the folder's entries in *names.
+  virtual int ListFolder(std::vector<std::string>* names) = 0;
+
+  // Opens a file for reading; stores its descriptor in *fd. EISDIR when the
+  // name is a folder.
+  virtual int OpenRead(const std::string& name, int* fd) = 0;
+  // Reads up to `size` bytes into `buffer`; *got is 0 at the end.
+  virtual int Read(int fd, char* buffer, size_t size, size_t* got) = 0;
+  // Goes back to the start of the file; ESPIPE for a pipe or a terminal.
+  virtual int Rewind(int fd) = 0;
+
+  // Creates a file that must not exist yet, for writing; stores its
+  // descriptor in *fd. EEXIST when the name is taken.
+  virtual int CreateNew(const std::string& name, int* fd) = 0;
+  // Writes all of bytes, or fails.
+  virtual int Write(int fd, std::string_view bytes) = 0;
+  // Makes the written bytes durable (a file system that cannot sync counts
+  // as synced).
+  virtual int Sync(int fd) = 0;
+  // Closes the descriptor; it is closed even when this fails.
+  virtual int Close(int fd) = 0;
+  // 0 when a new file may take the name: nothing has it, a link (which is
+  // replaced itself), or a file this process may write. EISDIR for a
+  // folder, EACCES for a file it may not write.
+  virtual int CheckReplaceable(const std::string& name) = 0;
+  // Gives the file `from` the name `to`, replacing any file of that name.
+  virtual int Rename(const std::string& from, const std::string& to) = 0;
+  virtual int Remove(const std::string& name) = 0;
+  // Makes the folder's entries (names given, renamed, removed) durable.
+  virtual int SyncFolder() = 0;
+};
+
+// The real file system, through the POSIX calls relative to one folder.
+class PosixFileSystem : public FileSystem {
+ public:
+  // The process's current folder, wherever it is when each call is made.
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
+  // The folder at `path`; nothing, with the errno in *err, when it cannot be
+  // opened as a folder (ENOENT, ENOTDIR, EACCES, ...).
+  static std::unique_ptr<PosixFileSystem> OpenFolder(const std::string& path, int* err);
+
+  bool Exists(const std::string& name) override;
+  int ListFolder(std::vector<std::string>* names) override;
+  int OpenRead(const std::string& name, int* fd) override;
+  int Read(int fd, char* buffer, size_t size, size_t* got) override;
+  int Rewind(int fd) override;
+  int CreateNew(const std::string& name, int* fd) override;
+  int Write(int fd, std::string_view bytes) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int CheckReplaceable(const std::string& name) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& name) override;
+  int SyncFolder() override;
+
+ private:
+  explicit PosixFileSystem(int folder_fd);
+
+  int folder_fd_;  // AT_FDCWD for the current folder
+};
+
+// A name is a file of the folder itself only when it holds no "/" or "\"
+// and no control byte (below 0x20, or 0x7F); an empty name is none either,
+// nor are "." and "..".
+bool IsPlainFileName(std::string_view name);
+
+// Files copied from the original machine often arrive in upper case. Gives
+// `name` itself when it exists, otherwise the first (in byte order) entry of
+// the folder whose name differs from it only in ASCII letter case, otherwise
+// nothing.
+std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::string& name);
+
+// Opens `name` of the folder for reading, or, when no file has that name,
+// the first (in byte order) entry whose name differs from it only in ASCII
+// letter case. Stores the descriptor in *fd and the name opened in
+// *opened_name. Returns the errno of the failure: ENOENT when neither
+// exists, the system's own errno otherwise (ENAMETOOLONG for a name too long
+// for the file system, EACCES, EISDIR for a folder, ...).
+int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
+                     std::string* opened_name);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_BASE_FILE_SYSTEM_H_

@@ -1,0 +1,38 @@
+// Shift-JIS (code page 932) byte rules, and conversion of Shift-JIS text to
+// the encoding of the user's locale for messages. Nothing here raises errors.
+#ifndef TORVIK2PAT_BASE_SJIS_H_
+#define TORVIK2PAT_BASE_SJIS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace torvik2pat {
+
+// True for the first byte of a two-byte character: 0x81-0x9F and 0xE0-0xFC.
+bool IsSjisLeadByte(unsigned char byte);
+
+// True for a byte that can follow a lead byte: 0x40-0x7E and 0x80-0xFC.
+bool IsSjisTrailByte(unsigned char byte);
+
+// The byte length of the character that begins at text[position]: 2 for a
+// lead byte followed by a trail byte, otherwise 1; 0 past the end.
+int SjisCharLength(std::string_view text, size_t position);
+
+// The byte length of the last character of a text, reading it from its start
+// (a trail byte alone cannot tell whether it ends a two-byte character); 0
+// for an empty text.
+int LastSjisCharLength(std::string_view text);
+
+// The longest start of `text` of at most `width` bytes that does not end
+// inside a two-byte character.
+std::string_view CutAtCharBoundary(std::string_view text, size_t width);
+
+// The text in the encoding of the current locale (LC_CTYPE), e.g. UTF-8,
+// through iconv. A character the locale cannot show, or bytes without a
+// Shift-JIS meaning, become "?"; ASCII stays as it is.
+std::string SjisToLocaleText(std::string_view text);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_BASE_SJIS_H_

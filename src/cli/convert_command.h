@@ -1,0 +1,42 @@
+// `torvik2pat convert`: the conversion for scripts, without a terminal.
+#ifndef TORVIK2PAT_CLI_CONVERT_COMMAND_H_
+#define TORVIK2PAT_CLI_CONVERT_COMMAND_H_
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace torvik2pat {
+
+struct ConvertOptions {
+  // Where the target files go.
+  std::string output_folder = ".";
+  // The date of the target headers, "yyyy-mm-dd"; today when not given.
+  std::optional<std::string> date;
+  // Only warnings and errors are printed.
+  bool quiet = false;
+  // Paths of the sources; "-" is standard input.
+  std::vector<std::string> sources;
+};
+
+// Adds the `convert` subcommand to `app`, filling *options when it is given.
+// A --date that is not a real date is a usage error.
+CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
+
+// Converts every source into the output folder, in their order. On `out`, a
+// line per race (course, meeting, day, race number, the files written) and a
+// summary per source, unless quiet; on `err`, a line per error or warning,
+// "torvik2pat: PATH[:LINE]: ...". Text is in the locale's encoding,
+// Japanese under a Japanese locale. Returns 0 when every source converted,
+// 1 when any failed or held no race (the others are still converted) or the
+// output folder cannot be used.
+int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CLI_CONVERT_COMMAND_H_

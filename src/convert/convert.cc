@@ -1,0 +1,166 @@
+#include "convert/convert.h"
+
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/fields.h"
+#include "base/texts.h"
+#include "files/bracket_win_place_file.h"
+#include "files/quinella_file.h"
+#include "files/target_file.h"
+#include "files/target_folder.h"
+#include "odds/bracket_win_place_block.h"
+#include "odds/quinella_block.h"
+#include "odds/race_header.h"
+#include "odds/race_odds_tables.h"
+#include "odds/source_reader.h"
+
+namespace torvik2pat {
+namespace {
+
+// One pass over one source: the race of the moment and the tables.
+class Scan {
+ public:
+  Scan(SourceReader& source, TargetFolder& targets, Clock& clock, ConversionEvents& events)
+      : source_(source),
+        targets_(targets),
+        clock_(clock),
+        events_(events),
+        tables_(std::make_unique<RaceOddsTables>()) {}
+
+  ConversionSummary Run() {
+    while (!source_.AtEnd()) {
+      const std::string line = FromSource([&] { return source_.ReadLine(); });
+      if (IsRaceHeaderLine(line)) StartRace(line);
+      if (FindText(line, kBlockMarker) > 0) ReadBlocks();
+      ResetRaceTables(*tables_);
+    }
+    return summary_;
+  }
+
+ private:
+  // Runs a step that reads or parses the source: its errors name the source
+  // and the line, and the target file it leaves unwritten.
+  template <typename Step>
+  std::invoke_result_t<Step> FromSource(Step step, const std::string& unwritten = {}) {
+    try {
+      return step();
+    } catch (RunError& error) {
+      if (error.file().empty()) {
+        error.set_file(source_.name());
+        error.set_line(source_.line_number());
+      }
+      if (!unwritten.empty() && error.unwritten_target().empty()) {
+        error.set_unwritten_target(unwritten);
+      }
+      throw;
+    }
+  }
+
+  [[noreturn]] void CutOff(const std::string& unwritten) {
+    RunError error(kInputPastEnd, source_.name());
+    error.set_line(source_.line_number());
+    error.set_unwritten_target(unwritten);
+    throw error;
+  }
+
+  static Warning Of(WarningKind kind) {
+    Warning warning;
+    warning.kind = kind;
+    return warning;
+  }
+
+  void Warn(Warning warning) {
+    if (warning.line == 0) warning.line = source_.line_number();
+    warning.race = race_;
+    ++summary_.warnings;
+    events_.WarningFound(warning);
+  }
+
+  void StartRace(const std::string& line) {
+    race_ = FromSource([&] { return CutRaceHeader(line); });
+    have_race_ = true;
+    ++summary_.races;
+    events_.RaceFound(race_);
+    if (CourseCode(race_.course).empty()) Warn(Of(WarningKind::kNoCourseCode));
+  }
+
+  void ReadBlocks() {
+    ++summary_.blocks;
+    if (!have_race_) Warn(Of(WarningKind::kBlockBeforeRace));
+    const std::string zo_name = MakeTargetFileName(kBracketWinPlacePrefix, race_);
+    const BracketBlockEnd end =
+        FromSource([&] { return ReadBracketWinPlaceBlock(source_, *tables_); }, zo_name);
+    if (end == BracketBlockEnd::kCutOff) CutOff(zo_name);
+
+    std::vector<TooWideValue> too_wide;
+    std::string bytes = BuildBracketWinPlaceFile(race_, *tables_, clock_.TodayText(), &too_wide);
+    events_.TargetOpening(TargetKind::kBracketWinPlace, zo_name);
+    targets_.Open(zo_name);
+    WriteTarget(TargetKind::kBracketWinPlace, zo_name, bytes, too_wide);
+    if (end != BracketBlockEnd::kQuinellaFollows) return;
+
+    const std::string uo_name = MakeTargetFileName(kQuinellaPrefix, race_);
+    const int opener_line = source_.line_number();
+    events_.QuinellaBlockStarted();
+    QuinellaBlockEnd quinella =
+        FromSource([&] { return ReadQuinellaBlock(source_, *tables_); }, uo_name);
+    if (!quinella.overrun.empty()) {
+      Warning warning = Of(WarningKind::kQuinellaOverran);
+      warning.line = opener_line;
+      warning.overrun = std::move(quinella.overrun);
+      Warn(std::move(warning));
+    }
+    if (quinella.cut_off) CutOff(uo_name);
+
+    too_wide.clear();
+    bytes = BuildQuinellaFile(race_, *tables_, clock_.TodayText(), &too_wide);
+    targets_.Open(uo_name);
+    events_.TargetOpened(TargetKind::kQuinella, uo_name);
+    WriteTarget(TargetKind::kQuinella, uo_name, bytes, too_wide);
+  }
+
+  // Writes and completes the open target file.
+  void WriteTarget(TargetKind kind, const std::string& name, const std::string& bytes,
+                   const std::vector<TooWideValue>& too_wide) {
+    targets_.Write(bytes);
+    const bool replaced = targets_.Commit();
+    ++summary_.files;
+    events_.TargetCompleted(kind, name);
+    for (const TooWideValue& value : too_wide) {
+      Warning warning = Of(WarningKind::kValueTooWide);
+      warning.target = name;
+      warning.value = value.value;
+      warning.written = value.written;
+      Warn(std::move(warning));
+    }
+    if (replaced) {
+      Warning warning = Of(WarningKind::kNameWrittenTwice);
+      warning.target = name;
+      Warn(std::move(warning));
+    }
+  }
+
+  SourceReader& source_;
+  TargetFolder& targets_;
+  Clock& clock_;
+  ConversionEvents& events_;
+  std::unique_ptr<RaceOddsTables> tables_;
+  RaceHeader race_;
+  bool have_race_ = false;
+  ConversionSummary summary_;
+};
+
+}  // namespace
+
+ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clock& clock,
+                                ConversionEvents& events) {
+  return Scan(source, targets, clock, events).Run();
+}
+
+}  // namespace torvik2pat

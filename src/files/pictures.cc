@@ -1,0 +1,96 @@
+#include "files/pictures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "base/sjis.h"
+
+namespace torvik2pat {
+namespace {
+
+struct Rounded {
+  std::string integer;   // no leading zeros; empty below 1
+  std::string decimals;  // exactly the asked number of digits
+};
+
+// Every float is a finite binary fraction, so its decimal expansion ends
+// within 150 decimals; to_chars writes it exactly, and the half-up decision
+// is made on those digits rather than by printf's round-half-even.
+Rounded RoundHalfUp(float magnitude, int decimals) {
+  char buffer[256];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
+                              std::chars_format::fixed, 150);
+  std::string_view exact(buffer, static_cast<size_t>(result.ptr - buffer));
+  size_t point = exact.find('.');
+  std::string digits(exact.substr(0, point));
+  // Past the exact expansion every decimal is 0.
+  const size_t places = static_cast<size_t>(decimals);
+  std::string fraction(exact.substr(point + 1));
+  fraction.resize(std::max(fraction.size(), places + 1), '0');
+  digits.append(fraction, 0, places);
+  if (fraction[places] >= '5') {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  Rounded rounded;
+  rounded.decimals = digits.substr(digits.size() - places);
+  rounded.integer = digits.substr(0, digits.size() - places);
+  size_t first = rounded.integer.find_first_not_of('0');
+  rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
+  return rounded;
+}
+
+}  // namespace
+
+std::string FormatNumberField(std::string_view picture, float value, bool* too_wide) {
+  if (too_wide != nullptr) *too_wide = false;
+  const size_t width = picture.size();
+  const size_t point = picture.find('.');
+  const size_t before = point == std::string_view::npos ? width : point;
+  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
+  const bool negative = value < 0;
+  const std::string sign = negative ? "-" : "";
+
+  if (std::isfinite(value)) {
+    const float magnitude = std::fabs(value);
+    Rounded rounded = RoundHalfUp(magnitude, decimals);
+    size_t needed = rounded.integer.size() + sign.size();
+    if (needed <= before) {
+      if (rounded.integer.empty() && needed < before) rounded.integer = "0";
+      std::string field(before - rounded.integer.size() - sign.size(), ' ');
+      field += sign + rounded.integer;
+      if (decimals > 0) field += "." + rounded.decimals;
+      return field;
+    }
+    if (too_wide != nullptr) *too_wide = true;
+    // Too wide: a whole number in the full width keeps every later field at
+    // its offset.
+    std::string whole = sign + RoundHalfUp(magnitude, 0).integer;
+    if (whole.size() <= width) return std::string(width - whole.size(), ' ') + whole;
+  }
+  if (too_wide != nullptr) *too_wide = true;
+  return sign + std::string(width - sign.size(), '9');
+}
+
+std::string FormatTextField(std::string_view picture, std::string_view text) {
+  const size_t width = picture.size();
+  if (text.size() <= width) return std::string(text) + std::string(width - text.size(), ' ');
+  size_t at = 0;
+  while (at < width) {
+    if (IsSjisLeadByte(static_cast<unsigned char>(text[at]))) {
+      if (at == width - 1) return std::string(text.substr(0, at)) + " ";
+      at += 2;
+    } else {
+      ++at;
+    }
+  }
+  return std::string(text.substr(0, width));
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,66 @@
+// What the two target files share: their names, the 128-byte header, and
+// the rule for a pair's field.
+#ifndef TORVIK2PAT_FILES_TARGET_FILE_H_
+#define TORVIK2PAT_FILES_TARGET_FILE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/layout.h"
+#include "odds/race_header.h"
+#include "odds/race_odds_tables.h"
+
+namespace torvik2pat {
+
+// The target file prefixes.
+inline constexpr std::string_view kBracketWinPlacePrefix = "zo-";
+inline constexpr std::string_view kQuinellaPrefix = "uo-";
+
+// The two-digit code of a racecourse: 札幌 "01", 函館 "02", 福島 "03",
+// 新潟 "04", 東京 "05", 中山 "06", 中京 "07", 京都 "08", 阪神 "09",
+// 小倉 "10"; the empty text for any other 4 bytes.
+std::string CourseCode(std::string_view course);
+
+// The race number as it stands in file names: rounded half away from zero to
+// a whole number; 0 to 9 as "0" and the digit, 10 and more as their digits,
+// a negative number as "-" and its digits.
+std::string RaceNumberText(float race_number);
+
+// prefix + CourseCode + Day + RaceNumberText + ".jra": "zo-" + "06" + "5" +
+// "11" + ".jra" for race 11 of day 5 at 中山.
+std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header);
+
+// The 128 bytes of the target header: yymmdd of `today` ("yyyy-mm-dd"),
+// "TORVIKodds", Course, Meeting, Day, two spaces, RaceNumber by "##", "0" when
+// OddsTime holds "現在" else "1", the hour (OddsTime bytes 1-2) and minute
+// (bytes 4-5), RaceName in 28 bytes, RaceClass in 24 bytes and the caption.
+// A field shorter than its width (a short race header line) is filled with
+// spaces, so every field keeps its offset.
+std::string TargetHeader(const RaceHeader& header, std::string_view today);
+
+// A number field that did not fit its picture and was written by the
+// fixed-width rule.
+struct TooWideValue {
+  float value = 0;
+  std::string written;
+};
+
+// A pair's field of a target file body from its list entry: the number by
+// `picture` when it is above 0, else the scratch mark when the entry's text is
+// exactly `scratch`, else spaces; as wide as the picture either way. A number
+// too wide for the picture is added to *too_wide.
+std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
+                            std::string_view scratch, std::vector<TooWideValue>* too_wide);
+
+// Writes `text` into `bytes` at the field's place; `text` is exactly as wide
+// as the field.
+void PutField(std::string& bytes, FieldLayout field, std::string_view text);
+
+// The number by the picture into the field, noting a value too wide for it.
+void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, float value,
+               std::vector<TooWideValue>* too_wide);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_FILES_TARGET_FILE_H_

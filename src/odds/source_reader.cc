@@ -1,0 +1,149 @@
+#include "odds/source_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "base/error.h"
+#include "base/file_system.h"
+
+namespace torvik2pat {
+namespace {
+
+constexpr size_t kPieceBytes = size_t{1} << 16;
+
+}  // namespace
+
+FileInput::~FileInput() {
+  if (close_fd_) files_.Close(fd_);
+}
+
+int FileInput::Read(char* buffer, size_t size, size_t* got) {
+  return files_.Read(fd_, buffer, size, got);
+}
+
+int FileInput::Rewind() { return files_.Rewind(fd_); }
+
+int BytesInput::Read(char* buffer, size_t size, size_t* got) {
+  *got = std::min(size, bytes_.size() - at_);
+  std::memcpy(buffer, bytes_.data() + at_, *got);
+  at_ += *got;
+  return 0;
+}
+
+SourceReader::SourceReader(std::unique_ptr<ByteInput> input, std::string name)
+    : input_(std::move(input)), name_(std::move(name)) {}
+
+SourceReader SourceReader::FromBytes(std::string bytes, std::string name) {
+  return SourceReader(std::make_unique<BytesInput>(std::move(bytes)), std::move(name));
+}
+
+bool SourceReader::Fill() {
+  if (ended_) return false;
+  char piece[kPieceBytes];
+  size_t got = 0;
+  if (int err = input_->Read(piece, sizeof piece, &got); err != 0) RaiseSystemError(err, name_);
+  if (got == 0) {
+    ended_ = true;
+    return false;
+  }
+  const char* end = static_cast<const char*>(std::memchr(piece, '\x1A', got));
+  if (end != nullptr) {
+    got = static_cast<size_t>(end - piece);
+    ended_ = true;
+  }
+  const size_t before = buffer_.size();
+  buffer_.append(piece, got);
+  if (std::memchr(piece, '\0', got) != nullptr) {
+    buffer_.erase(std::remove(buffer_.begin() + static_cast<std::ptrdiff_t>(before),
+                              buffer_.end(), '\0'),
+                  buffer_.end());
+  }
+  return true;
+}
+
+void SourceReader::Decide() {
+  if (decided_) return;
+  decided_ = true;
+  if (input_->Rewind() == 0) {
+    // Look through the whole source once for a CR before its end, then read
+    // it again from the start.
+    char piece[kPieceBytes];
+    bool has_cr = false;
+    for (;;) {
+      size_t got = 0;
+      if (int err = input_->Read(piece, sizeof piece, &got); err != 0) {
+        RaiseSystemError(err, name_);
+      }
+      if (got == 0) break;
+      const char* stop = static_cast<const char*>(std::memchr(piece, '\x1A', got));
+      const size_t length = stop != nullptr ? static_cast<size_t>(stop - piece) : got;
+      if (std::memchr(piece, '\r', length) != nullptr) {
+        has_cr = true;
+        break;
+      }
+      if (stop != nullptr) break;
+    }
+    if (int err = input_->Rewind(); err != 0) RaiseSystemError(err, name_);
+    lf_lines_ = !has_cr;
+    return;
+  }
+  // An input that cannot go back is held until its first CR or its end.
+  size_t searched = 0;
+  for (;;) {
+    if (buffer_.find('\r', searched) != std::string::npos) return;
+    searched = buffer_.size();
+    if (!Fill()) break;
+  }
+  lf_lines_ = true;
+}
+
+bool SourceReader::AtEnd() {
+  Decide();
+  while (pos_ >= buffer_.size()) {
+    if (!Fill()) return true;
+  }
+  return false;
+}
+
+std::string SourceReader::TakeLine(size_t end, size_t next) {
+  std::string line = buffer_.substr(pos_, end - pos_);
+  pos_ = next;
+  ++line_number_;
+  return line;
+}
+
+std::string SourceReader::ReadLine() {
+  if (AtEnd()) throw RunError(kInputPastEnd, name_);
+  // What earlier lines took is dropped once it outweighs what is left.
+  if (pos_ > kPieceBytes && pos_ * 2 > buffer_.size()) {
+    buffer_.erase(0, pos_);
+    pos_ = 0;
+  }
+  const char end_byte = lf_lines_ ? '\n' : '\r';
+  size_t from = pos_;
+  for (;;) {
+    const size_t at = buffer_.find(end_byte, from);
+    if (at == std::string::npos) {
+      from = buffer_.size();
+      if (from - pos_ > kMaxLineBytes) throw RunError(kOutOfMemory, name_);
+      if (!Fill()) return TakeLine(buffer_.size(), buffer_.size());
+      continue;
+    }
+    if (at - pos_ > kMaxLineBytes) throw RunError(kOutOfMemory, name_);
+    if (lf_lines_) return TakeLine(at, at + 1);
+    // A CR right after a LF of this line is an ordinary byte.
+    if (at > pos_ && buffer_[at - 1] == '\n') {
+      from = at + 1;
+      continue;
+    }
+    // A LF right after the ending CR belongs to the line end.
+    while (at + 1 >= buffer_.size() && Fill()) {
+    }
+    const size_t next = (at + 1 < buffer_.size() && buffer_[at + 1] == '\n') ? at + 2 : at + 1;
+    return TakeLine(at, next);
+  }
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,110 @@
+// The odds source file, read as lines, piece by piece.
+#ifndef TORVIK2PAT_ODDS_SOURCE_READER_H_
+#define TORVIK2PAT_ODDS_SOURCE_READER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torvik2pat {
+
+class FileSystem;
+
+// Where the bytes of a source come from.
+class ByteInput {
+ public:
+  virtual ~ByteInput() = default;
+  // Reads up to `size` bytes; *got is 0 at the end. Returns 0 or an errno.
+  virtual int Read(char* buffer, size_t size, size_t* got) = 0;
+  // Back to the first byte; an errno (ESPIPE) when the input cannot go back.
+  virtual int Rewind() = 0;
+};
+
+// A file opened through a file system; the descriptor is closed with it.
+class FileInput : public ByteInput {
+ public:
+  FileInput(FileSystem& files, int fd, bool close_fd = true)
+      : files_(files), fd_(fd), close_fd_(close_fd) {}
+  ~FileInput() override;
+  FileInput(const FileInput&) = delete;
+  FileInput& operator=(const FileInput&) = delete;
+
+  int Read(char* buffer, size_t size, size_t* got) override;
+  int Rewind() override;
+
+ private:
+  FileSystem& files_;
+  int fd_;
+  bool close_fd_;
+};
+
+// Bytes already in memory (tests, benchmarks, fuzzing).
+class BytesInput : public ByteInput {
+ public:
+  explicit BytesInput(std::string bytes) : bytes_(std::move(bytes)) {}
+  int Read(char* buffer, size_t size, size_t* got) override;
+  int Rewind() override {
+    at_ = 0;
+    return 0;
+  }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
+
+// The longest line the reader takes; a longer one is error 7.
+inline constexpr size_t kMaxLineBytes = size_t{64} << 20;
+
+// Line rules: a line ends at a CR, unless that CR comes right after a LF of
+// the same line; a LF right after the ending CR belongs to the line end; any
+// other LF stays in the line. NUL bytes are dropped before these rules look
+// at the bytes. The source ends at its physical end or its first Ctrl-Z. A
+// source without any CR before its end cannot be a DOS text file: its lines
+// end at each LF instead.
+//
+// The source is read in pieces: memory stays in proportion to the longest
+// line, not to the source. To tell whether the source has a CR at all, an
+// input that can go back is looked through once first; one that cannot (a
+// pipe) is held in memory until its first CR or its end.
+class SourceReader {
+ public:
+  // `name` names the source in messages.
+  SourceReader(std::unique_ptr<ByteInput> input, std::string name);
+  // The bytes of a source already in memory.
+  static SourceReader FromBytes(std::string bytes, std::string name = "");
+  SourceReader(SourceReader&&) = default;
+  SourceReader& operator=(SourceReader&&) = default;
+
+  // True when no line is left. Raises RunError for a failing read (the
+  // number of its errno, naming the source).
+  bool AtEnd();
+  // The next line without its line end. Raises RunError: 62 at the end, 7
+  // for a line longer than kMaxLineBytes, or the number of a failing read.
+  std::string ReadLine();
+
+  // The number (from 1) of the line read last; 0 before the first.
+  int line_number() const { return line_number_; }
+  const std::string& name() const { return name_; }
+
+ private:
+  void Decide();
+  // Reads the next piece into buffer_ (NULs dropped, nothing after a
+  // Ctrl-Z); false when the input had nothing left.
+  bool Fill();
+  std::string TakeLine(size_t end, size_t next);
+
+  std::unique_ptr<ByteInput> input_;
+  std::string name_;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+  bool decided_ = false;
+  bool lf_lines_ = false;
+  int line_number_ = 0;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_ODDS_SOURCE_READER_H_

@@ -1,0 +1,81 @@
+// The screens of the terminal run: every row, column, colour, text and tone
+// sequence it shows or plays stands in screens.cc.
+#ifndef TORVIK2PAT_RUN_SCREENS_H_
+#define TORVIK2PAT_RUN_SCREENS_H_
+
+#include <string>
+#include <string_view>
+
+#include "odds/race_header.h"
+
+namespace torvik2pat {
+
+class Console;
+class RunError;
+
+// The title screen: a red box broken behind the two titles, "TORVIK ->PAT"
+// on row 14 and "オッズﾌｫｰﾏｯﾄ 変換" on row 6, white.
+void ShowTitleScreen(Console& console);
+
+// The date prompt on row 10, column 25. The answer as typed, or today's
+// month and day (mmdd) for an empty one.
+std::string AskSourceDate(Console& console);
+
+// Row 10 cleared, then the blinking white "TORVIKオッズ検索中!!".
+void ShowStatusLine(Console& console);
+
+// The tone sequences of a race banner and of the end of the run.
+void BannerTones(Console& console);
+void ClosingTones(Console& console);
+
+// The banner tones, the title words recoloured ("TORVIK" magenta, "PAT"
+// white), and the banner on row 10, column 29, in the course's colour.
+void ShowRaceBanner(Console& console, const RaceHeader& race);
+
+// The banner of the race, e.g. 「第3回東京5日目 11 R」: meeting, course, day
+// and the race number rounded and right-aligned in two characters.
+std::string BannerText(const RaceHeader& race);
+
+// The banner's colour code by racecourse: yellow for 中山, 東京, 新潟, 福島;
+// cyan for 阪神, 京都, 小倉, 中京; green for any other.
+int BannerColor(std::string_view course);
+
+// Recolours the two words of the title line "TORVIK ->PAT" on row 14 ("->"
+// keeps its colour); the colour set last stays in force.
+void ColorTitleWords(Console& console, int torvik_color, int pat_color);
+
+// The "zo-" file about to be written: its name on row 12, column 34, white,
+// then the title words swapped ("TORVIK" white, "PAT" magenta; the colour
+// stays magenta).
+void ShowBracketWinPlaceName(Console& console, const std::string& name);
+
+// The quinella block begins: white is the colour from here on.
+void StartQuinellaColor(Console& console);
+
+// The "uo-" file just opened: its name on row 12, column 34, white.
+void ShowQuinellaName(Console& console, const std::string& name);
+
+// The end of the run before the hand-over: the screen cleared, the loading
+// message on row 12, column 22; when the run had warnings, row 19 shows in
+// yellow how many and the first of them. The colour is white afterwards.
+void ShowLoadingScreen(Console& console, int warnings, const std::string& first_warning);
+
+// The warnings line of the loading screen: "警告3件: " and the first warning,
+// at most 80 bytes.
+std::string WarningsLine(int warnings, const std::string& first_warning);
+
+// The error screen: 11 beeps, row 12 cleared, the error on row 10 (blinking
+// red "  フアイルが有りません｡  " for error 53, "  レースが有りません｡  " for a
+// source without a race, otherwise blinking cyan "エラーです。Error No:" and
+// the number), row 16 cleared, the blinking white key prompt on row 17, and
+// on row 19 in white what failed. The colour is blinking white afterwards.
+void ShowErrorScreen(Console& console, const RunError& error);
+
+// What failed, in Japanese, at most 79 bytes: the file, its line, the
+// meaning of the error, and the target file the error left as it was:
+// "nif1224.jraの523行目: 数値が大きすぎます (uo-06511.jra未更新)".
+std::string ErrorDetailText(const RunError& error);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_RUN_SCREENS_H_
