@@ -8,9 +8,7 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "run/file_system.h"
-#include "run/run.h"
-#include "run/run_driver.h"
+#include "run/screens.h"
 #include "base/texts.h"
 #include "run/screen_texts.h"
 #include "support/test_console.h"
@@ -95,11 +93,9 @@ class TitleBoxTest : public ScreenDrawingTest {
  protected:
   void SetUp() override {
     ScreenDrawingTest::SetUp();
-    ShowTitleScreen(run_);
+    ShowTitleScreen(console_);
   }
   TestConsole console_;
-  PosixFileSystem files_;
-  torvik2pat::Run run_{console_, files_};
 };
 
 TEST_F(TitleBoxTest, TopEdgeBrokenBehindSubtitle) {

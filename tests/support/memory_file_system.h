@@ -1,0 +1,133 @@
+// Files in memory, for tests, benchmarks and fuzzing: a folder of named byte
+// strings. Any operation can be made to fail: the `at`-th call (counting
+// from 1) of an operation fails with a chosen errno; a failing write first
+// writes half its bytes, as a disk filling up does.
+#ifndef TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+#define TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_system.h"
+
+namespace torvik2pat {
+
+class MemoryFileSystem : public FileSystem {
+ public:
+  enum class Op { kOpenRead, kRead, kCreateNew, kWrite, kSync, kClose, kRename, kRemove, kSyncFolder };
+
+  // From now on the `at`-th call of `op` fails with `err` (once).
+  void FailAt(Op op, int at, int err) {
+    fail_op_ = op;
+    fail_at_ = at;
+    fail_err_ = err;
+    calls_.clear();
+  }
+  // How many times `op` was called since the start or the last FailAt.
+  int Calls(Op op) const {
+    auto it = calls_.find(op);
+    return it == calls_.end() ? 0 : it->second;
+  }
+
+  bool Exists(const std::string& name) override { return files.contains(name); }
+  int ListFolder(std::vector<std::string>* names) override {
+    names->clear();
+    for (const auto& [name, bytes] : files) names->push_back(name);
+    return 0;
+  }
+  int OpenRead(const std::string& name, int* fd) override {
+    if (Hit(Op::kOpenRead)) return fail_err_;
+    auto it = files.find(name);
+    if (it == files.end()) return ENOENT;
+    *fd = ++last_fd_;
+    reading_[*fd] = Reading{name, 0};
+    return 0;
+  }
+  int Read(int fd, char* buffer, size_t size, size_t* got) override {
+    if (Hit(Op::kRead)) return fail_err_;
+    Reading& reading = reading_.at(fd);
+    const std::string& bytes = files.at(reading.name);
+    *got = std::min(size, bytes.size() - reading.at);
+    std::memcpy(buffer, bytes.data() + reading.at, *got);
+    reading.at += *got;
+    return 0;
+  }
+  int Rewind(int fd) override {
+    reading_.at(fd).at = 0;
+    return 0;
+  }
+  int CreateNew(const std::string& name, int* fd) override {
+    if (Hit(Op::kCreateNew)) return fail_err_;
+    if (files.contains(name)) return EEXIST;
+    files[name];
+    *fd = ++last_fd_;
+    writing_[*fd] = name;
+    return 0;
+  }
+  int Write(int fd, std::string_view bytes) override {
+    std::string& file = files[writing_.at(fd)];
+    if (Hit(Op::kWrite)) {
+      file.append(bytes.substr(0, bytes.size() / 2));
+      return fail_err_;
+    }
+    file.append(bytes);
+    return 0;
+  }
+  int Sync(int) override { return Hit(Op::kSync) ? fail_err_ : 0; }
+  int Close(int fd) override {
+    writing_.erase(fd);
+    reading_.erase(fd);
+    return Hit(Op::kClose) ? fail_err_ : 0;
+  }
+  int CheckReplaceable(const std::string& name) override {
+    return folders.contains(name) ? EISDIR : 0;
+  }
+  int Rename(const std::string& from, const std::string& to) override {
+    if (Hit(Op::kRename)) return fail_err_;
+    auto it = files.find(from);
+    if (it == files.end()) return ENOENT;
+    files[to] = it->second;
+    files.erase(from);
+    return 0;
+  }
+  int Remove(const std::string& name) override {
+    if (Hit(Op::kRemove)) return fail_err_;
+    return files.erase(name) == 1 ? 0 : ENOENT;
+  }
+  int SyncFolder() override { return Hit(Op::kSyncFolder) ? fail_err_ : 0; }
+
+  // Descriptors still open for writing or reading.
+  size_t OpenDescriptors() const { return writing_.size() + reading_.size(); }
+
+  std::map<std::string, std::string> files;
+  // Names that are folders: a target file cannot replace them.
+  std::map<std::string, bool> folders;
+
+ private:
+  struct Reading {
+    std::string name;
+    size_t at = 0;
+  };
+
+  bool Hit(Op op) {
+    const int n = ++calls_[op];
+    return op == fail_op_ && n == fail_at_;
+  }
+
+  std::map<int, std::string> writing_;
+  std::map<int, Reading> reading_;
+  std::map<Op, int> calls_;
+  Op fail_op_ = Op::kOpenRead;
+  int fail_at_ = 0;
+  int fail_err_ = 0;
+  int last_fd_ = 2;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
