@@ -2,13 +2,95 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace torvik2pat {
+namespace {
+
+// The files CreateNew made and nobody has renamed or removed yet, in a list
+// that a signal handler can walk: the signals that end the program are
+// blocked while the list changes.
+struct UnfinishedFile {
+  int folder_fd;
+  char name[NAME_MAX + 1];
+  UnfinishedFile* previous;
+  UnfinishedFile* next;
+};
+
+UnfinishedFile* g_unfinished = nullptr;
+// The same files by folder and name, to find one without walking the list.
+std::unordered_map<std::string, UnfinishedFile*>* g_unfinished_index = nullptr;
+
+std::string IndexKey(int folder_fd, const std::string& name) {
+  return std::to_string(folder_fd) + '/' + name;
+}
+
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, s);
+    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+void AddUnfinished(int folder_fd, const std::string& name) {
+  if (name.size() > NAME_MAX) return;
+  auto* file = new UnfinishedFile{folder_fd, {}, nullptr, nullptr};
+  std::memcpy(file->name, name.c_str(), name.size() + 1);
+  SignalsBlocked blocked;
+  if (g_unfinished_index == nullptr) {
+    g_unfinished_index = new std::unordered_map<std::string, UnfinishedFile*>();
+  }
+  auto [it, added] = g_unfinished_index->emplace(IndexKey(folder_fd, name), file);
+  if (!added) {
+    delete file;
+    return;
+  }
+  file->next = g_unfinished;
+  if (g_unfinished != nullptr) g_unfinished->previous = file;
+  g_unfinished = file;
+}
+
+void DropUnfinished(int folder_fd, const std::string& name) {
+  UnfinishedFile* found = nullptr;
+  {
+    SignalsBlocked blocked;
+    if (g_unfinished_index == nullptr) return;
+    auto it = g_unfinished_index->find(IndexKey(folder_fd, name));
+    if (it == g_unfinished_index->end()) return;
+    found = it->second;
+    g_unfinished_index->erase(it);
+    if (found->previous != nullptr) found->previous->next = found->next;
+    if (found->next != nullptr) found->next->previous = found->previous;
+    if (g_unfinished == found) g_unfinished = found->next;
+  }
+  delete found;
+}
+
+}  // namespace
+
+void PosixFileSystem::RemoveUnfinishedFiles() {
+  for (UnfinishedFile* file = g_unfinished; file != nullptr; file = file->next) {
+    ::unlinkat(file->folder_fd, file->name, 0);
+  }
+}
 
 PosixFileSystem::PosixFileSystem() : folder_fd_(AT_FDCWD) {}
 
@@ -79,8 +161,14 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
+  // Listed before it exists, so that a signal between the two never leaves
+  // it behind.
+  AddUnfinished(folder_fd_, name);
   *fd = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  return *fd < 0 ? errno : 0;
+  if (*fd >= 0) return 0;
+  const int err = errno;
+  DropUnfinished(folder_fd_, name);
+  return err;
 }
 
 int PosixFileSystem::Write(int fd, std::string_view bytes) {
@@ -93,12 +181,6 @@ int PosixFileSystem::Write(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return 0;
-}
-
-int PosixFileSystem::Sync(int fd) {
-  if (::fdatasync(fd) == 0) return 0;
-  // A file system without sync still keeps the bytes once closed.
-  return (errno == EINVAL || errno == EROFS) ? 0 : errno;
 }
 
 int PosixFileSystem::Close(int fd) {
@@ -118,11 +200,24 @@ int PosixFileSystem::CheckReplaceable(const std::string& name) {
 }
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  return ::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) == 0 ? 0 : errno;
+  if (::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) != 0) return errno;
+  DropUnfinished(folder_fd_, from);
+  return 0;
 }
 
 int PosixFileSystem::Remove(const std::string& name) {
-  return ::unlinkat(folder_fd_, name.c_str(), 0) == 0 ? 0 : errno;
+  if (::unlinkat(folder_fd_, name.c_str(), 0) != 0) return errno;
+  DropUnfinished(folder_fd_, name);
+  return 0;
+}
+
+int PosixFileSystem::SyncAll() {
+  const int fd = ::openat(folder_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = ::syncfs(fd) == 0 ? 0 : errno;
+  if (err == EINVAL || err == EROFS) err = 0;
+  ::close(fd);
+  return err;
 }
 
 int PosixFileSystem::SyncFolder() {

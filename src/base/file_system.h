@@ -38,9 +38,6 @@ class FileSystem {
   virtual int CreateNew(const std::string& name, int* fd) = 0;
   // Writes all of bytes, or fails.
   virtual int Write(int fd, std::string_view bytes) = 0;
-  // Makes the written bytes durable (a file system that cannot sync counts
-  // as synced).
-  virtual int Sync(int fd) = 0;
   // Closes the descriptor; it is closed even when this fails.
   virtual int Close(int fd) = 0;
   // 0 when a new file may take the name: nothing has it, a link (which is
@@ -50,6 +47,10 @@ class FileSystem {
   // Gives the file `from` the name `to`, replacing any file of that name.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   virtual int Remove(const std::string& name) = 0;
+  // Makes every file written in the folder's file system durable at once
+  // (one sync for many files; a file system that cannot sync counts as
+  // synced).
+  virtual int SyncAll() = 0;
   // Makes the folder's entries (names given, renamed, removed) durable.
   virtual int SyncFolder() = 0;
 };
@@ -74,12 +75,17 @@ class PosixFileSystem : public FileSystem {
   int Rewind(int fd) override;
   int CreateNew(const std::string& name, int* fd) override;
   int Write(int fd, std::string_view bytes) override;
-  int Sync(int fd) override;
   int Close(int fd) override;
   int CheckReplaceable(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Remove(const std::string& name) override;
+  int SyncAll() override;
   int SyncFolder() override;
+
+  // Removes every file that CreateNew made and that has been neither renamed
+  // nor removed since, in every folder of the process: the unfinished files.
+  // Safe to call from a signal handler.
+  static void RemoveUnfinishedFiles();
 
  private:
   explicit PosixFileSystem(int folder_fd);

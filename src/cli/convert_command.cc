@@ -172,6 +172,20 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
   }
 }
 
+// Ctrl-C and its kind: the files not yet committed go, nothing more is
+// committed, and the program ends with 128 + the signal's number.
+extern "C" void OnStopSignal(int signal_number) {
+  PosixFileSystem::RemoveUnfinishedFiles();
+  ::_exit(128 + signal_number);
+}
+
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(s, &action, nullptr);
+}
+
 }  // namespace
 
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
@@ -202,6 +216,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   // A write past the file size limit must fail with EFBIG (a full disk)
   // instead of killing the program in the middle of a target file.
   ::signal(SIGXFSZ, SIG_IGN);
+  InstallStopHandlers();
 
   int folder_error = 0;
   std::unique_ptr<PosixFileSystem> target_files =

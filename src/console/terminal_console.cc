@@ -43,16 +43,24 @@ void RestoreTerminal() {
   }
 }
 
-extern "C" void OnSignal(int signal_number) {
+// Ends the program at once: the terminal as it was, the target files not
+// yet committed removed (nothing more is committed), status 128 + signal.
+[[noreturn]] void Stop(int signal_number) {
   RestoreTerminal();
+  PosixFileSystem::RemoveUnfinishedFiles();
+  ::_exit(128 + signal_number);
+}
+
+extern "C" void OnSignal(int signal_number) {
   switch (signal_number) {
     case SIGINT:
-      ::_exit(130);
     case SIGTERM:
-      ::_exit(143);
     case SIGHUP:
-      ::_exit(129);
+    case SIGQUIT:
+      Stop(signal_number);
     default:
+      RestoreTerminal();
+      PosixFileSystem::RemoveUnfinishedFiles();
       // The default action (a core dump, say) once the handler returns.
       ::signal(signal_number, SIG_DFL);
       ::raise(signal_number);
@@ -72,10 +80,7 @@ void SetSignalHandlers(bool install) {
 }
 
 // The user asked to stop (Ctrl-C arrives as a key in raw mode).
-[[noreturn]] void Interrupt() {
-  RestoreTerminal();
-  ::_exit(130);
-}
+[[noreturn]] void Interrupt() { Stop(SIGINT); }
 
 // Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 yellow, 7 white; curses has its own order.
@@ -311,8 +316,7 @@ TerminalConsole::Key TerminalConsole::NextKey() {
       // The terminal has gone away: nobody is left to answer.
       pollfd input{STDIN_FILENO, POLLIN, 0};
       if (::poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        RestoreTerminal();
-        ::_exit(129);
+        Stop(SIGHUP);
       }
       continue;
     }

@@ -24,8 +24,9 @@ class TerminalConsole : public Console {
   // *error, when the terminal cannot be used (unknown type, no cursor
   // addressing). Only one console can exist at a time. From then on the
   // terminal is restored on every way out: the console's destruction, the
-  // hand-over, Ctrl-C (exit status 130), SIGTERM (143), SIGHUP (129), and
-  // fatal signals (re-raised after the restore).
+  // hand-over, Ctrl-C or SIGINT (exit status 130), SIGTERM (143), SIGHUP
+  // (129), SIGQUIT (131), and fatal signals (re-raised after the restore).
+  // On each of them the target files not yet committed are removed first.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
                                                 std::string* error);

@@ -1,8 +1,8 @@
 #include "convert/convert.h"
 
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -53,6 +53,9 @@ class Scan {
     } catch (RunError& error) {
       if (error.file().empty()) {
         error.set_file(source_.name());
+        error.set_line(source_.line_number());
+      } else if (error.error_number() == kInputPastEnd && error.line() == 0) {
+        // The source ended right after the line that opened the block.
         error.set_line(source_.line_number());
       }
       if (!unwritten.empty() && error.unwritten_target().empty()) {
@@ -129,7 +132,7 @@ class Scan {
   void WriteTarget(TargetKind kind, const std::string& name, const std::string& bytes,
                    const std::vector<TooWideValue>& too_wide) {
     targets_.Write(bytes);
-    const bool replaced = targets_.Commit();
+    const bool replaced = targets_.Complete();
     ++summary_.files;
     events_.TargetCompleted(kind, name);
     for (const TooWideValue& value : too_wide) {
@@ -160,7 +163,18 @@ class Scan {
 
 ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clock& clock,
                                 ConversionEvents& events) {
-  return Scan(source, targets, clock, events).Run();
+  ConversionSummary summary;
+  try {
+    summary = Scan(source, targets, clock, events).Run();
+  } catch (const RunError&) {
+    // The files completed before the error are kept. Should that fail too,
+    // its error is the one to tell: those files are not there.
+    targets.Abandon();
+    targets.CommitCompleted();
+    throw;
+  }
+  targets.CommitCompleted();
+  return summary;
 }
 
 }  // namespace torvik2pat

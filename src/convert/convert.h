@@ -30,8 +30,13 @@ struct ConversionSummary {
 // quinella block QuinellaBlockStarted, TargetOpened("uo-"),
 // TargetCompleted("uo-"); warnings as they are found.
 //
+// The files are committed together when the source ends (one sync for all:
+// see TargetFolder::CommitCompleted); when it returns, every file is on
+// disk under its name.
+//
 // Raises RunError and stops at the first error; files completed before it
-// stay, the unfinished one is dropped. An error from the source's content
+// are committed, the unfinished one is dropped (should the commit fail, its
+// error is raised instead). An error from the source's content
 // names the source and its line; an error in a block names the target file
 // the block did not get (unwritten_target). Error 62 when the source ends
 // inside a block: a bracket and win/place block before its 10th line, a

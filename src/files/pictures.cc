@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/sjis.h"
 
@@ -17,7 +18,42 @@ struct Rounded {
 // Every float is a finite binary fraction, so its decimal expansion ends
 // within 150 decimals; to_chars writes it exactly, and the half-up decision
 // is made on those digits rather than by printf's round-half-even.
+Rounded RoundHalfUpExactly(float magnitude, int decimals);
+
+// Splits the digits of a whole number of units of the last decimal.
+Rounded SplitUnits(std::uint64_t units, int decimals) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, units);
+  std::string digits(buffer, result.ptr);
+  const size_t places = static_cast<size_t>(decimals);
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  Rounded rounded;
+  rounded.decimals = digits.substr(digits.size() - places);
+  rounded.integer = digits.substr(0, digits.size() - places);
+  size_t first = rounded.integer.find_first_not_of('0');
+  rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
+  return rounded;
+}
+
+// The magnitude rounded half up to `decimals` places, decided on the exact
+// stored value (never on a decimal approximation of it).
 Rounded RoundHalfUp(float magnitude, int decimals) {
+  // A float has 24 significant bits and 10^d at most 14 of them for d <= 6,
+  // so the scaled value, its whole part and its remainder are all exact in
+  // double precision while it stays below 2^53.
+  constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  if (decimals >= 0 && decimals <= 6) {
+    const double scaled = static_cast<double>(magnitude) * kPowersOfTen[decimals];
+    if (scaled < 9007199254740992.0) {
+      const double whole = std::floor(scaled);
+      const auto units = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
+      return SplitUnits(units, decimals);
+    }
+  }
+  return RoundHalfUpExactly(magnitude, decimals);
+}
+
+Rounded RoundHalfUpExactly(float magnitude, int decimals) {
   char buffer[256];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(magnitude),
                               std::chars_format::fixed, 150);

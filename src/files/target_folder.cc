@@ -1,5 +1,6 @@
 #include "files/target_folder.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,22 +9,60 @@
 #include "base/file_system.h"
 
 namespace torvik2pat {
+namespace {
 
-TargetFolder::~TargetFolder() { Abandon(); }
+constexpr std::string_view kTemporaryMark = ".part";
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+TargetFolder::TargetFolder(FileSystem& files) : files_(files) { RemoveLeftovers(); }
+
+TargetFolder::~TargetFolder() {
+  Abandon();
+  RemoveCompleted(0);
+}
+
+bool TargetFolder::IsTemporaryName(std::string_view name, long* pid) {
+  // "." + target name + ".part" + pid + "-" + a counter.
+  if (!name.starts_with('.')) return false;
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2) return false;
+  const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  const size_t dash = rest.find('-');
+  if (dash == std::string_view::npos || dash > 18) return false;
+  if (!AllDigits(rest.substr(0, dash)) || !AllDigits(rest.substr(dash + 1))) return false;
+  *pid = std::stol(std::string(rest.substr(0, dash)));
+  return true;
+}
+
+void TargetFolder::RemoveLeftovers() {
+  std::vector<std::string> names;
+  if (files_.ListFolder(&names) != 0) return;
+  for (const std::string& name : names) {
+    long pid = 0;
+    if (!IsTemporaryName(name, &pid) || pid == ::getpid() || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    files_.Remove(name);
+  }
+}
 
 void TargetFolder::Open(const std::string& name) {
   if (is_open()) throw RunError(kFileAlreadyOpen, name);
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
-  // The rename at the end would replace a file the user may not write, or
+  // The rename at the commit would replace a file the user may not write, or
   // fail on a folder only after the whole file is written: both are said
   // here, before anything is written.
   if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
-  // Hidden, and not ending in ".jra", so nothing takes it for a target file.
-  const std::string stem = "." + name + ".part" + std::to_string(::getpid());
+  const std::string stem =
+      "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    std::string temp = stem + "-" + std::to_string(attempt);
+    std::string temp = stem + std::to_string(next_temp_++);
     int fd = -1;
-    int err = files_.CreateNew(temp, &fd);
+    const int err = files_.CreateNew(temp, &fd);
     if (err == 0) {
       name_ = name;
       temp_name_ = temp;
@@ -39,20 +78,40 @@ void TargetFolder::Write(std::string_view bytes) {
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
 }
 
-bool TargetFolder::Commit() {
+bool TargetFolder::Complete() {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
-  if (int err = files_.Sync(fd_); err != 0) Fail(err);
   const int fd = fd_;
   fd_ = -1;
   if (int err = files_.Close(fd); err != 0) {
     files_.Remove(temp_name_);
     RaiseSystemError(err, name_);
   }
-  if (int err = files_.Rename(temp_name_, name_); err != 0) {
-    files_.Remove(temp_name_);
-    RaiseSystemError(err, name_);
+  completed_.push_back({temp_name_, name_});
+  return !names_done_.insert(name_).second;
+}
+
+void TargetFolder::CommitCompleted() {
+  if (completed_.empty()) return;
+  if (int err = files_.SyncAll(); err != 0) {
+    const std::string first = completed_.front().name;
+    RemoveCompleted(0);
+    RaiseSystemError(err, first);
   }
-  return !completed_.insert(name_).second;
+  for (size_t i = 0; i < completed_.size(); ++i) {
+    if (int err = files_.Rename(completed_[i].temp_name, completed_[i].name); err != 0) {
+      const std::string name = completed_[i].name;
+      RemoveCompleted(i);
+      RaiseSystemError(err, name);
+    }
+  }
+  const std::string last = completed_.back().name;
+  completed_.clear();
+  if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
+}
+
+void TargetFolder::RemoveCompleted(size_t from) {
+  for (size_t i = from; i < completed_.size(); ++i) files_.Remove(completed_[i].temp_name);
+  completed_.clear();
 }
 
 void TargetFolder::Abandon() {

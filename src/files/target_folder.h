@@ -1,12 +1,16 @@
-// The folder the target files go to, and the one target file being written.
-// Never half a file: the bytes go to a temporary file beside it, which takes
-// the real name only once complete.
+// The folder the target files go to. Never half a file: each file is written
+// under a temporary name beside its own (hidden, and not ending in ".jra",
+// so nothing takes it for a target file) and takes its real name only once
+// whole. The completed files are made durable together, with one sync, and
+// then renamed: a crash at any moment leaves each name with an older or a
+// newer whole file.
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvik2pat {
 
@@ -14,10 +18,13 @@ class FileSystem;
 
 class TargetFolder {
  public:
-  explicit TargetFolder(FileSystem& files) : files_(files) {}
+  // Removes the temporary files that runs killed earlier left in the folder
+  // (only this program's, and only those whose process no longer exists).
+  explicit TargetFolder(FileSystem& files);
   TargetFolder(const TargetFolder&) = delete;
   TargetFolder& operator=(const TargetFolder&) = delete;
-  // An unfinished file is abandoned.
+  // An unfinished file is abandoned, completed files not yet committed are
+  // removed.
   ~TargetFolder();
 
   // Starts the file `name`. Raises RunError naming the file: 55 while
@@ -28,25 +35,45 @@ class TargetFolder {
   // Appends bytes. Raises RunError (61 for a full disk) after abandoning the
   // file.
   void Write(std::string_view bytes);
-  // Completes the file, durable on disk: it replaces any older file of its
-  // name. Returns true when this folder had already completed a file of that
-  // name before. Raises RunError after abandoning the file.
-  bool Commit();
-  // Drops an unfinished file: the temporary file goes, an older file of the
+  // The open file is whole: it waits under its temporary name for the next
+  // CommitCompleted. Returns true when a file of that name was completed
+  // before in this folder. Raises RunError after abandoning the file.
+  bool Complete();
+  // Makes every completed file durable and gives each its name, in the order
+  // they were completed (a later file of a name replaces an earlier one),
+  // then makes the names durable. Raises RunError naming the file when a
+  // step fails; the files not yet renamed are then removed and their older
+  // files stay.
+  void CommitCompleted();
+  // Drops the unfinished file: the temporary file goes, an older file of the
   // name stays as it was. Nothing happens when no file is open.
   void Abandon();
 
   bool is_open() const { return fd_ >= 0; }
   const std::string& name() const { return name_; }
+  // Files completed and not yet committed.
+  size_t completed() const { return completed_.size(); }
+
+  // Whether `name` is a temporary name of this program, and of which process.
+  static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:
+  struct Completed {
+    std::string temp_name;
+    std::string name;
+  };
+
   [[noreturn]] void Fail(int err);
+  void RemoveCompleted(size_t from);
+  void RemoveLeftovers();
 
   FileSystem& files_;
   std::string name_;
   std::string temp_name_;
   int fd_ = -1;
-  std::set<std::string> completed_;
+  int next_temp_ = 0;
+  std::vector<Completed> completed_;
+  std::set<std::string> names_done_;
 };
 
 }  // namespace torvik2pat

@@ -19,7 +19,7 @@ namespace torvik2pat {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { kOpenRead, kRead, kCreateNew, kWrite, kSync, kClose, kRename, kRemove, kSyncFolder };
+  enum class Op { kOpenRead, kRead, kCreateNew, kWrite, kSyncAll, kClose, kRename, kRemove, kSyncFolder };
 
   // From now on the `at`-th call of `op` fails with `err` (once).
   void FailAt(Op op, int at, int err) {
@@ -78,7 +78,7 @@ class MemoryFileSystem : public FileSystem {
     file.append(bytes);
     return 0;
   }
-  int Sync(int) override { return Hit(Op::kSync) ? fail_err_ : 0; }
+  int SyncAll() override { return Hit(Op::kSyncAll) ? fail_err_ : 0; }
   int Close(int fd) override {
     writing_.erase(fd);
     reading_.erase(fd);
