@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "torvik2pat: %s\n", e.what());
-    const CLI::App* shown = convert->parsed() ? convert : &app;
-    std::fprintf(stderr, "%s", shown->help().c_str());
+    const std::string usage = convert->parsed() ? convert->help("torvik2pat") : app.help();
+    std::fprintf(stderr, "%s", usage.c_str());
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);

@@ -5,34 +5,25 @@
 #include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 namespace torvik2pat {
 namespace {
 
-// The files CreateNew made and nobody has renamed or removed yet, in a list
-// that a signal handler can walk: the signals that end the program are
-// blocked while the list changes.
-struct UnfinishedFile {
+// The folders and name marks of the files that a stop by a signal removes.
+// Written only with the stopping signals blocked, read by the handler.
+struct StopMark {
   int folder_fd;
-  char name[NAME_MAX + 1];
-  UnfinishedFile* previous;
-  UnfinishedFile* next;
+  char mark[64];
 };
-
-UnfinishedFile* g_unfinished = nullptr;
-// The same files by folder and name, to find one without walking the list.
-std::unordered_map<std::string, UnfinishedFile*>* g_unfinished_index = nullptr;
-
-std::string IndexKey(int folder_fd, const std::string& name) {
-  return std::to_string(folder_fd) + '/' + name;
-}
+constexpr int kMaxStopMarks = 16;
+StopMark g_stop_marks[kMaxStopMarks];
+volatile sig_atomic_t g_stop_mark_count = 0;
 
 class SignalsBlocked {
  public:
@@ -50,46 +41,67 @@ class SignalsBlocked {
   sigset_t previous_;
 };
 
-void AddUnfinished(int folder_fd, const std::string& name) {
-  if (name.size() > NAME_MAX) return;
-  auto* file = new UnfinishedFile{folder_fd, {}, nullptr, nullptr};
-  std::memcpy(file->name, name.c_str(), name.size() + 1);
-  SignalsBlocked blocked;
-  if (g_unfinished_index == nullptr) {
-    g_unfinished_index = new std::unordered_map<std::string, UnfinishedFile*>();
+// An entry of a folder as getdents64 gives it: inode (8 bytes), offset (8),
+// record length (2), type (1), then the name and its NUL.
+constexpr size_t kEntryLengthAt = 16;
+constexpr size_t kEntryNameAt = 19;
+
+bool Holds(const char* name, const char* mark) {
+  const size_t length = ::strlen(mark);
+  for (const char* at = name; *at != '\0'; ++at) {
+    if (::strncmp(at, mark, length) == 0) return true;
   }
-  auto [it, added] = g_unfinished_index->emplace(IndexKey(folder_fd, name), file);
-  if (!added) {
-    delete file;
-    return;
-  }
-  file->next = g_unfinished;
-  if (g_unfinished != nullptr) g_unfinished->previous = file;
-  g_unfinished = file;
+  return false;
 }
 
-void DropUnfinished(int folder_fd, const std::string& name) {
-  UnfinishedFile* found = nullptr;
-  {
-    SignalsBlocked blocked;
-    if (g_unfinished_index == nullptr) return;
-    auto it = g_unfinished_index->find(IndexKey(folder_fd, name));
-    if (it == g_unfinished_index->end()) return;
-    found = it->second;
-    g_unfinished_index->erase(it);
-    if (found->previous != nullptr) found->previous->next = found->next;
-    if (found->next != nullptr) found->next->previous = found->previous;
-    if (g_unfinished == found) g_unfinished = found->next;
+// Removes the folder's files whose names begin with "." and hold `mark`;
+// true when it removed any. Only calls that a signal handler may make.
+bool RemoveMarked(int folder_fd, const char* mark) {
+  const int fd = ::openat(folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = false;
+  alignas(8) static char entries[32768];
+  for (;;) {
+    const long got = ::syscall(SYS_getdents64, fd, entries, sizeof entries);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      unsigned short length = 0;
+      std::memcpy(&length, entries + at + kEntryLengthAt, sizeof length);
+      const char* name = entries + at + kEntryNameAt;
+      at += length;
+      if (name[0] == '.' && Holds(name, mark) && ::unlinkat(folder_fd, name, 0) == 0) {
+        removed = true;
+      }
+    }
   }
-  delete found;
+  ::close(fd);
+  return removed;
 }
 
 }  // namespace
 
 void PosixFileSystem::RemoveUnfinishedFiles() {
-  for (UnfinishedFile* file = g_unfinished; file != nullptr; file = file->next) {
-    ::unlinkat(file->folder_fd, file->name, 0);
+  for (int i = 0; i < g_stop_mark_count; ++i) {
+    // Removing entries while reading the folder may hide some from the
+    // reading: read it again until nothing is left.
+    for (int pass = 0; pass < 8 && RemoveMarked(g_stop_marks[i].folder_fd, g_stop_marks[i].mark);
+         ++pass) {
+    }
   }
+}
+
+void PosixFileSystem::RemoveOnStop(std::string_view mark) {
+  if (mark.empty() || mark.size() >= sizeof g_stop_marks[0].mark) return;
+  SignalsBlocked blocked;
+  for (int i = 0; i < g_stop_mark_count; ++i) {
+    if (g_stop_marks[i].folder_fd == folder_fd_ && mark == g_stop_marks[i].mark) return;
+  }
+  if (g_stop_mark_count >= kMaxStopMarks) return;
+  StopMark& entry = g_stop_marks[g_stop_mark_count];
+  entry.folder_fd = folder_fd_;
+  std::memcpy(entry.mark, mark.data(), mark.size());
+  entry.mark[mark.size()] = '\0';
+  g_stop_mark_count = g_stop_mark_count + 1;
 }
 
 PosixFileSystem::PosixFileSystem() : folder_fd_(AT_FDCWD) {}
@@ -161,14 +173,8 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
-  // Listed before it exists, so that a signal between the two never leaves
-  // it behind.
-  AddUnfinished(folder_fd_, name);
   *fd = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (*fd >= 0) return 0;
-  const int err = errno;
-  DropUnfinished(folder_fd_, name);
-  return err;
+  return *fd < 0 ? errno : 0;
 }
 
 int PosixFileSystem::Write(int fd, std::string_view bytes) {
@@ -200,15 +206,11 @@ int PosixFileSystem::CheckReplaceable(const std::string& name) {
 }
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) != 0) return errno;
-  DropUnfinished(folder_fd_, from);
-  return 0;
+  return ::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::Remove(const std::string& name) {
-  if (::unlinkat(folder_fd_, name.c_str(), 0) != 0) return errno;
-  DropUnfinished(folder_fd_, name);
-  return 0;
+  return ::unlinkat(folder_fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::SyncAll() {

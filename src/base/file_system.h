@@ -53,6 +53,10 @@ class FileSystem {
   virtual int SyncAll() = 0;
   // Makes the folder's entries (names given, renamed, removed) durable.
   virtual int SyncFolder() = 0;
+
+  // From now on a stop by a signal removes the folder's files whose names
+  // begin with "." and hold `mark` (the temporary files of this process).
+  virtual void RemoveOnStop(std::string_view mark) = 0;
 };
 
 // The real file system, through the POSIX calls relative to one folder.
@@ -81,10 +85,11 @@ class PosixFileSystem : public FileSystem {
   int Remove(const std::string& name) override;
   int SyncAll() override;
   int SyncFolder() override;
+  void RemoveOnStop(std::string_view mark) override;
 
-  // Removes every file that CreateNew made and that has been neither renamed
-  // nor removed since, in every folder of the process: the unfinished files.
-  // Safe to call from a signal handler.
+  // Removes the files named by RemoveOnStop, in every folder of the
+  // process: the target files not yet committed. Only calls that a signal
+  // handler may make.
   static void RemoveUnfinishedFiles();
 
  private:

@@ -1,6 +1,7 @@
 #include "convert/convert.h"
 
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -165,7 +166,13 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
                                 ConversionEvents& events) {
   ConversionSummary summary;
   try {
-    summary = Scan(source, targets, clock, events).Run();
+    try {
+      summary = Scan(source, targets, clock, events).Run();
+    } catch (const std::bad_alloc&) {
+      RunError error(kOutOfMemory, source.name());
+      error.set_line(source.line_number());
+      throw error;
+    }
   } catch (const RunError&) {
     // The files completed before the error are kept. Should that fail too,
     // its error is the one to tell: those files are not there.

@@ -66,7 +66,9 @@ class ConversionEvents {
     (void)kind;
     (void)name;
   }
-  // A target file is complete under its name.
+  // A target file is whole under its temporary name; it takes its name when
+  // the conversion commits its files (at the end of the source, or at an
+  // error).
   virtual void TargetCompleted(TargetKind kind, const std::string& name) {
     (void)kind;
     (void)name;

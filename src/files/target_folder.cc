@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -19,7 +20,15 @@ bool AllDigits(std::string_view text) {
 
 }  // namespace
 
-TargetFolder::TargetFolder(FileSystem& files) : files_(files) { RemoveLeftovers(); }
+TargetFolder::TargetFolder(FileSystem& files)
+    : files_(files), mark_(std::string(kTemporaryMark) + std::to_string(::getpid()) + "-") {
+  RemoveLeftovers();
+  files_.RemoveOnStop(mark_);
+}
+
+std::string TargetFolder::TemporaryName(const std::string& name, int temp) const {
+  return "." + name + mark_ + std::to_string(temp);
+}
 
 TargetFolder::~TargetFolder() {
   Abandon();
@@ -57,15 +66,15 @@ void TargetFolder::Open(const std::string& name) {
   // fail on a folder only after the whole file is written: both are said
   // here, before anything is written.
   if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
-  const std::string stem =
-      "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    std::string temp = stem + std::to_string(next_temp_++);
+    const int temp = next_temp_++;
+    std::string temp_name = TemporaryName(name, temp);
     int fd = -1;
-    const int err = files_.CreateNew(temp, &fd);
+    const int err = files_.CreateNew(temp_name, &fd);
     if (err == 0) {
       name_ = name;
-      temp_name_ = temp;
+      temp_name_ = std::move(temp_name);
+      temp_ = temp;
       fd_ = fd;
       return;
     }
@@ -86,8 +95,8 @@ bool TargetFolder::Complete() {
     files_.Remove(temp_name_);
     RaiseSystemError(err, name_);
   }
-  completed_.push_back({temp_name_, name_});
-  return !names_done_.insert(name_).second;
+  completed_.push_back({name_, temp_});
+  return !names_done_.insert(std::hash<std::string>{}(name_)).second;
 }
 
 void TargetFolder::CommitCompleted() {
@@ -98,7 +107,8 @@ void TargetFolder::CommitCompleted() {
     RaiseSystemError(err, first);
   }
   for (size_t i = 0; i < completed_.size(); ++i) {
-    if (int err = files_.Rename(completed_[i].temp_name, completed_[i].name); err != 0) {
+    const Completed& file = completed_[i];
+    if (int err = files_.Rename(TemporaryName(file.name, file.temp), file.name); err != 0) {
       const std::string name = completed_[i].name;
       RemoveCompleted(i);
       RaiseSystemError(err, name);
@@ -110,7 +120,9 @@ void TargetFolder::CommitCompleted() {
 }
 
 void TargetFolder::RemoveCompleted(size_t from) {
-  for (size_t i = from; i < completed_.size(); ++i) files_.Remove(completed_[i].temp_name);
+  for (size_t i = from; i < completed_.size(); ++i) {
+    files_.Remove(TemporaryName(completed_[i].name, completed_[i].temp));
+  }
   completed_.clear();
 }
 

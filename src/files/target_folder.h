@@ -7,9 +7,10 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
-#include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace torvik2pat {
@@ -58,11 +59,13 @@ class TargetFolder {
   static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:
+  // A completed file: its name and the number of its temporary name.
   struct Completed {
-    std::string temp_name;
     std::string name;
+    int temp = 0;
   };
 
+  std::string TemporaryName(const std::string& name, int temp) const;
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
   void RemoveLeftovers();
@@ -70,10 +73,14 @@ class TargetFolder {
   FileSystem& files_;
   std::string name_;
   std::string temp_name_;
+  int temp_ = 0;
   int fd_ = -1;
   int next_temp_ = 0;
+  std::string mark_;
   std::vector<Completed> completed_;
-  std::set<std::string> names_done_;
+  // Hashes of the names completed so far, to tell a name written twice
+  // (kept small: a day may have tens of thousands of files).
+  std::unordered_set<std::uint64_t> names_done_;
 };
 
 }  // namespace torvik2pat

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "base/error.h"
@@ -164,13 +165,26 @@ float ParseLeadingNumber(std::string_view text) {
   if (order > 39) throw RunError(kOverflow);
   if (order < -47) return 0.0f;
 
-  std::string decimal = digits + "e" + std::to_string(exponent);
   double value = 0;
-  auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
-    if (order > 0) throw RunError(kOverflow);
-    return 0.0f;
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
+    // Both the digits and the power of ten are exact doubles, so one
+    // multiplication or division rounds the exact value to the nearest
+    // double, as the general conversion below does.
+    std::uint64_t mantissa = 0;
+    for (char d : digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(d - '0');
+    const auto m = static_cast<double>(mantissa);
+    value = exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+  } else {
+    std::string decimal = digits + "e" + std::to_string(exponent);
+    auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+      if (order > 0) throw RunError(kOverflow);
+      return 0.0f;
+    }
   }
   const float stored = static_cast<float>(value);
   if (std::isinf(stored)) throw RunError(kOverflow);

@@ -107,6 +107,12 @@ bool SourceReader::AtEnd() {
   return false;
 }
 
+void SourceReader::TooLong() const {
+  RunError error(kOutOfMemory, name_);
+  error.set_line(line_number_ + 1);
+  throw error;
+}
+
 std::string SourceReader::TakeLine(size_t end, size_t next) {
   std::string line = buffer_.substr(pos_, end - pos_);
   pos_ = next;
@@ -127,11 +133,11 @@ std::string SourceReader::ReadLine() {
     const size_t at = buffer_.find(end_byte, from);
     if (at == std::string::npos) {
       from = buffer_.size();
-      if (from - pos_ > kMaxLineBytes) throw RunError(kOutOfMemory, name_);
+      if (from - pos_ > kMaxLineBytes) TooLong();
       if (!Fill()) return TakeLine(buffer_.size(), buffer_.size());
       continue;
     }
-    if (at - pos_ > kMaxLineBytes) throw RunError(kOutOfMemory, name_);
+    if (at - pos_ > kMaxLineBytes) TooLong();
     if (lf_lines_) return TakeLine(at, at + 1);
     // A CR right after a LF of this line is an ordinary byte.
     if (at > pos_ && buffer_[at - 1] == '\n') {

@@ -80,8 +80,9 @@ class SourceReader {
   // True when no line is left. Raises RunError for a failing read (the
   // number of its errno, naming the source).
   bool AtEnd();
-  // The next line without its line end. Raises RunError: 62 at the end, 7
-  // for a line longer than kMaxLineBytes, or the number of a failing read.
+  // The next line without its line end. Raises RunError naming the source:
+  // 62 at the end, 7 for a line longer than kMaxLineBytes (with its line
+  // number), or the number of a failing read.
   std::string ReadLine();
 
   // The number (from 1) of the line read last; 0 before the first.
@@ -94,6 +95,8 @@ class SourceReader {
   // Ctrl-Z); false when the input had nothing left.
   bool Fill();
   std::string TakeLine(size_t end, size_t next);
+  // Error 7 for the line being read.
+  [[noreturn]] void TooLong() const;
 
   std::unique_ptr<ByteInput> input_;
   std::string name_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,28 +79,36 @@ struct RaceOptions {
   bool quinella = true;
   // Lines of the bracket and win/place block before the line that ends it.
   int bracket_lines = 10;
-  // Rows of the quinella block; the block then ends with a "===" line when
-  // `end_line`.
+  // Rows of the quinella block.
   int quinella_rows = 24;
+  // The last block ends with the line that ends it ("現在" or "==="); else
+  // at the source's end.
   bool end_line = true;
 };
 
-// The lines of one race: header line, marker line, bracket and win/place
-// block, and a quinella block when options.quinella.
-inline std::vector<std::string> RaceLines(const RaceHeaderFields& header,
-                                          const RaceOptions& options = {}) {
-  std::vector<std::string> lines = {MakeRaceHeaderLine(header), MarkerLine()};
+// The blocks of one race: marker line, bracket and win/place block, and a
+// quinella block when options.quinella.
+inline std::vector<std::string> BlockLines(const RaceOptions& options = {}) {
+  std::vector<std::string> lines = {MarkerLine()};
   for (int row = 1; row <= options.bracket_lines; ++row) {
     lines.push_back(BracketBlockLine(row, options.runners));
   }
   if (options.bracket_lines < 10) return lines;  // cut off by the source's end
   if (!options.quinella) {
-    lines.push_back(CurrentLine());
+    if (options.end_line) lines.push_back(CurrentLine());
     return lines;
   }
   lines.push_back(OpenerLine());
   for (int row = 1; row <= options.quinella_rows; ++row) lines.push_back(QuinellaRow(row));
   if (options.end_line) lines.push_back(EndLine());
+  return lines;
+}
+
+// The lines of one race: its header line and its blocks.
+inline std::vector<std::string> RaceLines(const RaceHeaderFields& header,
+                                          const RaceOptions& options = {}) {
+  std::vector<std::string> lines = BlockLines(options);
+  lines.insert(lines.begin(), MakeRaceHeaderLine(header));
   return lines;
 }
 
@@ -119,19 +128,17 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-inline std::vector<std::string> operator+(std::vector<std::string> a,
-                                          const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
+// The lines of several parts, one after the other.
+inline std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& part : parts)
+    lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
 }
 
 // Every step of a conversion as a line of text, and the warnings whole.
 class RecordingEvents : public ConversionEvents {
  public:
-  // When `files` is given, each TargetCompleted also records whether the
-  // folder then holds a file of the name.
-  explicit RecordingEvents(const MemoryFileSystem* files = nullptr) : files_(files) {}
-
   void RaceFound(const RaceHeader& header) override {
     steps.push_back("race " + std::to_string(static_cast<int>(header.race_number)));
   }
@@ -143,9 +150,7 @@ class RecordingEvents : public ConversionEvents {
     steps.push_back("opened " + Kind(kind) + " " + name);
   }
   void TargetCompleted(TargetKind kind, const std::string& name) override {
-    std::string step = "completed " + Kind(kind) + " " + name;
-    if (files_ != nullptr && !files_->files.contains(name)) step += " (missing)";
-    steps.push_back(step);
+    steps.push_back("completed " + Kind(kind) + " " + name);
   }
   void WarningFound(const Warning& warning) override {
     steps.push_back("warning");
@@ -159,8 +164,6 @@ class RecordingEvents : public ConversionEvents {
   static std::string Kind(TargetKind kind) {
     return kind == TargetKind::kBracketWinPlace ? "[zo]" : "[uo]";
   }
-
-  const MemoryFileSystem* files_;
 };
 
 // A conversion into a folder in memory, dated 2024-12-24.
@@ -198,7 +201,7 @@ class ConversionTest : public testing::Test {
   MemoryFileSystem files_;
   TargetFolder targets_{files_};
   FixedClock clock_{"2024-12-24"};
-  RecordingEvents events_{&files_};
+  RecordingEvents events_;
 };
 
 }  // namespace race_source

@@ -100,6 +100,7 @@ class MemoryFileSystem : public FileSystem {
     return files.erase(name) == 1 ? 0 : ENOENT;
   }
   int SyncFolder() override { return Hit(Op::kSyncFolder) ? fail_err_ : 0; }
+  void RemoveOnStop(std::string_view) override {}
 
   // Descriptors still open for writing or reading.
   size_t OpenDescriptors() const { return writing_.size() + reading_.size(); }

@@ -1,0 +1,346 @@
+// `torvik2pat convert` run as a script runs it: no terminal, standard input
+// from a pipe or /dev/null, output into pipes, an English UTF-8 locale.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/race_source.h"
+#include "support/scratch_folder.h"
+#include "support/source_lines.h"
+
+namespace torvik2pat {
+namespace {
+
+using race_source::Concat;
+using race_source::CrLf;
+using race_source::NakayamaRace;
+using race_source::RaceLines;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
+const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
+
+struct BinaryRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `torvik2pat ARGUMENTS` in the current folder, with `input` on
+// standard input through a pipe (/dev/null when there is none).
+BinaryRun RunBinary(const std::vector<std::string>& arguments,
+                    const std::optional<std::string>& input = std::nullopt) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int in_fd = input ? in_pipe[0] : ::open("/dev/null", O_RDONLY);
+    ::dup2(in_fd, 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+      ::close(fd);
+    }
+    std::vector<char*> argv = {const_cast<char*>(TORVIK2PAT_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    char lang[] = "LANG=C.UTF-8";
+    char lc_all[] = "LC_ALL=C.UTF-8";
+    char* environment[] = {lang, lc_all, nullptr};
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
+    ::_exit(127);
+  }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  if (!input) ::close(in_pipe[1]);
+
+  // A program that stops reading early must not end the test by SIGPIPE.
+  struct sigaction ignore = {};
+  struct sigaction previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  BinaryRun run;
+  size_t written = 0;
+  int in_fd = input ? in_pipe[1] : -1;
+  int out_fd = out_pipe[0];
+  int err_fd = err_pipe[0];
+  while (out_fd >= 0 || err_fd >= 0) {
+    pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
+    if (::poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        (i == 0 ? out_fd : err_fd) = -1;
+      }
+    }
+    if (in_fd >= 0 && fds[2].revents != 0) {
+      const ssize_t n = ::write(in_fd, input->data() + written, input->size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if (n <= 0 || written == input->size()) {
+        ::close(in_fd);
+        in_fd = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) ::close(in_fd);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  if (from < text.size()) lines.push_back(text.substr(from));
+  return lines;
+}
+
+std::string SampleDay() { return ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"); }
+
+// The folder holds exactly the golden files of the sample day, byte for
+// byte.
+void ExpectGoldenFiles(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> written, golden;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    written[entry.path().filename().string()] = ReadWholeFile(entry.path());
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
+    golden[entry.path().filename().string()] = ReadWholeFile(entry.path());
+  }
+  ASSERT_EQ(golden.size(), 72u);
+  ASSERT_EQ(written.size(), golden.size());
+  for (const auto& [name, bytes] : golden) {
+    ASSERT_TRUE(written.contains(name)) << name;
+    EXPECT_TRUE(written[name] == bytes) << name << " differs";
+  }
+}
+
+// "中山" in the locale's encoding.
+constexpr const char* kNakayamaUtf8 = "\xE4\xB8\xAD\xE5\xB1\xB1";
+
+std::string RaceFieldOf(const std::string& file) { return file.substr(31, 28); }
+
+class ConvertRunTest : public testing::Test {
+ protected:
+  // The names of the folder; those of a subfolder when given.
+  std::vector<std::string> Names(const std::string& subfolder = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path() / subfolder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(ConvertRunTest, SampleDayIntoAFolder) {
+  folder_.WriteFile("nif1224.jra", SampleDay());
+  std::filesystem::create_directory(folder_.path() / "out");
+  const BinaryRun run = RunBinary({"convert", "-o", "out", "--date", "2024-12-24", "nif1224.jra"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ExpectGoldenFiles(folder_.path() / "out");
+
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 37u) << run.out;
+  EXPECT_EQ(lines[0],
+            std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: " + "zo-06801.jra uo-06801.jra");
+  EXPECT_EQ(lines[35],
+            "\xE4\xB8\xAD\xE4\xBA\xAC"  // 中京
+            " meeting 4 day 6 race 12: zo-07612.jra uo-07612.jra");
+  EXPECT_EQ(lines[36], "nif1224.jra: 36 races, 72 files, 0 warnings");
+}
+
+TEST_F(ConvertRunTest, QuietPrintsNothing) {
+  folder_.WriteFile("nif1224.jra", SampleDay());
+  const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-12-24", "nif1224.jra"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Names().size(), 73u);
+}
+
+TEST_F(ConvertRunTest, DashReadsStandardInput) {
+  std::string lf_only = SampleDay();
+  std::erase(lf_only, '\r');
+  for (const std::string& day : {SampleDay(), lf_only}) {
+    SCOPED_TRACE(day.find('\r') == std::string::npos ? "LF only" : "CR LF");
+    std::filesystem::remove_all(folder_.path() / "out");
+    std::filesystem::create_directory(folder_.path() / "out");
+    const BinaryRun run = RunBinary({"convert", "-o", "out", "--date", "2024-12-24", "-"}, day);
+    EXPECT_EQ(run.status, 0) << run.err;
+    ExpectGoldenFiles(folder_.path() / "out");
+    EXPECT_THAT(Lines(run.out), testing::Contains("-: 36 races, 72 files, 0 warnings"));
+  }
+}
+
+TEST_F(ConvertRunTest, FailingSourceInTheMiddleLeavesTheOthersConverted) {
+  folder_.WriteFile("a.jra", CrLf(RaceLines(NakayamaRace("10"))));
+  folder_.WriteFile("c.jra", CrLf(RaceLines(NakayamaRace("11"))));
+  const BinaryRun run = RunBinary({"convert", "a.jra", "missing.jra", "c.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "torvik2pat: missing.jra: error 53: file not found (" +
+                         std::string(std::strerror(ENOENT)) + ")\n");
+  EXPECT_THAT(Names(), testing::ElementsAre("a.jra", "c.jra", "uo-06810.jra", "uo-06811.jra",
+                                            "zo-06810.jra", "zo-06811.jra"));
+  const std::vector<std::string> lines = Lines(run.out);
+  EXPECT_THAT(lines, testing::Contains("a.jra: 1 race, 2 files, 0 warnings"));
+  EXPECT_THAT(lines, testing::Contains("c.jra: 1 race, 2 files, 0 warnings"));
+}
+
+TEST_F(ConvertRunTest, LaterFileOfANameReplacesTheEarlierWithAWarning) {
+  RaceHeaderFields first = NakayamaRace("11");
+  first.race_name = "FIRST";
+  RaceHeaderFields second = first;
+  second.race_name = "SECOND";
+  folder_.WriteFile("a.jra", CrLf(RaceLines(first)));
+  folder_.WriteFile("b.jra", CrLf(RaceLines(second)));
+  const BinaryRun run = RunBinary({"convert", "a.jra", "b.jra"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The "zo-" file is complete at the "１番" line 13, the "uo-" file at the
+  // "===" line 38.
+  EXPECT_EQ(run.err,
+            "torvik2pat: b.jra:13: warning: zo-06811.jra was already written in this run; the "
+            "later file replaces it\n"
+            "torvik2pat: b.jra:38: warning: uo-06811.jra was already written in this run; the "
+            "later file replaces it\n");
+  EXPECT_EQ(RaceFieldOf(folder_.ReadFile("zo-06811.jra")), "SECOND" + std::string(22, ' '));
+  EXPECT_EQ(RaceFieldOf(folder_.ReadFile("uo-06811.jra")), "SECOND" + std::string(22, ' '));
+  EXPECT_THAT(Lines(run.out), testing::Contains("b.jra: 1 race, 2 files, 2 warnings"));
+}
+
+TEST_F(ConvertRunTest, FolderWithSpacesAndNonAsciiCharacters) {
+  const std::string out = "\xE5\x87\xBA\xE5\x8A\x9B folder";  // 出力 folder
+  std::filesystem::create_directory(folder_.path() / out);
+  folder_.WriteFile("good.jra", CrLf(RaceLines(NakayamaRace("10"))));
+  // Race 11's quinella block ends with the source after 6 rows: 8 runners
+  // need 7.
+  const std::vector<std::string> cut =
+      RaceLines(NakayamaRace("11"), {.quinella_rows = 6, .end_line = false});
+  folder_.WriteFile("cut.jra", CrLf(cut));
+  const BinaryRun run = RunBinary({"convert", "-o", out, "good.jra", "cut.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "torvik2pat: cut.jra:" + std::to_string(cut.size()) +
+                         ": error 62: the file ends inside a block (" + out +
+                         "/uo-06811.jra not written)\n");
+  EXPECT_THAT(Names(out), testing::ElementsAre("uo-06810.jra", "zo-06810.jra", "zo-06811.jra"));
+  EXPECT_THAT(Names(), testing::ElementsAre("cut.jra", "good.jra", out));
+}
+
+TEST_F(ConvertRunTest, UnusableOutputFolderIsError76) {
+  folder_.WriteFile("a.jra", CrLf(RaceLines(NakayamaRace("10"))));
+  folder_.WriteFile("plain file", "not a folder");
+  struct Case {
+    const char* folder;
+    int err;
+  } cases[] = {{"no such folder", ENOENT}, {"plain file", ENOTDIR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const BinaryRun run = RunBinary({"convert", "-o", c.folder, "a.jra"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("torvik2pat: ") + c.folder + ": error 76: path not found (" +
+                           std::strerror(c.err) + ")\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(Names(), testing::ElementsAre("a.jra", "plain file"));
+  }
+}
+
+TEST_F(ConvertRunTest, SourceWithoutABlockHoldsNoRace) {
+  folder_.WriteFile("notes.jra", "TORVIK odds  2024/12/24\r\nno odds today\r\n");
+  const BinaryRun run = RunBinary({"convert", "notes.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "torvik2pat: notes.jra: no race in this file\n");
+  EXPECT_EQ(run.out, "");
+  EXPECT_THAT(Names(), testing::ElementsAre("notes.jra"));
+}
+
+TEST_F(ConvertRunTest, ErrorLineNamesTheSourceLineAndTheUnwrittenFile) {
+  std::vector<std::string> lines = RaceLines(NakayamaRace("11"));
+  PutField(lines[16], 34, " 1E+39");  // a quinella field of line 17
+  folder_.WriteFile("bad.jra", CrLf(lines));
+  const BinaryRun run = RunBinary({"convert", "bad.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "torvik2pat: bad.jra:17: error 6: a number too large for the target files "
+            "(uo-06811.jra not written)\n");
+  EXPECT_THAT(Names(), testing::ElementsAre("bad.jra", "zo-06811.jra"));
+}
+
+TEST_F(ConvertRunTest, UsageErrorsConvertNothing) {
+  folder_.WriteFile("nif1224.jra", CrLf(RaceLines(NakayamaRace("11"))));
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* named;  // in the first line
+  };
+  const Case cases[] = {
+      {{"convert", "--frobnicate", "nif1224.jra"}, "--frobnicate"},
+      {{"convert"}, "SOURCE"},
+      {{"convert", "--date", "2024-02-30", "nif1224.jra"}, "2024-02-30"},
+      {{"convert", "--date", "24-12-24", "nif1224.jra"}, "24-12-24"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const BinaryRun run = RunBinary(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_THAT(lines[0], StartsWith("torvik2pat: "));
+    EXPECT_THAT(lines[0], HasSubstr(c.named));
+    // Then the usage of the command.
+    EXPECT_THAT(run.err, HasSubstr("convert [OPTIONS] SOURCE..."));
+    EXPECT_THAT(run.err, HasSubstr("--date YYYY-MM-DD"));
+    EXPECT_EQ(run.out, "");
+    EXPECT_THAT(Names(), testing::ElementsAre("nif1224.jra"));
+  }
+}
+
+TEST_F(ConvertRunTest, LeapDayIsADate) {
+  folder_.WriteFile("nif0229.jra", CrLf(RaceLines(NakayamaRace("11"))));
+  const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-02-29", "nif0229.jra"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder_.ReadFile("zo-06811.jra").substr(0, 6), "240229");
+}
+
+TEST_F(ConvertRunTest, HelpMentionsConvert) {
+  const BinaryRun run = RunBinary({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_THAT(run.out, HasSubstr("torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE"));
+  const BinaryRun convert_help = RunBinary({"convert", "--help"});
+  EXPECT_EQ(convert_help.status, 0);
+  EXPECT_THAT(convert_help.out, HasSubstr("--date"));
+  EXPECT_TRUE(Names().empty());
+}
+
+}  // namespace
+}  // namespace torvik2pat
