@@ -166,6 +166,12 @@ void ShowErrorScreen(Console& console, const RunError& error) {
   console.MoveCursor(12, 1);
   console.PrintText(kBlankRow, true);
   if (error.error_number() == kFileNotFound || error.error_number() == kNoRace) {
+    if (error.error_number() == kNoRace) {
+      // The message ends a column before a race banner does: the row is
+      // cleared first, so that no end of the banner stays beside it.
+      console.MoveCursor(10, 1);
+      console.PrintText(kBlankRow, true);
+    }
     console.SetColor(kRed + kBlinking);
     console.MoveCursor(10, 28);
     console.PrintText(error.error_number() == kFileNotFound ? kFileNotFoundMessage : kNoRaceMessage,
@@ -206,7 +212,8 @@ std::string ErrorDetailText(const RunError& error) {
     text += " (" + SystemMessage(error.system_error()) + ")";
   }
   if (!error.unwritten_target().empty()) {
-    text += " (" + error.unwritten_target() + std::string(NotUpdatedWord(Language::kJapanese)) + ")";
+    text +=
+        " (" + error.unwritten_target() + std::string(NotUpdatedWord(Language::kJapanese)) + ")";
   }
   return FitRow(text, kRowWidth - 1);
 }

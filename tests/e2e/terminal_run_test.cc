@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "base/texts.h"
+#include "e2e/pty_terminal.h"
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
@@ -269,6 +269,85 @@ TEST_F(TerminalRunTest, UnusableTerminalIsReported) {
   PtyTerminal t(folder_.path(), WithEnvironment("TERM=no-such-terminal"));
   EXPECT_EQ(t.WaitForExit(), 1);
   EXPECT_THAT(t.Output(), HasSubstr("torvik2pat: cannot use the terminal type"));
+}
+
+TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {
+  // 0101: race 第3回東京5日目 11R, its block cut off by the end of the file;
+  // 0102: a block before any race header.
+  folder_.WriteFile("nif0101.jra", MakeRaceHeaderLine(TokyoRace11()) + "\r\n  " +
+                                       std::string(kBlockMarker) + "\r\n\r\n");
+  folder_.WriteFile("nif0102.jra", Block());
+  WriteMkb();
+  PtyTerminal& t = Start();
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 62 ");
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  t.Type("0102\r");
+
+  // One warning, of this pass only: the block stands before any race header.
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出し行より前にブロックがあります"))
+      << t.ScreenText();
+  EXPECT_EQ(t.CellAt(19, 1).foreground, kTermYellow);
+  ASSERT_TRUE(t.WaitForTextAt(12, 22, kLoading)) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+  // The block is named without the race of the failed pass.
+  EXPECT_THAT(t.ScreenText(), HasSubstr("TARGET zo-00.jra"));
+  EXPECT_EQ(folder_.ReadFile("zo-00.jra").size(), 711u);
+  EXPECT_FALSE(folder_.Exists("zo-05511.jra"));
+}
+
+TEST_F(TerminalRunTest, DayWithoutARaceDoesNotHandOver) {
+  // A race header line and no block.
+  folder_.WriteFile("nif1224.jra", MakeRaceHeaderLine(TokyoRace11()) + "\r\n");
+  WriteMkb();
+  PtyTerminal& t = Start();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "nif1224.jra: このファイルにはレースが有りません"))
+      << t.ScreenText();
+  // The message alone on row 10 inside the box: nothing of the race banner
+  // beside it.
+  EXPECT_EQ(t.Text(10, 20, 39),
+            std::string(8, ' ') + "  レースが有りません｡  " + std::string(8, ' '));
+  for (int column : {30, 48}) {
+    EXPECT_EQ(t.CellAt(10, column).foreground, kTermRed) << column;
+    EXPECT_TRUE(t.CellAt(10, column).blink) << column;
+  }
+  EXPECT_EQ(t.Text(17, 20, 40), kKeyPrompt);
+  EXPECT_TRUE(t.CellAt(17, 20).blink);
+  EXPECT_EQ(t.CellAt(19, 1).foreground, kTermWhite);
+  EXPECT_FALSE(t.CellAt(19, 1).blink);
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_THAT(t.Output(), testing::Not(HasSubstr("MKB STAND-IN")));
+}
+
+TEST_F(TerminalRunTest, ErrorScreenSaysWhatFailedOnRow19) {
+  // Line 3, the block's first line, holds a number beyond the
+  // single-precision range.
+  folder_.WriteFile("nif1224.jra", MakeRaceHeaderLine(TokyoRace11()) + "\r\n  " +
+                                       std::string(kBlockMarker) + "\r\n  9e99\r\n\r\n" +
+                                       std::string(kCurrentMarker) + "\r\n");
+  folder_.WriteFile("zo-05511.jra", "older");
+  WriteMkb();
+  PtyTerminal& t = Start();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "nif1224.jraの3行目: 数値が大きすぎます (zo-05511.jra未更新)"))
+      << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 24), "エラーです。Error No: 6 ");
+  EXPECT_EQ(t.CellAt(10, 28).foreground, kTermCyan);
+  EXPECT_EQ(t.Text(17, 20, 40), kKeyPrompt);
+  EXPECT_EQ(t.CellAt(17, 20).foreground, kTermWhite);
+  EXPECT_TRUE(t.CellAt(17, 20).blink);
+  for (int column : {1, 21, 59}) {
+    EXPECT_EQ(t.CellAt(19, column).foreground, kTermWhite) << column;
+    EXPECT_FALSE(t.CellAt(19, column).blink) << column;
+  }
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_EQ(folder_.ReadFile("zo-05511.jra"), "older");
 }
 
 // Runs the binary with stdin from /dev/null and stdout and stderr into pipes.

@@ -1,15 +1,21 @@
 #include "run/run_driver.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "run/file_system.h"
-#include "run/run_error.h"
+#include "base/file_system.h"
+#include "base/messages.h"
+#include "base/sjis.h"
 #include "base/texts.h"
+#include "console/console.h"
+#include "convert/race_source.h"
+#include "run/run_checks.h"
 #include "run/screen_texts.h"
+#include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 #include "support/test_console.h"
@@ -17,26 +23,17 @@
 namespace torvik2pat {
 namespace {
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
+using race_source::Concat;
+using race_source::CrLf;
+using race_source::CurrentLine;
+using race_source::MarkerLine;
+using race_source::NakayamaRace;
+using race_source::OpenerLine;
+using race_source::QuinellaRow;
+using race_source::RaceLines;
+using race_source::RaceOptions;
 
-class RunDriverTest : public testing::Test {
- protected:
-  int RunProgram() { return RunDriver(run_); }
-
-  std::string Row(int row, int column, int length) {
-    return console_.screen.TextAt(row, column, length);
-  }
-  int ColorAt(int row, int column) { return console_.screen.At(row, column).color; }
-
-  ScratchFolder folder_;
-  TestConsole console_;
-  PosixFileSystem files_;
-  torvik2pat::Run run_{console_, files_};
-};
+const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 
 const std::vector<Sound> kBannerTones = {{Sound::kTone, 2130, 0.04}, {Sound::kTone, 2130, 0.04},
                                          {Sound::kTone, 3840, 0.2},  {Sound::kTone, 2130, 0.04},
@@ -52,9 +49,70 @@ std::vector<Sound> ClosingTones() {
   return tones;
 }
 
+std::vector<Sound> Joined(const std::vector<std::vector<Sound>>& parts) {
+  std::vector<Sound> all;
+  for (const std::vector<Sound>& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The closing sequence is the only one with tones of 0.4 tick.
+bool PlayedClosingTones(const TestConsole& console) {
+  for (const Sound& s : console.Tones()) {
+    if (s.ticks == 0.4) return true;
+  }
+  return false;
+}
+
+// "警告1件: " (9 bytes): one warning, before the first of them
+const std::string kOneWarning =
+    "\x8C\x78\x8D\x90"
+    "1\x8C\x8F: ";
+// "レース見出し行より前にブロックがあります" (40 bytes)
+const std::string kBlockBeforeRaceText =
+    "\x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x8D\x73\x82\xE6\x82\xE8\x91\x4F\x82\xC9"
+    "\x83\x75\x83\x8D\x83\x62\x83\x4E\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+// Race 11 at 中山 (files "zo-06811.jra" and "uo-06811.jra").
+std::vector<std::string> Race11(const RaceOptions& options = {}) {
+  return RaceLines(NakayamaRace("11"), options);
+}
+
+// Bytes of `text` converted from Shift-JIS to UTF-8, as an editor re-saves a
+// file.
+std::string ResavedAsUtf8(const std::string& text) {
+  iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string out(text.size() * 3, '\0');
+  char* in_ptr = const_cast<char*>(text.data());
+  size_t in_left = text.size();
+  char* out_ptr = out.data();
+  size_t out_left = out.size();
+  EXPECT_NE(::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left), static_cast<size_t>(-1));
+  ::iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+class RunDriverTest : public testing::Test {
+ protected:
+  int Run() { return RunDriver(console_, files_); }
+  void WriteDay(const std::string& name, const std::vector<std::string>& lines) {
+    files_.files[name] = CrLf(lines);
+  }
+
+  std::string Row(int row, int column, int length) const {
+    return console_.screen.TextAt(row, column, length);
+  }
+  std::string Row(int row) const { return console_.screen.RowText(row); }
+  int ColorAt(int row, int column) const { return console_.screen.At(row, column).color; }
+
+  MemoryFileSystem files_;
+  FolderWatchingConsole console_{files_};
+};
+
 TEST_F(RunDriverTest, TitleScreenAndPrompt) {
   // The script ends at the prompt: the screen is the title screen.
-  EXPECT_THROW(RunProgram(), ScriptEnded);
+  EXPECT_THROW(Run(), ScriptEnded);
   EXPECT_EQ(Row(14, 34, 12), kTitleText);
   EXPECT_EQ(Row(6, 31, 17), kSubtitleText);
   EXPECT_EQ(ColorAt(14, 34), kWhite);
@@ -81,15 +139,34 @@ TEST_F(RunDriverTest, TitleScreenAndPrompt) {
 
 TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
   struct {
-    std::string answer, file;
-  } cases[] = {{"", "nif0305.jra"}, {"1224", "nif1224.jra"}, {"12", "nif12.jra"}};
+    std::string answer;
+    std::string asked;   // the name looked for
+    std::string stored;  // the name the day has in the folder
+  } cases[] = {{"", "nif0305.jra", "nif0305.jra"},
+               {"1224", "nif1224.jra", "nif1224.jra"},
+               {"12", "nif12.jra", "nif12.jra"},
+               // Copied from the original machine in upper case.
+               {"1224", "nif1224.jra", "NIF1224.JRA"}};
   for (const auto& c : cases) {
-    console_.answers = {c.answer};
-    folder_.WriteFile(c.file, "");
-    console_.programs_started.clear();
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_EQ(run_.source_file_name, c.file);
-    EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"}) << c.file;
+    SCOPED_TRACE(c.stored);
+    {
+      // An empty folder: row 19 names the file looked for.
+      TestConsole console;
+      MemoryFileSystem files;
+      console.answers = {c.answer};
+      EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+      EXPECT_EQ(console.screen.TextAt(19, 1, 79),
+                RowWith(1, DetailText(c.asked, 0, kNotFoundMeaning)).substr(0, 79));
+    }
+    TestConsole console;
+    MemoryFileSystem files;
+    files.files[c.stored] = CrLf(Race11());
+    console.answers = {c.answer};
+    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+    EXPECT_EQ(console.CountBeeps(), 0);
+    EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
+    EXPECT_EQ(files.files["uo-06811.jra"].size(), 1062u);
   }
 }
 
@@ -98,31 +175,33 @@ TEST_F(RunDriverTest, RacesAreAnnouncedAndTheRunHandsOver) {
   RaceHeaderFields sapporo = tokyo;
   sapporo.course = kSapporo;
   sapporo.race_number = " 9";
-  folder_.WriteFile("nif1224.jra", Lines({"filler line", MakeRaceHeaderLine(tokyo), "",
-                                          MakeRaceHeaderLine(sapporo), "last"}));
+  WriteDay("nif1224.jra", Concat({{"filler line", ""},
+                                  RaceLines(tokyo, {.quinella = false}),
+                                  {""},
+                                  RaceLines(sapporo, {.quinella = false}),
+                                  {"last"}}));
   console_.answers = {"1224"};
 
-  // Stop at the hand-over to look at the last banner before the screen clears.
+  // mkb is missing: the error screen after the hand-over ends the sounds.
   console_.programs.clear();
   console_.keys = {"0"};
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Run(), 0);
 
-  std::vector<Sound> expected = kBannerTones;
-  expected.insert(expected.end(), kBannerTones.begin(), kBannerTones.end());
-  for (const Sound& s : ClosingTones()) expected.push_back(s);
-  for (int i = 0; i < 11; ++i) expected.push_back({Sound::kBeep});
-  EXPECT_EQ(console_.sounds, expected);
+  EXPECT_EQ(console_.sounds, Joined({kBannerTones, kBannerTones, ClosingTones(),
+                                     std::vector<Sound>(11, Sound{Sound::kBeep})}));
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
+  EXPECT_EQ(files_.files["zo-05511.jra"].size(), 711u);
+  EXPECT_EQ(files_.files["zo-01509.jra"].size(), 711u);
 }
 
 TEST_F(RunDriverTest, BannerScreen) {
-  RaceHeaderFields tokyo = TokyoRace11();
-  // The run stops with error 62 in the block; the screen as the error found it
-  // shows the banner.
-  folder_.WriteFile("nif1224.jra", Lines({MakeRaceHeaderLine(tokyo) + "-\x82\x50-"}));
+  // The run stops with error 62 in the block; the screen as the error found
+  // it shows the banner.
+  WriteDay("nif1224.jra", {MakeRaceHeaderLine(TokyoRace11()) + std::string(kBlockMarker)});
   console_.answers = {"1224"};
-  EXPECT_THROW(RunProgram(), ScriptEnded);
+  EXPECT_THROW(Run(), ScriptEnded);
   ASSERT_EQ(console_.screens_at_error.size(), 1u);
-  EXPECT_NE(Row(10, 28, 30).find("Error No: 62 "), std::string::npos);
+  EXPECT_EQ(Row(10, 28, 25), ErrorNumberText(62));
   console_.screen = console_.screens_at_error[0];
 
   // 「第3回東京5日目 11 R」 in yellow over the status line.
@@ -142,39 +221,100 @@ TEST_F(RunDriverTest, BannerScreen) {
 }
 
 TEST_F(RunDriverTest, FinishShowsTheLoadingMessage) {
-  folder_.WriteFile("nif1224.jra", "\x1A");
+  WriteDay("nif1224.jra", Race11());
   console_.answers = {"1224"};
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(console_.sounds, ClosingTones());
-  EXPECT_EQ(Row(12, 22, 39), kLoadingMessage);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(console_.sounds, Joined({kBannerTones, ClosingTones()}));
+  EXPECT_EQ(Row(12), RowWith(22, kLoadingMessage));
+  EXPECT_EQ(ColorAt(12, 22), kWhite);
+  EXPECT_EQ(ColorAt(12, 60), kWhite);
+  EXPECT_EQ(console_.screen.cursor_row(), 12);
   EXPECT_EQ(console_.screen.cursor_column(), 61);
   EXPECT_EQ(Row(14, 34, 12), std::string(12, ' '));
   EXPECT_EQ(console_.screen.LineSidesAt(6, 19), kNoLine);
+  // No warnings: row 19 stays blank.
+  EXPECT_EQ(Row(19), std::string(80, ' '));
   EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
 }
 
 TEST_F(RunDriverTest, MissingFileScreenThenRestartThenEnd) {
-  folder_.WriteFile("nif0102.jra", "");
+  WriteDay("nif0102.jra", Race11());
   console_.answers = {"0101", "0102"};
   console_.keys = {"x"};
-  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(Run(), 0);
   // First run: the error; the key restarts; second run hands over.
   EXPECT_EQ(console_.prompts_answered, 2);
   EXPECT_EQ(console_.CountBeeps(), 11);
   EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
 }
 
-TEST_F(RunDriverTest, MissingFileScreen) {
-  console_.answers = {"0101"};
-  EXPECT_THROW(RunProgram(), ScriptEnded);  // waits for the key
-  EXPECT_EQ(console_.CountBeeps(), 11);
-  EXPECT_EQ(Row(10, 28, 25), kFileNotFoundMessage);
-  EXPECT_EQ(ColorAt(10, 28), kRed + kBlinking);
-  EXPECT_EQ(Row(17, 20, 40), kRestartPrompt);
-  EXPECT_EQ(ColorAt(17, 20), kWhite + kBlinking);
-  EXPECT_EQ(Row(12, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Row(16, 1, 80), std::string(80, ' '));
-  EXPECT_FALSE(run_.source.is_open());
+// The error screen of each kind of error: rows 10, 12, 16 and 17 as they
+// always were, and row 19 saying what failed.
+TEST_F(RunDriverTest, ErrorScreens) {
+  std::vector<std::string> too_large = Race11();
+  PutField(too_large[15], 4, "  9e99");  // line 16: quinella row 3
+  struct Case {
+    const char* label;
+    std::vector<std::string> day;  // nif1224.jra; none when empty
+    bool mkb;
+    std::string row12_before;  // what the error screen blanks
+    std::string row10;
+    int row10_color;
+    std::string detail;
+  };
+  const std::string blank(80, ' ');
+  const Case cases[] = {
+      {"missing source",
+       {},
+       true,
+       blank,
+       std::string(kFileNotFoundMessage),
+       kRed + kBlinking,
+       DetailText("nif1224.jra", 0, kNotFoundMeaning)},
+      {"missing mkb", Race11(), false, RowWith(22, kLoadingMessage),
+       std::string(kFileNotFoundMessage), kRed + kBlinking, DetailText("mkb", 0, kNotFoundMeaning)},
+      {"number too large", too_large, true, RowWith(34, "zo-06811.jra"), ErrorNumberText(6),
+       kCyan + kBlinking, DetailText("nif1224.jra", 16, kOverflowMeaning, "uo-06811.jra")},
+      {"block cut off", Race11({.bracket_lines = 4}), true, blank, ErrorNumberText(62),
+       kCyan + kBlinking, DetailText("nif1224.jra", 6, kCutOffMeaning, "zo-06811.jra")},
+      {"no race",
+       {MakeRaceHeaderLine(TokyoRace11())},
+       true,
+       blank,
+       std::string(kNoRaceMessage),
+       kRed + kBlinking,
+       DetailText("nif1224.jra", 0, kNoRaceMeaning)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    FolderWatchingConsole console(files);
+    if (!c.day.empty()) files.files["nif1224.jra"] = CrLf(c.day);
+    if (!c.mkb) console.programs.clear();
+    console.answers = {"1224"};
+    EXPECT_THROW(RunDriver(console, files), ScriptEnded);  // waits for the key
+
+    const ScreenModel& s = console.screen;
+    EXPECT_EQ(console.CountBeeps(), 11);
+    EXPECT_EQ(console.open_at_error, std::vector<size_t>{0});
+    // Row 10 holds the message and nothing else.
+    EXPECT_EQ(s.RowText(10), RowWith(28, c.row10));
+    EXPECT_EQ(s.At(10, 28).color, c.row10_color);
+    EXPECT_EQ(s.At(10, 27 + static_cast<int>(c.row10.size())).color, c.row10_color);
+    ASSERT_EQ(console.screens_at_error.size(), 1u);
+    EXPECT_EQ(console.screens_at_error[0].RowText(12), c.row12_before);
+    EXPECT_EQ(s.RowText(12), blank);
+    EXPECT_EQ(s.RowText(16), blank);
+    EXPECT_EQ(s.TextAt(17, 20, 40), kRestartPrompt);
+    EXPECT_EQ(s.At(17, 20).color, kWhite + kBlinking);
+    EXPECT_EQ(s.At(17, 59).color, kWhite + kBlinking);
+    // Row 19 in white, not blinking, over its first 79 columns; then the
+    // key prompt's colour again.
+    EXPECT_EQ(s.TextAt(19, 1, 79), RowWith(1, c.detail).substr(0, 79));
+    EXPECT_EQ(s.At(19, 1).color, kWhite);
+    EXPECT_EQ(s.At(19, 79).color, kWhite);
+    EXPECT_EQ(s.color(), kWhite + kBlinking);
+  }
 }
 
 TEST_F(RunDriverTest, KeysOnTheErrorScreen) {
@@ -183,68 +323,216 @@ TEST_F(RunDriverTest, KeysOnTheErrorScreen) {
     int expected_prompts;
   } cases[] = {{"0", 1}, {"\x82", 2}, {"1", 2}, {" ", 2}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
     TestConsole console;
-    torvik2pat::Run run(console, files_);
+    MemoryFileSystem files;
     console.answers = {"0101", "0101"};
     console.keys = {c.key, "0"};
-    EXPECT_EQ(RunDriver(run), 0);
-    EXPECT_EQ(console.prompts_answered, c.expected_prompts) << c.key;
+    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(console.prompts_answered, c.expected_prompts);
     // "0" leaves a clear screen behind.
+    EXPECT_EQ(console.screen.RowText(10), std::string(80, ' '));
     EXPECT_EQ(console.screen.RowText(17), std::string(80, ' '));
+    EXPECT_EQ(console.screen.RowText(19), std::string(80, ' '));
   }
 }
 
-TEST_F(RunDriverTest, OtherErrorsShowTheirNumber) {
-  // A folder where the odds file should be: error 75.
-  std::filesystem::create_directory(folder_.path() / "nif1224.jra");
-  console_.answers = {"1224"};
-  EXPECT_THROW(RunProgram(), ScriptEnded);
-  EXPECT_EQ(Row(10, 28, 25), std::string(kErrorMessage) + " 75 ");
-  EXPECT_EQ(ColorAt(10, 28), kCyan + kBlinking);
-  EXPECT_EQ(console_.CountBeeps(), 11);
+// A scan that ends without a single block is an error: mkb would take the
+// files of another day for today's.
+TEST_F(RunDriverTest, DayWithoutARaceIsNoSuccess) {
+  const std::string sample = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  ASSERT_FALSE(sample.empty());
+  struct {
+    const char* label;
+    std::string bytes;
+    int banners;  // race header lines of the file
+  } cases[] = {
+      {"empty file", "", 0},
+      {"only Ctrl-Z", "\x1A", 0},
+      {"race header lines only",
+       CrLf({MakeRaceHeaderLine(TokyoRace11()), MakeRaceHeaderLine(NakayamaRace("11"))}), 2},
+      {"re-saved as UTF-8", ResavedAsUtf8(sample), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    FolderWatchingConsole console(files);
+    files.files["nif1224.jra"] = c.bytes;
+    console.answers = {"1224"};
+    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{});
+    std::vector<Sound> expected;
+    for (int i = 0; i < c.banners; ++i) expected = Joined({expected, kBannerTones});
+    expected.resize(expected.size() + 11, Sound{Sound::kBeep});
+    EXPECT_EQ(console.sounds, expected);
+    EXPECT_EQ(console.screen.RowText(10), RowWith(28, kNoRaceMessage));
+    EXPECT_EQ(console.screen.TextAt(19, 1, 79),
+              RowWith(1, DetailText("nif1224.jra", 0, kNoRaceMeaning)).substr(0, 79));
+    EXPECT_EQ(console.open_at_error, std::vector<size_t>{0});
+    // No target file either.
+    EXPECT_EQ(files.files.size(), 1u);
+  }
+
+  // Any key starts again at the title screen, "0" ends the program.
+  files_.files["nif1224.jra"] = "";
+  console_.answers = {"1224", "1224"};
+  console_.keys = {"x", "0"};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(console_.prompts_answered, 2);
+  EXPECT_EQ(console_.CountBeeps(), 22);
+  EXPECT_FALSE(PlayedClosingTones(console_));
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{});
+  EXPECT_EQ(Row(17), std::string(80, ' '));
 }
 
-TEST_F(RunDriverTest, BadFileNamesAreErrorSixtyFour) {
-  for (const char* answer : {"../x", "a/b", "a\\b", "\x1B", "\x7F"}) {
+// How the name asked for is looked up: the system's own failure, not "no
+// such file".
+TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
+  const std::string too_long(300, '1');
+  struct {
+    std::string answer;
+    bool folder;  // a folder has the source file's name
+    int error_number;
+  } cases[] = {{"../x", false, 64}, {"a/b", false, 64},    {"a\\b", false, 64}, {"\x1B", false, 64},
+               {"\x7F", false, 64}, {too_long, false, 64}, {"1224", true, 75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer.substr(0, 10));
+    ScratchFolder folder;
+    const std::string name = SourceFileName(c.answer);
+    if (c.folder) std::filesystem::create_directory(folder.path() / name);
     TestConsole console;
-    torvik2pat::Run run(console, files_);
-    console.answers = {answer};
-    EXPECT_THROW(RunDriver(run), ScriptEnded);
-    EXPECT_NE(console.screen.TextAt(10, 28, 30).find("Error No: 64 "), std::string::npos) << answer;
+    PosixFileSystem files;
+    console.answers = {c.answer};
+    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
+    EXPECT_EQ(console.screen.At(10, 28).color, kCyan + kBlinking);
+    EXPECT_EQ(console.CountBeeps(), 11);
+    const std::string detail =
+        name + ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+    EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, detail).substr(0, 79));
   }
-}
-
-TEST_F(RunDriverTest, MissingMkbIsFileNotFoundAfterTheLoadingMessage) {
-  folder_.WriteFile("nif1224.jra", "");
-  console_.answers = {"1224"};
-  console_.programs.clear();
-  EXPECT_THROW(RunProgram(), ScriptEnded);
-  EXPECT_EQ(Row(12, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(Row(10, 28, 25), kFileNotFoundMessage);
 }
 
 TEST_F(RunDriverTest, ShortRaceHeaderLineIsNoError) {
   // 49 bytes with its first "Ｒ" at byte 18: a one-byte class, no suffix.
-  std::string line = MakeRaceHeaderLine({}).substr(0, 49);
-  folder_.WriteFile("nif1224.jra", Lines({line}));
+  std::vector<std::string> day = Race11();
+  day[0] = MakeRaceHeaderLine({}).substr(0, 49);
+  WriteDay("nif1224.jra", day);
   console_.answers = {"1224"};
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_EQ(run_.race_header.race_class, " ");
+  EXPECT_EQ(Run(), 0);
   EXPECT_EQ(console_.CountBeeps(), 0);
+  ASSERT_EQ(files_.files["zo-06811.jra"].size(), 711u);
+  // The class field of the header (bytes 59-82) holds the one blank it had.
+  EXPECT_EQ(files_.files["zo-06811.jra"].substr(58, 24), std::string(24, ' '));
 }
 
-TEST_F(RunDriverTest, RestartKeepsTheRunData) {
-  RaceHeaderFields f;
-  f.race_name = "Kept";
-  folder_.WriteFile("nif1224.jra", Lines({MakeRaceHeaderLine(f)}) + "-\x82\x50-");
-  console_.answers = {"1224", "0101"};
-  console_.keys = {"r"};
-  EXPECT_THROW(RunProgram(), ScriptEnded);
-  // Error 62 in the block, restart, error 53: the race header stays.
-  EXPECT_EQ(run_.race_header.race_name.substr(0, 4), "Kept");
-  EXPECT_EQ(run_.source_line, "-\x82\x50-");
-  EXPECT_EQ(Row(10, 28, 25), kFileNotFoundMessage);
-  EXPECT_EQ(console_.CountBeeps(), 22);
+// Nothing of a failed pass reaches the files of the next one: the race
+// header, the tables, the warnings.
+TEST_F(RunDriverTest, RestartStartsFromFreshData) {
+  // 0101: a block before any race header (zo-00.jra, a warning), then race
+  // 3/東京/5/11 whose quinella block fails at row 11, its rows 1 to 10 read.
+  std::vector<std::string> failing = RaceLines(TokyoRace11(), {.runners = 18});
+  PutField(failing[12 + 11], 4, "  9e99");
+  WriteDay("nif0101.jra",
+           Concat({{MarkerLine(), race_source::BracketBlockLine(1, 8), CurrentLine()}, failing}));
+  // 0102 opens with a marker line: a short block of 4 runners that fills
+  // only rows 1 and 2 of the bracket grid and row 1 of the quinella grid.
+  const std::vector<std::string> next = {MarkerLine(),
+                                         race_source::BracketBlockLine(1, 4),
+                                         race_source::BracketBlockLine(2, 4),
+                                         OpenerLine(),
+                                         QuinellaRow(1),
+                                         race_source::EndLine()};
+  WriteDay("nif0102.jra", next);
+  console_.answers = {"0101", "0102"};
+  console_.keys = {"x"};
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(console_.CountBeeps(), 11);
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
+
+  // The same day converted by a run of its own.
+  MemoryFileSystem alone;
+  TestConsole alone_console;
+  alone.files["nif0102.jra"] = CrLf(next);
+  alone_console.answers = {"0102"};
+  ASSERT_EQ(RunDriver(alone_console, alone), 0);
+
+  EXPECT_EQ(files_.files["zo-00.jra"], alone.files["zo-00.jra"]);
+  EXPECT_EQ(files_.files["uo-00.jra"], alone.files["uo-00.jra"]);
+  EXPECT_EQ(files_.files["zo-05511.jra"].size(), 711u);  // completed before the error
+  EXPECT_FALSE(files_.files.contains("uo-05511.jra"));
+  // Only the warning of the second pass: its block before any race header.
+  EXPECT_EQ(console_.screen.RowText(19), RowWith(1, kOneWarning + kBlockBeforeRaceText));
+}
+
+// Each kind of warning on the loading screen: row 19 in yellow, the count
+// and the first warning; the loading message as always.
+TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
+  const std::string& one = kOneWarning;
+  // "警告2件: " (9 bytes)
+  const std::string two =
+      "\x8C\x78\x8D\x90"
+      "2\x8C\x8F: ";
+  // "第5回中山8日目11R" (17 bytes)
+  const std::string race11 =
+      "\x91\xE6"
+      "5\x89\xF1\x92\x86\x8E\x52"
+      "8\x93\xFA\x96\xDA"
+      "11R";
+
+  RaceHeaderFields no_code = NakayamaRace("11");
+  no_code.course = "XXXX";
+  std::vector<std::string> too_wide = Race11();
+  PutField(too_wide[2], 38, "12345");  // win odds of horse 1
+  const std::vector<std::string> overran =
+      Concat({Race11({.end_line = false}), RaceLines(NakayamaRace("12"))});
+
+  struct {
+    const char* label;
+    std::vector<std::string> day;
+    std::string row19_start;
+    bool whole;  // row19_start is all of the row
+  } cases[] = {
+      {"block before any race header", Concat({{MarkerLine(), CurrentLine()}, Race11()}),
+       one + kBlockBeforeRaceText, true},
+      // 第5回XXXX8日目11Rの競馬場
+      {"course without a code", RaceLines(no_code),
+       one + race11.substr(0, 5) + "XXXX" + race11.substr(9) + "\x82\xCC\x8B\xA3\x94\x6E\x8F\xEA",
+       false},
+      // zo-06811.jra: 値12345
+      {"value too wide", too_wide, one + "zo-06811.jra: \x92\x6C" + "12345", false},
+      // zo-06811.jraは
+      {"name written twice", Concat({Race11(), Race11()}), two + "zo-06811.jra\x82\xCD", false},
+      // 第5回中山8日目11Rの馬連ブロックに
+      {"quinella block ran over the next race", overran,
+       one + race11 + "\x82\xCC\x94\x6E\x98\x41\x83\x75\x83\x8D\x83\x62\x83\x4E\x82\xC9", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    TestConsole console;
+    files.files["nif1224.jra"] = CrLf(c.day);
+    console.answers = {"1224"};
+    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+    const ScreenModel& s = console.screen;
+    const std::string row19 = s.RowText(19);
+    if (c.whole) {
+      EXPECT_EQ(row19, RowWith(1, c.row19_start));
+    } else {
+      EXPECT_EQ(row19.substr(0, c.row19_start.size()), c.row19_start);
+    }
+    // A long warning is cut to the row, never inside a character.
+    const std::string shown = row19.substr(0, row19.find_last_not_of(' ') + 1);
+    EXPECT_EQ(CutAtCharBoundary(shown, shown.size()).size(), shown.size()) << shown;
+    EXPECT_EQ(s.At(19, 1).color, kYellow);
+    EXPECT_EQ(s.At(19, static_cast<int>(shown.size())).color, kYellow);
+    EXPECT_EQ(s.RowText(12), RowWith(22, kLoadingMessage));
+    EXPECT_EQ(s.At(12, 22).color, kWhite);
+    EXPECT_EQ(s.At(12, 60).color, kWhite);
+    EXPECT_EQ(s.cursor_row(), 12);
+    EXPECT_EQ(s.cursor_column(), 61);
+  }
 }
 
 }  // namespace

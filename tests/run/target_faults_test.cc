@@ -1,7 +1,7 @@
 // Failures while the target files are written: a full disk, a refused
-// folder, a file cut off by the end of the source. The error screen shows
-// the number, no temporary or half-written file is left, and an older file
-// of the same name stays as it was.
+// folder, a block cut off by the end of the source. The error screen shows
+// the number and what failed, no temporary or half-written file is left, and
+// an older file of the same name stays as it was.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,15 +10,18 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "run/file_system.h"
-#include "run/run.h"
+#include "base/file_system.h"
+#include "base/messages.h"
+#include "convert/race_source.h"
+#include "run/run_checks.h"
 #include "run/run_driver.h"
-#include "base/texts.h"
 #include "run/screen_texts.h"
+#include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 #include "support/test_console.h"
@@ -26,60 +29,25 @@
 namespace torvik2pat {
 namespace {
 
+using race_source::Concat;
+using race_source::CrLf;
+using race_source::NakayamaRace;
+using race_source::RaceLines;
+using race_source::RaceOptions;
+using Op = MemoryFileSystem::Op;
+
 const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 const std::string kOlder = "an older file of this name";
 
-enum class Op { kCreateNew, kWrite, kClose, kRename };
-
-// The real file system, but the `at`-th call of `op` fails with `err`; a
-// failing write first writes half its bytes, as a disk filling up does.
-class FaultyFileSystem : public PosixFileSystem {
- public:
-  FaultyFileSystem(Op op, int at, int err) : op_(op), at_(at), err_(err) {}
-
-  int CreateNew(const std::string& name, int* fd) override {
-    if (Hit(Op::kCreateNew)) return err_;
-    return PosixFileSystem::CreateNew(name, fd);
-  }
-  int Write(int fd, std::string_view bytes) override {
-    if (Hit(Op::kWrite)) {
-      PosixFileSystem::Write(fd, bytes.substr(0, bytes.size() / 2));
-      return err_;
-    }
-    return PosixFileSystem::Write(fd, bytes);
-  }
-  int Close(int fd) override {
-    int err = PosixFileSystem::Close(fd);
-    return Hit(Op::kClose) ? err_ : err;
-  }
-  int Rename(const std::string& from, const std::string& to) override {
-    if (Hit(Op::kRename)) return err_;
-    return PosixFileSystem::Rename(from, to);
-  }
-
- private:
-  bool Hit(Op op) { return op == op_ && ++calls_ == at_; }
-
-  Op op_;
-  int at_;
-  int err_;
-  int calls_ = 0;
-};
-
-std::string ErrorLine(int number) {
-  return std::string(kErrorMessage) + " " + std::to_string(number) + " ";
+std::vector<std::string> Names(const MemoryFileSystem& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files.files) names.push_back(name);
+  return names;
 }
 
-// Names of the folder that look like nothing the run should leave: hidden
-// or temporary files.
-std::vector<std::string> Leftovers(const ScratchFolder& folder,
-                                   const std::set<std::string>& expected) {
-  std::vector<std::string> extra;
-  for (const std::string& name : folder.Names()) {
-    if (!expected.contains(name)) extra.push_back(name);
-  }
-  return extra;
+std::vector<std::string> Sorted(std::set<std::string> names) {
+  return std::vector<std::string>(names.begin(), names.end());
 }
 
 struct FaultCase {
@@ -90,68 +58,78 @@ struct FaultCase {
   int error_number;
   std::string failing;                 // the file being written when it failed
   std::vector<std::string> completed;  // files finished before it
+  std::string system_words;            // what row 19 adds for an input/output error
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.label; }
 
 class TargetFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   const FaultCase& c = GetParam();
-  ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
-  folder.WriteFile(c.failing, kOlder);
-  for (const std::string& name : c.completed) folder.WriteFile(name, kOlder);
+  MemoryFileSystem files;
+  files.files["nif1224.jra"] = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  ASSERT_FALSE(files.files["nif1224.jra"].empty());
+  files.files[c.failing] = kOlder;
+  for (const std::string& name : c.completed) files.files[name] = kOlder;
+  files.FailAt(c.op, c.at, c.err);
 
-  TestConsole console;
+  FolderWatchingConsole console(files);
   console.today = "2024-12-24";
   console.answers = {"1224"};
-  FaultyFileSystem files(c.op, c.at, c.err);
-  torvik2pat::Run run(console, files);
   // No key is scripted: the run stops on the error screen.
-  EXPECT_THROW(RunDriver(run), ScriptEnded);
+  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
 
-  EXPECT_EQ(console.screen.TextAt(10, 28, static_cast<int>(ErrorLine(c.error_number).size())),
-            ErrorLine(c.error_number));
+  EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
   EXPECT_EQ(console.CountBeeps(), 11);
-  EXPECT_FALSE(run.target.is_open());
-  EXPECT_EQ(folder.ReadFile(c.failing), kOlder);
+  std::string detail =
+      c.failing + ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+  if (!c.system_words.empty()) detail += " (" + c.system_words + ")";
+  EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, detail).substr(0, 79));
+  // Nothing open and no temporary file by the time the error screen shows.
+  EXPECT_EQ(console.open_at_error, std::vector<size_t>{0});
+  EXPECT_EQ(console.hidden_at_error, std::vector<std::vector<std::string>>{{}});
+
+  EXPECT_EQ(files.files[c.failing], kOlder);
   for (const std::string& name : c.completed) {
-    EXPECT_EQ(folder.ReadFile(name), ReadWholeFile(kGolden / name)) << name;
+    EXPECT_EQ(files.files[name], ReadWholeFile(kGolden / name)) << name;
   }
   std::set<std::string> expected(c.completed.begin(), c.completed.end());
   expected.insert({"nif1224.jra", c.failing});
-  EXPECT_EQ(Leftovers(folder, expected), std::vector<std::string>{});
+  EXPECT_EQ(Names(files), Sorted(expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TargetFaultTest,
-    testing::Values(
-        FaultCase{"permission_denied_at_create", Op::kCreateNew, 1, EACCES, 70, "zo-06801.jra", {}},
-        FaultCase{
-            "read_only_at_create", Op::kCreateNew, 2, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}},
-        FaultCase{"name_too_long", Op::kCreateNew, 1, ENAMETOOLONG, 64, "zo-06801.jra", {}},
-        FaultCase{"disk_full_in_the_header", Op::kWrite, 1, ENOSPC, 61, "zo-06801.jra", {}},
-        FaultCase{"disk_full_in_the_quinella_body",
-                  Op::kWrite,
-                  4,
-                  ENOSPC,
-                  61,
-                  "uo-06801.jra",
-                  {"zo-06801.jra"}},
-        FaultCase{"file_size_limit", Op::kWrite, 2, EFBIG, 61, "zo-06801.jra", {}},
-        FaultCase{"io_error", Op::kWrite, 2, EIO, 57, "zo-06801.jra", {}},
-        FaultCase{"quota_at_close", Op::kClose, 2, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}},
-        FaultCase{"rename_refused",
-                  Op::kRename,
-                  3,
-                  EACCES,
-                  70,
-                  "zo-06802.jra",
-                  {"zo-06801.jra", "uo-06801.jra"}}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.label); });
+std::vector<FaultCase> FaultCases() {
+  // clang-format off
+  return {
+      {"permission_denied_at_create", Op::kCreateNew, 1, EACCES, 70, "zo-06801.jra", {}, ""},
+      {"read_only_at_create", Op::kCreateNew, 2, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}, ""},
+      {"name_too_long", Op::kCreateNew, 1, ENAMETOOLONG, 64, "zo-06801.jra", {}, ""},
+      {"disk_full_in_the_bracket_file", Op::kWrite, 1, ENOSPC, 61, "zo-06801.jra", {}, ""},
+      {"disk_full_in_the_quinella_file", Op::kWrite, 2, ENOSPC, 61, "uo-06801.jra",
+       {"zo-06801.jra"}, ""},
+      {"file_size_limit", Op::kWrite, 3, EFBIG, 61, "zo-06802.jra",
+       {"zo-06801.jra", "uo-06801.jra"}, ""},
+      {"io_error", Op::kWrite, 1, EIO, 57, "zo-06801.jra", {}, "Input/output error"},
+      {"quota_at_close", Op::kClose, 2, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}, ""},
+      // The completed files are synced together at the end: a failing sync
+      // names the first of them, and none is given its name.
+      {"sync_fails", Op::kSyncAll, 1, EIO, 57, "zo-06801.jra", {}, "Input/output error"},
+      // Then renamed in order: those before the refused one keep their names.
+      {"rename_refused", Op::kRename, 3, EACCES, 70, "zo-06802.jra",
+       {"zo-06801.jra", "uo-06801.jra"}, ""},
+  };
+  // clang-format on
+}
 
-// The real limit: in a child process the kernel refuses to grow a file past
-// 1000 bytes, so the 711-byte "zo-" file is written and the 1062-byte "uo-"
-// file is not.
+INSTANTIATE_TEST_SUITE_P(Cases, TargetFaultTest, testing::ValuesIn(FaultCases()),
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+// The real limit on the real file system: in a child process the kernel
+// refuses to grow a file past 1000 bytes, so the 711-byte "zo-" file is
+// written and the 1062-byte "uo-" file is not, and its temporary file goes.
 TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   ScratchFolder folder;
   folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
@@ -170,97 +148,138 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
     console.today = "2024-12-24";
     console.answers = {"1224"};
     PosixFileSystem files;
-    torvik2pat::Run run(console, files);
     try {
-      RunDriver(run);
+      RunDriver(console, files);
     } catch (const ScriptEnded&) {
     }
-    std::string row = console.screen.RowText(10);
-    ssize_t written = ::write(report[1], row.data(), row.size());
-    ::_exit(written == static_cast<ssize_t>(row.size()) ? 0 : 1);
+    // Rows 10 and 19 of the error screen.
+    std::string rows = console.screen.RowText(10) + console.screen.RowText(19);
+    ssize_t written = ::write(report[1], rows.data(), rows.size());
+    ::_exit(written == static_cast<ssize_t>(rows.size()) ? 0 : 1);
   }
   ::close(report[1]);
-  std::string row;
+  std::string rows;
   char buffer[256];
   for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-    row.append(buffer, static_cast<size_t>(n));
+    rows.append(buffer, static_cast<size_t>(n));
   ::close(report[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(rows.size(), 160u);
 
-  EXPECT_EQ(row.substr(27, ErrorLine(61).size()), ErrorLine(61));
+  EXPECT_EQ(rows.substr(0, 80), RowWith(28, ErrorNumberText(61)));
+  EXPECT_EQ(rows.substr(80, 79),
+            RowWith(1, "uo-06801.jra: " + std::string(ErrorMeaning(61, Language::kJapanese)))
+                .substr(0, 79));
   EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
-  EXPECT_EQ(Leftovers(folder, {"nif1224.jra", "zo-06801.jra", "uo-06801.jra"}),
-            std::vector<std::string>{});
+  EXPECT_EQ(folder.Names(),
+            (std::vector<std::string>{"nif1224.jra", "uo-06801.jra", "zo-06801.jra"}));
 }
 
-// A race of ten runners up to the block's last line.
-std::vector<std::string> RaceUpToOpener(const std::string& day) {
-  RaceHeaderFields header;
-  header.course = std::string(kNakayama);
-  header.day = day;
-  header.race_number = "11";
-  std::vector<std::string> lines = {MakeRaceHeaderLine(header), "  -\x82\x50-"};
-  for (int row = 1; row <= 10; ++row) {
-    std::string line(78, ' ');
-    line.replace(2, 5, "  5.5");
-    if (row <= 9) line.replace(35, 7, " " + std::to_string(row) + "  3.5");
-    lines.push_back(line);
-  }
-  lines.push_back("     \x82\x50\x94\xD4");  // １番
-  return lines;
-}
-
-class SourceEndFaultTest : public testing::Test {
- protected:
-  void RunDay(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    folder_.WriteFile("nif1224.jra", bytes);
-    console_.today = "2024-12-24";
-    console_.answers = {"1224"};
-    EXPECT_THROW(RunDriver(run_), ScriptEnded);
-  }
-
-  ScratchFolder folder_;
-  TestConsole console_;
-  PosixFileSystem files_;
-  torvik2pat::Run run_{console_, files_};
+// A block that the end of the source cuts off is error 62 and gets no file;
+// one that has all the lines its runners need is converted.
+struct CutCase {
+  const char* label;
+  int runners;
+  int bracket_lines;      // of the bracket and win/place block
+  int quinella_rows;      // -1: the bracket block is not followed by a quinella block
+  std::string unwritten;  // the file the cut block does not get; none when converted
 };
 
-TEST_F(SourceEndFaultTest, OpenerAsLastLine) {
-  folder_.WriteFile("uo-06811.jra", kOlder);
-  RunDay(RaceUpToOpener("8"));
-  EXPECT_EQ(console_.screen.TextAt(10, 28, 25), ErrorLine(62));
-  EXPECT_EQ(folder_.ReadFile("zo-06811.jra").size(), 711u);
-  EXPECT_EQ(folder_.ReadFile("uo-06811.jra"), kOlder);
-  EXPECT_EQ(Leftovers(folder_, {"nif1224.jra", "zo-06811.jra", "uo-06811.jra"}),
-            std::vector<std::string>{});
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
+
+class SourceEndFaultTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(SourceEndFaultTest, CutBlockGetsNoFile) {
+  const CutCase& c = GetParam();
+  // Race 10 complete, then race 11 up to the source's end.
+  const std::vector<std::string> day =
+      Concat({RaceLines(NakayamaRace("10")),
+              RaceLines(NakayamaRace("11"), {.runners = c.runners,
+                                             .quinella = c.quinella_rows >= 0,
+                                             .bracket_lines = c.bracket_lines,
+                                             .quinella_rows = c.quinella_rows,
+                                             .end_line = false})});
+
+  MemoryFileSystem files;
+  files.files["nif1224.jra"] = CrLf(day);
+  files.files["zo-06811.jra"] = kOlder;
+  files.files["uo-06811.jra"] = kOlder;
+  FolderWatchingConsole console(files);
+  console.answers = {"1224"};
+
+  if (c.unwritten.empty()) {
+    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+    EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
+    if (c.quinella_rows >= 0) {
+      EXPECT_EQ(files.files["uo-06811.jra"].size(), 1062u);
+    } else {
+      EXPECT_EQ(files.files["uo-06811.jra"], kOlder);
+    }
+  } else {
+    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{});
+    EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(62)));
+    EXPECT_EQ(console.screen.TextAt(19, 1, 79),
+              RowWith(1, DetailText("nif1224.jra", static_cast<int>(day.size()), kCutOffMeaning,
+                                    c.unwritten))
+                  .substr(0, 79));
+    EXPECT_EQ(console.open_at_error, std::vector<size_t>{0});
+    EXPECT_EQ(files.files[c.unwritten], kOlder);
+    // A cut quinella block leaves the race's new "zo-" file beside the older
+    // "uo-" file.
+    if (c.unwritten == "uo-06811.jra") {
+      EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
+    } else {
+      EXPECT_EQ(files.files["uo-06811.jra"], kOlder);
+    }
+  }
+  // The files of the race before stay.
+  EXPECT_EQ(files.files["zo-06810.jra"].size(), 711u);
+  EXPECT_EQ(files.files["uo-06810.jra"].size(), 1062u);
+  EXPECT_EQ(Names(files), (std::vector<std::string>{"nif1224.jra", "uo-06810.jra", "uo-06811.jra",
+                                                    "zo-06810.jra", "zo-06811.jra"}));
 }
 
-TEST_F(SourceEndFaultTest, MarkerAsLastLine) {
-  std::vector<std::string> lines = RaceUpToOpener("8");
-  lines.resize(2);
-  RunDay(lines);
-  EXPECT_EQ(console_.screen.TextAt(10, 28, 25), ErrorLine(62));
-  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"nif1224.jra"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SourceEndFaultTest,
+    testing::Values(CutCase{"marker_as_last_line", 8, 0, -1, "zo-06811.jra"},
+                    CutCase{"bracket_block_of_9_lines", 8, 9, -1, "zo-06811.jra"},
+                    CutCase{"bracket_block_of_10_lines", 8, 10, -1, ""},
+                    CutCase{"opener_as_last_line", 9, 10, 0, "uo-06811.jra"},
+                    CutCase{"runners_8_rows_6", 8, 10, 6, "uo-06811.jra"},
+                    CutCase{"runners_8_rows_7", 8, 10, 7, ""},
+                    CutCase{"runners_16_rows_18", 16, 10, 18, "uo-06811.jra"},
+                    CutCase{"runners_16_rows_19", 16, 10, 19, ""},
+                    CutCase{"runners_17_rows_19", 17, 10, 19, "uo-06811.jra"},
+                    CutCase{"runners_17_rows_20", 17, 10, 20, ""},
+                    CutCase{"runners_18_rows_23", 18, 10, 23, "uo-06811.jra"},
+                    CutCase{"runners_18_rows_24", 18, 10, 24, ""}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.label); });
 
-TEST_F(SourceEndFaultTest, ControlByteInTheNameAfterTheScreenSteps) {
-  RunDay(RaceUpToOpener("\x01"));
-  EXPECT_EQ(console_.screen.TextAt(10, 28, 25), ErrorLine(64));
+TEST(TargetNameFaultTest, ControlByteInTheNameAfterTheScreenSteps) {
+  RaceHeaderFields race = NakayamaRace("11");
+  race.day = "\x01";
+  MemoryFileSystem files;
+  files.files["nif1224.jra"] = CrLf(RaceLines(race, {.quinella = false}));
+  FolderWatchingConsole console(files);
+  console.answers = {"1224"};
+  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+  EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(64)));
   // The screen as the error found it: the name and the swapped title colours.
-  ASSERT_EQ(console_.screens_at_error.size(), 1u);
-  const ScreenModel& before = console_.screens_at_error[0];
+  ASSERT_EQ(console.screens_at_error.size(), 1u);
+  const ScreenModel& before = console.screens_at_error[0];
   EXPECT_EQ(before.TextAt(12, 34, 12),
             "zo-06\x01"
             "11.jra");
   EXPECT_EQ(before.At(14, 34).color, kWhite);
   EXPECT_EQ(before.At(14, 43).color, kMagenta);
-  EXPECT_EQ(console_.screen.TextAt(12, 34, 12), std::string(12, ' '));
-  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"nif1224.jra"});
+  EXPECT_EQ(console.screen.RowText(12), std::string(80, ' '));
+  EXPECT_EQ(console.open_at_error, std::vector<size_t>{0});
+  EXPECT_EQ(Names(files), std::vector<std::string>{"nif1224.jra"});
 }
 
 }  // namespace

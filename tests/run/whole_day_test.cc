@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run/file_system.h"
-#include "run/run.h"
+#include "base/file_system.h"
 #include "run/run_driver.h"
 #include "support/scratch_folder.h"
 #include "support/test_console.h"
@@ -17,42 +16,57 @@ namespace torvik2pat {
 namespace {
 
 const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
+const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
+
+// The day as a tool that writes LF line ends saves it.
+std::string WithLfLineEnds(std::string day) {
+  for (size_t at = day.find("\r\n"); at != std::string::npos; at = day.find("\r\n", at)) {
+    day.erase(at, 1);
+  }
+  return day;
+}
 
 TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
   const std::string day = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
   ASSERT_FALSE(day.empty());
   std::vector<std::string> expected_names;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(kSourceDir / "tests" / "golden" / "sample_day")) {
+  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
     expected_names.push_back(entry.path().filename().string());
   }
   std::sort(expected_names.begin(), expected_names.end());
   ASSERT_EQ(expected_names.size(), 72u);
 
-  ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", day);
-  TestConsole console;
-  console.today = "2024-12-24";
-  console.answers = {"1224"};
-  console.programs = {"mkb"};
-  PosixFileSystem files;
-  torvik2pat::Run run(console, files);
+  struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {{"CR LF line ends", day}, {"LF line ends only", WithLfLineEnds(day)}};
+  ASSERT_EQ(cases[1].bytes.find('\r'), std::string::npos);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchFolder folder;
+    folder.WriteFile("nif1224.jra", c.bytes);
+    TestConsole console;
+    console.today = "2024-12-24";
+    console.answers = {"1224"};
+    PosixFileSystem files;
 
-  EXPECT_EQ(RunDriver(run), 0);
-  EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
-  EXPECT_EQ(console.CountBeeps(), 0);
+    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+    EXPECT_EQ(console.CountBeeps(), 0);
+    // No warning on the loading screen.
+    EXPECT_EQ(console.screen.RowText(19), std::string(80, ' '));
 
-  std::vector<std::string> names = folder.Names();
-  std::vector<std::string> expected_folder = expected_names;
-  expected_folder.push_back("nif1224.jra");
-  std::sort(expected_folder.begin(), expected_folder.end());
-  EXPECT_EQ(names, expected_folder);
-  for (const std::string& name : expected_names) {
-    std::string expected = ReadWholeFile(kSourceDir / "tests" / "golden" / "sample_day" / name);
-    std::string written = folder.ReadFile(name);
-    ASSERT_EQ(written.size(), expected.size()) << name;
-    for (size_t at = 0; at < expected.size(); ++at) {
-      ASSERT_EQ(written[at], expected[at]) << name << " differs at byte " << at;
+    std::vector<std::string> expected_folder = expected_names;
+    expected_folder.push_back("nif1224.jra");
+    std::sort(expected_folder.begin(), expected_folder.end());
+    EXPECT_EQ(folder.Names(), expected_folder);
+    for (const std::string& name : expected_names) {
+      const std::string expected = ReadWholeFile(kGolden / name);
+      const std::string written = folder.ReadFile(name);
+      ASSERT_EQ(written.size(), expected.size()) << name;
+      for (size_t at = 0; at < expected.size(); ++at) {
+        ASSERT_EQ(written[at], expected[at]) << name << " differs at byte " << at;
+      }
     }
   }
 }
