@@ -200,22 +200,31 @@ void ShowErrorScreen(Console& console, const RunError& error) {
 }
 
 std::string ErrorDetailText(const RunError& error) {
-  std::string text = error.file();
+  std::string said;
   if (error.line() > 0) {
-    text += kLineNumberOpen;
-    text += std::to_string(error.line());
-    text += kLineSuffix;
+    said += kLineNumberOpen;
+    said += std::to_string(error.line());
+    said += kLineSuffix;
   }
-  if (!text.empty()) text += ": ";
-  text += ErrorMeaning(error.error_number(), Language::kJapanese);
+  if (!error.file().empty() || !said.empty()) said += ": ";
+  said += ErrorMeaning(error.error_number(), Language::kJapanese);
   if (error.error_number() == kDeviceIoError && error.system_error() != 0) {
-    text += " (" + SystemMessage(error.system_error()) + ")";
+    said += " (" + SystemMessage(error.system_error()) + ")";
   }
   if (!error.unwritten_target().empty()) {
-    text +=
+    said +=
         " (" + error.unwritten_target() + std::string(NotUpdatedWord(Language::kJapanese)) + ")";
   }
-  return FitRow(text, kRowWidth - 1);
+  // A file name too long for the row (a long answer at the prompt) is cut,
+  // so that what failed stays in view.
+  constexpr size_t kWidth = kRowWidth - 1;
+  std::string file = error.file();
+  constexpr std::string_view kCut = "...";
+  if (file.size() + said.size() > kWidth && said.size() + kCut.size() < kWidth) {
+    file = std::string(CutAtCharBoundary(file, kWidth - said.size() - kCut.size())) +
+           std::string(kCut);
+  }
+  return FitRow(file + said, kWidth);
 }
 
 }  // namespace torvik2pat

@@ -407,9 +407,11 @@ TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
     EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
     EXPECT_EQ(console.screen.At(10, 28).color, kCyan + kBlinking);
     EXPECT_EQ(console.CountBeeps(), 11);
-    const std::string detail =
-        name + ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
-    EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, detail).substr(0, 79));
+    // A name too long for the row is cut ("...") so that the meaning shows.
+    const std::string said = ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+    const std::string shown_name =
+        name.size() + said.size() > 79 ? name.substr(0, 79 - said.size() - 3) + "..." : name;
+    EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, shown_name + said).substr(0, 79));
   }
 }
 
