@@ -39,11 +39,16 @@ SourceReader SourceReader::FromBytes(std::string bytes, std::string name) {
   return SourceReader(std::make_unique<BytesInput>(std::move(bytes)), std::move(name));
 }
 
+char* SourceReader::Piece() {
+  if (piece_ == nullptr) piece_ = std::make_unique<char[]>(kPieceBytes);
+  return piece_.get();
+}
+
 bool SourceReader::Fill() {
   if (ended_) return false;
-  char piece[kPieceBytes];
+  char* piece = Piece();
   size_t got = 0;
-  if (int err = input_->Read(piece, sizeof piece, &got); err != 0) RaiseSystemError(err, name_);
+  if (int err = input_->Read(piece, kPieceBytes, &got); err != 0) RaiseSystemError(err, name_);
   if (got == 0) {
     ended_ = true;
     return false;
@@ -69,11 +74,11 @@ void SourceReader::Decide() {
   if (input_->Rewind() == 0) {
     // Look through the whole source once for a CR before its end, then read
     // it again from the start.
-    char piece[kPieceBytes];
+    char* piece = Piece();
     bool has_cr = false;
     for (;;) {
       size_t got = 0;
-      if (int err = input_->Read(piece, sizeof piece, &got); err != 0) {
+      if (int err = input_->Read(piece, kPieceBytes, &got); err != 0) {
         RaiseSystemError(err, name_);
       }
       if (got == 0) break;

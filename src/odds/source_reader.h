@@ -94,12 +94,15 @@ class SourceReader {
   // Reads the next piece into buffer_ (NULs dropped, nothing after a
   // Ctrl-Z); false when the input had nothing left.
   bool Fill();
+  // The buffer that pieces are read into.
+  char* Piece();
   std::string TakeLine(size_t end, size_t next);
   // Error 7 for the line being read.
   [[noreturn]] void TooLong() const;
 
   std::unique_ptr<ByteInput> input_;
   std::string name_;
+  std::unique_ptr<char[]> piece_;
   std::string buffer_;
   size_t pos_ = 0;
   bool ended_ = false;
