@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -40,10 +41,14 @@ struct BinaryRun {
   std::string err;
 };
 
+const std::vector<std::string> kEnglishUtf8 = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
+
 // Runs `torvik2pat ARGUMENTS` in the current folder, with `input` on
-// standard input through a pipe (/dev/null when there is none).
+// standard input through a pipe (/dev/null when there is none), in the
+// environment given.
 BinaryRun RunBinary(const std::vector<std::string>& arguments,
-                    const std::optional<std::string>& input = std::nullopt) {
+                    const std::optional<std::string>& input = std::nullopt,
+                    const std::vector<std::string>& environment = kEnglishUtf8) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
@@ -58,11 +63,11 @@ BinaryRun RunBinary(const std::vector<std::string>& arguments,
     std::vector<char*> argv = {const_cast<char*>(TORVIK2PAT_BINARY)};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    char lang[] = "LANG=C.UTF-8";
-    char lc_all[] = "LC_ALL=C.UTF-8";
-    char* environment[] = {lang, lc_all, nullptr};
+    std::vector<char*> variables;
+    for (const std::string& v : environment) variables.push_back(const_cast<char*>(v.c_str()));
+    variables.push_back(nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
+    ::execve(TORVIK2PAT_BINARY, argv.data(), variables.data());
     ::_exit(127);
   }
   ::close(in_pipe[0]);
@@ -340,6 +345,26 @@ TEST_F(ConvertRunTest, HelpMentionsConvert) {
   EXPECT_EQ(convert_help.status, 0);
   EXPECT_THAT(convert_help.out, HasSubstr("--date"));
   EXPECT_TRUE(Names().empty());
+}
+
+// Under a Japanese locale the messages are Japanese, in the locale's
+// encoding. The locale is made for the test, as a machine may have none.
+TEST(ConvertLocaleTest, JapaneseLocaleGivesJapaneseMessages) {
+  ScratchFolder folder;
+  const std::string locales = (folder.path() / "locales").string();
+  std::filesystem::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+
+  const BinaryRun run =
+      RunBinary({"convert", "--date", "2024-12-24",
+                 (kSourceDir / "examples" / "nif1224.jra").string(), "nosuch.jra"},
+                std::nullopt, {"LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, HasSubstr("第5回中山8日目1R: zo-06801.jra uo-06801.jra\n"));
+  EXPECT_THAT(run.out, HasSubstr("nif1224.jra: 36レース 72ファイル 警告0件\n"));
+  EXPECT_THAT(run.err, StartsWith("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません ("));
 }
 
 }  // namespace
