@@ -115,8 +115,7 @@ std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::st
 // *opened_name. Returns the errno of the failure: ENOENT when neither
 // exists, the system's own errno otherwise (ENAMETOOLONG for a name too long
 // for the file system, EACCES, EISDIR for a folder, ...).
-int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
-                     std::string* opened_name);
+int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd, std::string* opened_name);
 
 }  // namespace torvik2pat
 

@@ -102,7 +102,7 @@ std::string WarningCount(int warnings, Language language) {
 Language LanguageOfLocale() {
   const char* name = std::setlocale(LC_MESSAGES, nullptr);
   return name != nullptr && std::strncmp(name, "ja", 2) == 0 ? Language::kJapanese
-                                                              : Language::kEnglish;
+                                                             : Language::kEnglish;
 }
 
 std::string_view ErrorMeaning(int error_number, Language language) {

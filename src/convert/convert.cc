@@ -36,7 +36,8 @@ class Scan {
 
   ConversionSummary Run() {
     while (!source_.AtEnd()) {
-      const std::string line = FromSource([&] { return source_.ReadLine(); });
+      const std::string& line =
+          FromSource([&]() -> const std::string& { return source_.ReadLine(); });
       if (IsRaceHeaderLine(line)) StartRace(line);
       if (FindText(line, kBlockMarker) > 0) ReadBlocks();
       ResetRaceTables(*tables_);

@@ -8,19 +8,20 @@ namespace torvik2pat {
 std::string BuildBracketWinPlaceFile(const RaceHeader& header, RaceOddsTables& t,
                                      std::string_view today, std::vector<TooWideValue>* too_wide) {
   using namespace bracket_win_place_layout;
-  std::string bytes = TargetHeader(header, today);
-  bytes.resize(kSize, ' ');
+  std::string bytes(kSize, ' ');
+  PutTargetHeader(bytes, header, today);
   PutNumber(bytes, kRunnerCount, kCountPicture, t.runner_count, too_wide);
   for (int n = 1; n <= kBracketFields; ++n) {
     OddsEntry& entry = t.bracket_list[n];
-    PutField(bytes, BracketField(n),
-             FormatPairField(entry, kBracketOddsPicture, kBracketScratch, too_wide));
+    PutPairField(bytes, BracketField(n), entry, kBracketOddsPicture, kBracketScratch, too_wide);
     entry.number = 0;
     entry.text.clear();
   }
   for (int i = 1; i <= kHorseRecords; ++i) {
     const int at = HorseRecord(i).offset;
-    auto in_record = [at](FieldLayout field) { return FieldLayout{at + field.offset, field.width}; };
+    auto in_record = [at](FieldLayout field) {
+      return FieldLayout{at + field.offset, field.width};
+    };
     if (t.win_odds[i] > 0) {
       PutNumber(bytes, in_record(kHorseNumber), kCountPicture, static_cast<float>(i), too_wide);
       PutNumber(bytes, in_record(kWinOdds), kBracketOddsPicture, t.win_odds[i], too_wide);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "base/sjis.h"
 
@@ -82,6 +83,45 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
   return rounded;
 }
 
+// The field of a value that fits its picture, worked out in whole numbers:
+// the same bytes as the general way below, for the values odds fields hold.
+// Writes the field to `out` (before + 1 + decimals bytes, or `before` when
+// there are no decimals); false when the value does not fit or is beyond
+// the whole numbers' range.
+bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
+  constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (decimals < 0 || decimals > 6 || before > 16) return false;
+  const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
+  if (!(scaled < 9007199254740992.0)) return false;
+  // The magnitude is not negative: truncation is the whole part.
+  const auto whole_units = static_cast<std::uint64_t>(scaled);
+  const std::uint64_t units =
+      whole_units + (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
+  std::uint64_t whole = units / kUnits[decimals];
+  std::uint64_t fraction = units % kUnits[decimals];
+
+  char digits[24];
+  size_t count = 0;
+  for (; whole > 0; whole /= 10) digits[count++] = static_cast<char>('0' + whole % 10);
+  const size_t needed = count + (negative ? 1 : 0);
+  if (needed > before) return false;
+  if (count == 0 && needed < before) digits[count++] = '0';
+
+  char* field = out;
+  size_t at = 0;
+  for (size_t i = count + (negative ? 1 : 0); i < before; ++i) field[at++] = ' ';
+  if (negative) field[at++] = '-';
+  while (count > 0) field[at++] = digits[--count];
+  if (decimals > 0) {
+    field[at++] = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+      field[at + static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FormatNumberField(std::string_view picture, float value, bool* too_wide) {
@@ -95,6 +135,10 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
 
   if (std::isfinite(value)) {
     const float magnitude = std::fabs(value);
+    char field[40];
+    if (width < sizeof field && FitWithoutStrings(magnitude, negative, before, decimals, field)) {
+      return std::string(field, width);
+    }
     Rounded rounded = RoundHalfUp(magnitude, decimals);
     size_t needed = rounded.integer.size() + sign.size();
     if (needed <= before) {
@@ -112,6 +156,21 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
   }
   if (too_wide != nullptr) *too_wide = true;
   return sign + std::string(width - sign.size(), '9');
+}
+
+bool PutNumberField(std::string_view picture, float value, char* out) {
+  const size_t width = picture.size();
+  const size_t point = picture.find('.');
+  const size_t before = point == std::string_view::npos ? width : point;
+  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
+  if (std::isfinite(value) &&
+      FitWithoutStrings(std::fabs(value), value < 0, before, decimals, out)) {
+    return false;
+  }
+  bool too_wide = false;
+  const std::string field = FormatNumberField(picture, value, &too_wide);
+  std::memcpy(out, field.data(), width);
+  return too_wide;
 }
 
 std::string FormatTextField(std::string_view picture, std::string_view text) {

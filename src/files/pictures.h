@@ -26,6 +26,11 @@ namespace torvik2pat {
 // value needed more than p positions. Raises nothing.
 std::string FormatNumberField(std::string_view picture, float value, bool* too_wide = nullptr);
 
+// Writes the bytes of FormatNumberField(picture, value) to `out`, exactly
+// the picture's width; returns whether the value was too wide for it. The
+// quick way for the many fields of a file.
+bool PutNumberField(std::string_view picture, float value, char* out);
+
 // The bytes of `text` by a text picture of width w (its length): a text of
 // at most w bytes followed by spaces up to w; a longer one cut to w bytes,
 // or to w - 1 bytes and a space when byte w would be the first byte of a

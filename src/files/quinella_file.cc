@@ -8,13 +8,12 @@ namespace torvik2pat {
 std::string BuildQuinellaFile(const RaceHeader& header, RaceOddsTables& t, std::string_view today,
                               std::vector<TooWideValue>* too_wide) {
   using namespace quinella_layout;
-  std::string bytes = TargetHeader(header, today);
-  bytes.resize(kSize, ' ');
+  std::string bytes(kSize, ' ');
+  PutTargetHeader(bytes, header, today);
   PutNumber(bytes, kRunnerCount, kCountPicture, t.runner_count, too_wide);
   for (int n = 1; n <= kPairFields; ++n) {
     OddsEntry& entry = t.quinella_list[n];
-    PutField(bytes, PairField(n),
-             FormatPairField(entry, kQuinellaOddsPicture, kQuinellaScratch, too_wide));
+    PutPairField(bytes, PairField(n), entry, kQuinellaOddsPicture, kQuinellaScratch, too_wide);
     entry.number = 0;
   }
   return bytes;

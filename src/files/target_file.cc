@@ -3,6 +3,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "base/fields.h"
 #include "base/texts.h"
@@ -60,20 +61,40 @@ std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header
 
 void PutField(std::string& bytes, FieldLayout field, std::string_view text) {
   assert(text.size() == static_cast<size_t>(field.width));
-  bytes.replace(static_cast<size_t>(field.offset), static_cast<size_t>(field.width), text);
+  assert(static_cast<size_t>(field.offset + field.width) <= bytes.size());
+  std::memcpy(bytes.data() + field.offset, text.data(), text.size());
 }
 
 void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, float value,
                std::vector<TooWideValue>* too_wide) {
-  bool wide = false;
-  std::string text = FormatNumberField(picture, value, &wide);
-  if (wide && too_wide != nullptr) too_wide->push_back({value, text});
-  PutField(bytes, field, text);
+  assert(picture.size() == static_cast<size_t>(field.width));
+  assert(static_cast<size_t>(field.offset + field.width) <= bytes.size());
+  char* out = bytes.data() + field.offset;
+  if (PutNumberField(picture, value, out) && too_wide != nullptr) {
+    too_wide->push_back({value, std::string(out, picture.size())});
+  }
+}
+
+void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
+                  std::string_view picture, std::string_view scratch,
+                  std::vector<TooWideValue>* too_wide) {
+  if (entry.number > 0) {
+    PutNumber(bytes, field, picture, entry.number, too_wide);
+  } else if (entry.text == scratch) {
+    PutField(bytes, field, scratch);
+  } else {
+    std::memset(bytes.data() + field.offset, ' ', static_cast<size_t>(field.width));
+  }
 }
 
 std::string TargetHeader(const RaceHeader& header, std::string_view today) {
+  std::string bytes(header_layout::kSize, ' ');
+  PutTargetHeader(bytes, header, today);
+  return bytes;
+}
+
+void PutTargetHeader(std::string& bytes, const RaceHeader& header, std::string_view today) {
   using namespace header_layout;
-  std::string bytes(kSize, ' ');
   PutField(bytes, kYear, Fixed(CutField(today, 3, 2), kYear.width));
   PutField(bytes, kMonth, Fixed(CutField(today, 6, 2), kMonth.width));
   PutField(bytes, kDayOfMonth, Fixed(CutField(today, 9, 2), kDayOfMonth.width));
@@ -88,7 +109,6 @@ std::string TargetHeader(const RaceHeader& header, std::string_view today) {
   PutField(bytes, kRaceName, FormatTextField(kRaceNamePicture, header.race_name));
   PutField(bytes, kRaceClass, FormatTextField(kRaceClassPicture, header.race_class));
   PutField(bytes, kCaption, kHeaderCaption);
-  return bytes;
 }
 
 std::string FormatPairField(const OddsEntry& entry, std::string_view picture,

@@ -39,6 +39,9 @@ std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header
 // spaces, so every field keeps its offset.
 std::string TargetHeader(const RaceHeader& header, std::string_view today);
 
+// The same 128 bytes written over the start of `bytes` (at least as long).
+void PutTargetHeader(std::string& bytes, const RaceHeader& header, std::string_view today);
+
 // A number field that did not fit its picture and was written by the
 // fixed-width rule.
 struct TooWideValue {
@@ -52,6 +55,11 @@ struct TooWideValue {
 // too wide for the picture is added to *too_wide.
 std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
                             std::string_view scratch, std::vector<TooWideValue>* too_wide);
+
+// FormatPairField written straight into the field of `bytes`.
+void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
+                  std::string_view picture, std::string_view scratch,
+                  std::vector<TooWideValue>* too_wide);
 
 // Writes `text` into `bytes` at the field's place; `text` is exactly as wide
 // as the field.

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -50,13 +51,23 @@ bool TargetFolder::IsTemporaryName(std::string_view name, long* pid) {
 
 void TargetFolder::RemoveLeftovers() {
   std::vector<std::string> names;
-  if (files_.ListFolder(&names) != 0) return;
+  if (files_.ListFolder(&names) != 0) {
+    list_failed_ = true;
+    return;
+  }
   for (const std::string& name : names) {
+    existing_.push_back(std::hash<std::string>{}(name));
     long pid = 0;
     if (!IsTemporaryName(name, &pid) || pid == ::getpid() || pid <= 0) continue;
     if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     files_.Remove(name);
   }
+  std::sort(existing_.begin(), existing_.end());
+}
+
+bool TargetFolder::MayExist(const std::string& name) const {
+  return list_failed_ || names_done_.contains(std::hash<std::string>{}(name)) ||
+         std::binary_search(existing_.begin(), existing_.end(), std::hash<std::string>{}(name));
 }
 
 void TargetFolder::Open(const std::string& name) {
@@ -64,8 +75,12 @@ void TargetFolder::Open(const std::string& name) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   // The rename at the commit would replace a file the user may not write, or
   // fail on a folder only after the whole file is written: both are said
-  // here, before anything is written.
-  if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
+  // here, before anything is written. Only a name the folder had when the
+  // conversion began needs the look (a folder made meanwhile still fails
+  // the rename).
+  if (MayExist(name)) {
+    if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
+  }
   for (int attempt = 0;; ++attempt) {
     const int temp = next_temp_++;
     std::string temp_name = TemporaryName(name, temp);

@@ -69,6 +69,8 @@ class TargetFolder {
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
   void RemoveLeftovers();
+  // False only for a name the folder did not have when this was made.
+  bool MayExist(const std::string& name) const;
 
   FileSystem& files_;
   std::string name_;
@@ -81,6 +83,9 @@ class TargetFolder {
   // Hashes of the names completed so far, to tell a name written twice
   // (kept small: a day may have tens of thousands of files).
   std::unordered_set<std::uint64_t> names_done_;
+  // Hashes of the names the folder had when this was made, sorted.
+  std::vector<std::uint64_t> existing_;
+  bool list_failed_ = false;
 };
 
 }  // namespace torvik2pat

@@ -96,10 +96,9 @@ BracketBlockEnd ReadBracketWinPlaceBlock(SourceReader& source, RaceOddsTables& t
   int horse_row = 1;
   int lines = 0;
   t.runner_count = 0;
-  std::string line;
   BracketBlockEnd end;
   for (;;) {
-    line = source.ReadLine();
+    const std::string& line = source.ReadLine();
     ++lines;
     if (grid_row <= kGridRows) ReadGridRow(t, line, grid_row++);
     if (horse_row <= kHorseRows) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -106,9 +107,61 @@ float ReadBasedInteger(CharStream& in) {
   return static_cast<float>(value > 0x7FFF ? value - 0x10000 : value);
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The decimal value of `mantissa` x 10^exponent rounded to the nearest
+// double: both factors are exact doubles (at most 15 digits, |exponent| at
+// most 22), so one multiplication or division rounds the exact value.
+double ExactDecimal(std::uint64_t mantissa, long exponent) {
+  const auto m = static_cast<double>(mantissa);
+  return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+}
+
+// The fields odds files hold: spaces, an optional sign, digits with at most
+// one point, then the end of the text or a half-width katakana character
+// (the scratch mark). Read without decoding; nothing for any other text,
+// which the general rule reads.
+std::optional<float> ReadPlainField(std::string_view text) {
+  size_t at = 0;
+  const size_t size = text.size();
+  while (at < size && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < size && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  long exponent = 0;
+  bool point = false;
+  for (; at < size; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (mantissa != 0 || c != '0') {
+        if (++significant > 15) return std::nullopt;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+      if (point) --exponent;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c != ' ') {
+      break;
+    }
+  }
+  if (at < size) {
+    const auto stop = static_cast<unsigned char>(text[at]);
+    if (stop < 0xA1 || stop > 0xDF) return std::nullopt;
+  }
+  if (mantissa == 0) return 0.0f;
+  if (exponent < -22) return std::nullopt;
+  const auto stored = static_cast<float>(ExactDecimal(mantissa, exponent));
+  if (stored == 0.0f) return 0.0f;
+  return negative ? -stored : stored;
+}
+
 }  // namespace
 
 float ParseLeadingNumber(std::string_view text) {
+  if (std::optional<float> plain = ReadPlainField(text)) return *plain;
   CharStream in(text);
   if (in.Peek() == '&') {
     in.Take();
@@ -166,17 +219,10 @@ float ParseLeadingNumber(std::string_view text) {
   if (order < -47) return 0.0f;
 
   double value = 0;
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
-    // Both the digits and the power of ten are exact doubles, so one
-    // multiplication or division rounds the exact value to the nearest
-    // double, as the general conversion below does.
     std::uint64_t mantissa = 0;
     for (char d : digits) mantissa = mantissa * 10 + static_cast<std::uint64_t>(d - '0');
-    const auto m = static_cast<double>(mantissa);
-    value = exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+    value = ExactDecimal(mantissa, exponent);
   } else {
     std::string decimal = digits + "e" + std::to_string(exponent);
     auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value);

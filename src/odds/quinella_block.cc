@@ -107,10 +107,9 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
   t.touched = true;
   QuinellaBlockEnd end;
   int row = 1;
-  std::string line;
   bool closed = false;
   for (;;) {
-    line = source.ReadLine();
+    const std::string& line = source.ReadLine();
     if (IsRowParsed(row, t.runner_count)) ReadQuinellaRow(t, line, row++);
     const bool race_header = IsRaceHeaderLine(line);
     if (race_header || FindText(line, kBlockMarker) > 0) {

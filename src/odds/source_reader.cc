@@ -61,9 +61,9 @@ bool SourceReader::Fill() {
   const size_t before = buffer_.size();
   buffer_.append(piece, got);
   if (std::memchr(piece, '\0', got) != nullptr) {
-    buffer_.erase(std::remove(buffer_.begin() + static_cast<std::ptrdiff_t>(before),
-                              buffer_.end(), '\0'),
-                  buffer_.end());
+    buffer_.erase(
+        std::remove(buffer_.begin() + static_cast<std::ptrdiff_t>(before), buffer_.end(), '\0'),
+        buffer_.end());
   }
   return true;
 }
@@ -118,14 +118,14 @@ void SourceReader::TooLong() const {
   throw error;
 }
 
-std::string SourceReader::TakeLine(size_t end, size_t next) {
-  std::string line = buffer_.substr(pos_, end - pos_);
+const std::string& SourceReader::TakeLine(size_t end, size_t next) {
+  line_.assign(buffer_, pos_, end - pos_);
   pos_ = next;
   ++line_number_;
-  return line;
+  return line_;
 }
 
-std::string SourceReader::ReadLine() {
+const std::string& SourceReader::ReadLine() {
   if (AtEnd()) throw RunError(kInputPastEnd, name_);
   // What earlier lines took is dropped once it outweighs what is left.
   if (pos_ > kPieceBytes && pos_ * 2 > buffer_.size()) {

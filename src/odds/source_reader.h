@@ -83,7 +83,8 @@ class SourceReader {
   // The next line without its line end. Raises RunError naming the source:
   // 62 at the end, 7 for a line longer than kMaxLineBytes (with its line
   // number), or the number of a failing read.
-  std::string ReadLine();
+  // The line stays valid until the next call.
+  const std::string& ReadLine();
 
   // The number (from 1) of the line read last; 0 before the first.
   int line_number() const { return line_number_; }
@@ -96,7 +97,7 @@ class SourceReader {
   bool Fill();
   // The buffer that pieces are read into.
   char* Piece();
-  std::string TakeLine(size_t end, size_t next);
+  const std::string& TakeLine(size_t end, size_t next);
   // Error 7 for the line being read.
   [[noreturn]] void TooLong() const;
 
@@ -104,6 +105,7 @@ class SourceReader {
   std::string name_;
   std::unique_ptr<char[]> piece_;
   std::string buffer_;
+  std::string line_;
   size_t pos_ = 0;
   bool ended_ = false;
   bool decided_ = false;

@@ -38,6 +38,7 @@ class MemoryFileSystem : public FileSystem {
   int ListFolder(std::vector<std::string>* names) override {
     names->clear();
     for (const auto& [name, bytes] : files) names->push_back(name);
+    for (const auto& [name, folder] : folders) names->push_back(name);
     return 0;
   }
   int OpenRead(const std::string& name, int* fd) override {
