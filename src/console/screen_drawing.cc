@@ -76,31 +76,32 @@ wchar_t LineGlyph(unsigned sides) {
 
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color) {
   std::vector<DrawnPiece> pieces;
+  pieces.reserve(ScreenModel::kColumns);
   int column = 1;
   while (column <= ScreenModel::kColumns) {
     const Cell& cell = model.At(row, column);
-    DrawnPiece piece;
+    DrawnPiece& piece = pieces.emplace_back();
     piece.column = column;
     piece.style = StyleForColorCode(cell.color, use_color);
     if (cell.byte == ' ') {
       if (unsigned sides = model.LineSidesAt(row, column); sides != kNoLine) {
-        piece.text = std::wstring(1, LineGlyph(sides));
+        piece.text.assign(1, LineGlyph(sides));
         piece.style = StyleForColorCode(model.LineColorAt(row, column), use_color);
       } else {
-        piece.text = L" ";
+        piece.text.assign(1, L' ');
       }
     } else {
-      const int remaining = ScreenModel::kColumns - column + 1;
-      const std::string bytes = model.TextAt(row, column, remaining >= 2 ? 2 : 1);
-      piece.width = SjisCharLength(bytes, 0);
+      const char bytes[2] = {static_cast<char>(cell.byte),
+                             static_cast<char>(model.At(row, column + 1).byte)};
+      const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
+      piece.width = SjisCharLength(text, 0);
       if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
         piece.text = Shown(std::nullopt, 1);
       } else {
-        piece.text = Shown(SjisToWide(std::string_view(bytes).substr(0, piece.width)), piece.width);
+        piece.text = Shown(SjisToWide(text.substr(0, piece.width)), piece.width);
       }
     }
     column += piece.width;
-    pieces.push_back(std::move(piece));
   }
   return pieces;
 }

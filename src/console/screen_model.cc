@@ -9,7 +9,14 @@ ScreenModel::ScreenModel() { ClearScreen(); }
 
 void ScreenModel::ClearScreen() {
   for (auto& row : cells_) row.fill(Cell{' ', color_});
-  pixels_.fill(0);
+  if (!plane_blank_) {
+    pixels_.fill(0);
+    lines_.fill(CellLines{});
+    plane_blank_ = true;
+  }
+  rows_changed_.fill(true);
+  // Nothing written before is left to be seen.
+  last_undrawn_cell_ = -1;
   cursor_row_ = 1;
   cursor_column_ = 1;
 }
@@ -26,7 +33,13 @@ void ScreenModel::PrintText(std::string_view text, bool line_end) {
       ++cursor_row_;
     }
     if (cursor_row_ <= kRows) {
-      cells_[cursor_row_ - 1][cursor_column_ - 1] = Cell{static_cast<unsigned char>(c), color_};
+      Cell& cell = cells_[cursor_row_ - 1][cursor_column_ - 1];
+      const Cell written{static_cast<unsigned char>(c), color_};
+      if (cell != written) {
+        cell = written;
+        rows_changed_[cursor_row_ - 1] = true;
+        last_undrawn_cell_ = std::max(last_undrawn_cell_, CellIndex(cursor_row_, cursor_column_));
+      }
     }
     ++cursor_column_;
   }
@@ -36,15 +49,33 @@ void ScreenModel::PrintText(std::string_view text, bool line_end) {
   }
 }
 
+bool ScreenModel::PrintWouldGoBack(std::string_view text) const {
+  int row = cursor_row_, column = cursor_column_;
+  for (char c : text) {
+    if (column > kColumns) {
+      column = 1;
+      ++row;
+    }
+    if (row > kRows) return false;
+    // The cells after the first changed one come later still.
+    if (cells_[row - 1][column - 1] != Cell{static_cast<unsigned char>(c), color_}) {
+      return CellIndex(row, column) <= last_undrawn_cell_;
+    }
+    ++column;
+  }
+  return false;
+}
+
 void ScreenModel::DrawLine(int x1, int y1, int x2, int y2, int color, bool box) {
   if (!box) {
     PlainLine(x1, y1, x2, y2, color);
-    return;
+  } else {
+    PlainLine(x1, y1, x2, y1, color);
+    PlainLine(x2, y1, x2, y2, color);
+    PlainLine(x2, y2, x1, y2, color);
+    PlainLine(x1, y2, x1, y1, color);
   }
-  PlainLine(x1, y1, x2, y1, color);
-  PlainLine(x2, y1, x2, y2, color);
-  PlainLine(x2, y2, x1, y2, color);
-  PlainLine(x1, y2, x1, y1, color);
+  UpdateStaleLines();
 }
 
 void ScreenModel::PlainLine(int x1, int y1, int x2, int y2, int color) {
@@ -69,7 +100,44 @@ void ScreenModel::PlainLine(int x1, int y1, int x2, int y2, int color) {
 
 void ScreenModel::SetPixel(int x, int y, int color) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  pixels_[static_cast<size_t>(y) * kWidth + x] = static_cast<std::uint8_t>(color & 7);
+  std::uint8_t& pixel = pixels_[static_cast<size_t>(y) * kWidth + x];
+  const auto value = static_cast<std::uint8_t>(color & 7);
+  if (pixel == value) return;
+  pixel = value;
+  if (value != 0) plane_blank_ = false;
+  MarkLinesStale(x, y);
+}
+
+void ScreenModel::MarkLinesStale(int x, int y) {
+  const int row = y / kCellHeight + 1, column = x / kCellWidth + 1;
+  auto mark = [this](int r, int c) {
+    if (r < 1 || r > kRows || c < 1 || c > kColumns) return;
+    const int index = CellIndex(r, c);
+    if (lines_stale_[index]) return;
+    lines_stale_[index] = true;
+    stale_cells_.push_back(index);
+  };
+  mark(row, column);
+  // A pixel on a cell's edge decides whether the line leaves the cell
+  // beside it through the side they share.
+  if (x % kCellWidth == 0) mark(row, column - 1);
+  if (x % kCellWidth == kCellWidth - 1) mark(row, column + 1);
+  if (y % kCellHeight == 0) mark(row - 1, column);
+  if (y % kCellHeight == kCellHeight - 1) mark(row + 1, column);
+}
+
+void ScreenModel::UpdateStaleLines() {
+  for (int index : stale_cells_) {
+    lines_stale_[index] = false;
+    const int row = index / kColumns + 1, column = index % kColumns + 1;
+    const CellLines now{static_cast<std::uint8_t>(SidesFromPixels(row, column)),
+                        static_cast<std::uint8_t>(ColorFromPixels(row, column))};
+    CellLines& kept = lines_[index];
+    if (kept.sides == now.sides && kept.color == now.color) continue;
+    kept = now;
+    rows_changed_[row - 1] = true;
+  }
+  stale_cells_.clear();
 }
 
 int ScreenModel::Pixel(int x, int y) const {
@@ -90,6 +158,27 @@ std::string ScreenModel::TextAt(int row, int column, int length) const {
 }
 
 unsigned ScreenModel::LineSidesAt(int row, int column) const {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return kNoLine;
+  return lines_[CellIndex(row, column)].sides;
+}
+
+int ScreenModel::LineColorAt(int row, int column) const {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) return 0;
+  return lines_[CellIndex(row, column)].color;
+}
+
+bool ScreenModel::RowChanged(int row) const {
+  return row >= 1 && row <= kRows && rows_changed_[row - 1];
+}
+
+void ScreenModel::MarkDrawn() {
+  rows_changed_.fill(false);
+  last_undrawn_cell_ = -1;
+}
+
+void ScreenModel::MarkAllChanged() { rows_changed_.fill(true); }
+
+unsigned ScreenModel::SidesFromPixels(int row, int column) const {
   const int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
   const int x1 = x0 + kCellWidth - 1, y1 = y0 + kCellHeight - 1;
   unsigned sides = kNoLine;
@@ -110,7 +199,7 @@ unsigned ScreenModel::LineSidesAt(int row, int column) const {
   return sides;
 }
 
-int ScreenModel::LineColorAt(int row, int column) const {
+int ScreenModel::ColorFromPixels(int row, int column) const {
   const int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
   for (int y = y0; y < y0 + kCellHeight; ++y) {
     for (int x = x0; x < x0 + kCellWidth; ++x) {

@@ -16,10 +16,10 @@
 #include <cwchar>
 #include <optional>
 
+#include "base/error.h"
+#include "base/file_system.h"
 #include "console/screen_drawing.h"
 #include "console/sjis.h"
-#include "base/file_system.h"
-#include "base/error.h"
 
 namespace torvik2pat {
 namespace {
@@ -135,6 +135,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   typeahead(-1);
   set_escdelay(100);
   curs_set(0);
+  leaveok(stdscr, TRUE);
 
   bool use_color = std::getenv("NO_COLOR") == nullptr && has_colors();
   if (use_color) use_color = start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
@@ -160,34 +161,30 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::ClearScreen() {
+  // What was written last (the day's last file name) is seen before it goes.
+  if (screen_.HasUndrawnText()) Show();
   screen_.ClearScreen();
   erase();
-  DrawAll();
+  for (std::vector<DrawnPiece>& row : put_) row.clear();
 }
 
 void TerminalConsole::SetColor(int code) { screen_.SetColor(code); }
 
 void TerminalConsole::MoveCursor(int row, int column) {
   screen_.MoveCursor(row, column);
-  PlaceCursor();
-  refresh();
+  if (cursor_visible_) {
+    PlaceCursor();
+    refresh();
+  }
 }
 
 void TerminalConsole::PrintText(std::string_view text, bool line_end) {
-  const int first = screen_.cursor_row();
-  screen_.PrintText(text, false);
-  const int last = screen_.cursor_row();
-  if (line_end) screen_.PrintText("", true);
-  DrawRows(first, last);
+  if (screen_.PrintWouldGoBack(text)) Show();
+  screen_.PrintText(text, line_end);
 }
 
 void TerminalConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool box) {
   screen_.DrawLine(x1, y1, x2, y2, color, box);
-  // The rows the line crosses, and their neighbours, whose line characters
-  // may now reach into them.
-  const int top = std::min(y1, y2) / ScreenModel::kCellHeight + 1;
-  const int bottom = std::max(y1, y2) / ScreenModel::kCellHeight + 1;
-  DrawRows(top - 1, bottom + 1);
 }
 
 std::string TerminalConsole::PromptLine(std::string_view prompt) {
@@ -196,10 +193,9 @@ std::string TerminalConsole::PromptLine(std::string_view prompt) {
   const int start =
       (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
   std::string answer;
-  curs_set(1);
-  PlaceCursor();
-  refresh();
+  SetCursorVisible(true);
   for (;;) {
+    Show();
     const Key key = NextKey();
     const int code = key.code;
     const bool enter = key.function_key ? code == KEY_ENTER : (code == '\r' || code == '\n');
@@ -216,8 +212,6 @@ std::string TerminalConsole::PromptLine(std::string_view prompt) {
         screen_.MoveCursor(row, column);
         PrintText(std::string(static_cast<size_t>(length), ' '), false);
         screen_.MoveCursor(row, column);
-        PlaceCursor();
-        refresh();
       }
       continue;
     }
@@ -229,14 +223,13 @@ std::string TerminalConsole::PromptLine(std::string_view prompt) {
     answer += *bytes;
     PrintText(*bytes, false);
   }
-  curs_set(0);
+  SetCursorVisible(false);
   screen_.PrintText("", true);
-  PlaceCursor();
-  refresh();
   return answer;
 }
 
 std::string TerminalConsole::ReadKey() {
+  Show();
   for (;;) {
     const Key key = NextKey();
     if (key.function_key) {
@@ -288,7 +281,9 @@ void TerminalConsole::RunProgram(std::string_view name) {
   std::optional<std::string> found = FindFileIgnoringCase(files_, program);
   if (!found) throw RunError(kFileNotFound, program, ENOENT);
 
-  // The next program gets the terminal as the user's shell had it.
+  // The screen as it is now (the loading message) reaches the terminal
+  // before the next program gets it as the user's shell had it.
+  Show();
   RestoreTerminal();
   PrintPlainScreen();
   std::fflush(stdout);
@@ -302,8 +297,7 @@ void TerminalConsole::RunProgram(std::string_view name) {
   // Still here: present but not startable. Back to the screen as it was.
   IgnoreFileSizeSignal(true);
   g_curses_active = 1;
-  clear();
-  DrawAll();
+  ShowAll();
   throw RunError(kPathFileAccessError, *found, exec_error);
 }
 
@@ -322,8 +316,7 @@ TerminalConsole::Key TerminalConsole::NextKey() {
     }
     if (result == KEY_CODE_YES) {
       if (character == KEY_RESIZE) {
-        clear();
-        DrawAll();
+        ShowAll();
         continue;
       }
       return Key{true, static_cast<int>(character)};
@@ -332,24 +325,55 @@ TerminalConsole::Key TerminalConsole::NextKey() {
   }
 }
 
-void TerminalConsole::DrawRows(int first_row, int last_row) {
-  first_row = std::max(first_row, 1);
-  last_row = std::min({last_row, ScreenModel::kRows, LINES});
-  for (int row = first_row; row <= last_row; ++row) {
-    for (const DrawnPiece& piece : DrawRow(screen_, row, use_color_)) {
-      // What does not fit a small terminal is left out.
-      if (piece.column + piece.width - 1 > COLS) break;
-      attr_t attributes = A_NORMAL;
-      if (piece.style.reverse) attributes |= A_REVERSE;
-      if (piece.style.blink) attributes |= A_BLINK;
-      const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
-      attr_set(attributes, pair, nullptr);
-      mvaddwstr(row - 1, piece.column - 1, piece.text.c_str());
-    }
+void TerminalConsole::Show() {
+  const int last_row = std::min(ScreenModel::kRows, LINES);
+  for (int row = 1; row <= last_row; ++row) {
+    if (screen_.RowChanged(row)) PutRow(row);
+  }
+  // Rows below a small terminal are drawn when it grows (KEY_RESIZE).
+  screen_.MarkDrawn();
+  if (cursor_visible_) PlaceCursor();
+  refresh();
+}
+
+void TerminalConsole::ShowAll() {
+  clear();
+  for (std::vector<DrawnPiece>& row : put_) row.clear();
+  screen_.MarkAllChanged();
+  Show();
+}
+
+void TerminalConsole::PutRow(int row) {
+  std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_);
+  const std::vector<DrawnPiece>& before = put_[static_cast<size_t>(row - 1)];
+  auto same = before.begin();
+  for (const DrawnPiece& piece : pieces) {
+    // What does not fit a small terminal is left out.
+    if (piece.column + piece.width - 1 > COLS) break;
+    // A piece that curses holds already is left as it is.
+    while (same != before.end() && same->column < piece.column) ++same;
+    if (same != before.end() && *same == piece) continue;
+    attr_t attributes = A_NORMAL;
+    if (piece.style.reverse) attributes |= A_REVERSE;
+    if (piece.style.blink) attributes |= A_BLINK;
+    const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
+    attr_set(attributes, pair, nullptr);
+    mvaddwstr(row - 1, piece.column - 1, piece.text.c_str());
   }
   attr_set(A_NORMAL, 0, nullptr);
-  PlaceCursor();
-  refresh();
+  put_[static_cast<size_t>(row - 1)] = std::move(pieces);
+}
+
+void TerminalConsole::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) {
+    // In its place before it shows.
+    Show();
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
 }
 
 void TerminalConsole::PrintPlainScreen() {
@@ -369,8 +393,6 @@ void TerminalConsole::PrintPlainScreen() {
   }
   std::fputs(text.c_str(), stdout);
 }
-
-void TerminalConsole::DrawAll() { DrawRows(1, ScreenModel::kRows); }
 
 void TerminalConsole::PlaceCursor() {
   const int row = std::min({screen_.cursor_row(), ScreenModel::kRows, LINES});

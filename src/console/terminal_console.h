@@ -4,11 +4,14 @@
 #ifndef TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
 #define TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
+#include "console/screen_drawing.h"
 #include "console/screen_model.h"
 #include "console/tones.h"
 
@@ -34,8 +37,12 @@ class TerminalConsole : public Console {
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-  // Each operation updates the screen model first and then redraws the rows
-  // it touched. A terminal smaller than 80 x 25 shows the part that fits.
+  // Each operation updates the screen model; the terminal is brought up to
+  // date with the rows that changed when it must be: before a key is waited
+  // for, before the hand-over, and before text not yet drawn would be
+  // overwritten or followed by text further up the screen, so that every
+  // text written (a race banner, a file name) is seen, in the order written.
+  // A terminal smaller than 80 x 25 shows the part that fits.
   void ClearScreen() override;
   void SetColor(int code) override;
   void MoveCursor(int row, int column) override;
@@ -76,8 +83,16 @@ class TerminalConsole : public Console {
     int code = 0;  // wide character or KEY_* code
   };
   Key NextKey();
-  void DrawRows(int first_row, int last_row);
-  void DrawAll();
+  // Draws the rows that changed since the screen was last drawn and shows
+  // them on the terminal.
+  void Show();
+  // Draws every row again, on a terminal cleared first.
+  void ShowAll();
+  // One row of the model into curses' picture of the screen.
+  void PutRow(int row);
+  // The cursor shows only while a line is typed; while it is hidden curses
+  // may leave it wherever drawing ends.
+  void SetCursorVisible(bool visible);
   // The screen's text as plain lines at the terminal's cursor, for the
   // normal screen that curses returns to: the last thing the program showed
   // (the loading message) stays in view while the next program starts.
@@ -88,6 +103,10 @@ class TerminalConsole : public Console {
   std::unique_ptr<TonePlayer> tones_;
   ScreenModel screen_;
   bool use_color_;
+  bool cursor_visible_ = false;
+  // The pieces of each row as last put into curses (none after curses'
+  // picture of the screen was blanked).
+  std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;
 };
 
 }  // namespace torvik2pat
