@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <optional>
 
+#include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "console/screen_drawing.h"
@@ -266,14 +267,7 @@ void TerminalConsole::PlayTone(double frequency, double ticks) {
   tones_->PlayTone(frequency, ticks);
 }
 
-std::string TerminalConsole::TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-  return text;
-}
+std::string TerminalConsole::TodayText() { return SystemClock().TodayText(); }
 
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);

@@ -21,6 +21,17 @@ struct Rounded {
 // is made on those digits rather than by printf's round-half-even.
 Rounded RoundHalfUpExactly(float magnitude, int decimals);
 
+// The digits of a rounded magnitude (at least places + 1 of them), the last
+// `places` of them decimals.
+Rounded SplitDigits(const std::string& digits, size_t places) {
+  Rounded rounded;
+  rounded.decimals = digits.substr(digits.size() - places);
+  rounded.integer = digits.substr(0, digits.size() - places);
+  size_t first = rounded.integer.find_first_not_of('0');
+  rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
+  return rounded;
+}
+
 // Splits the digits of a whole number of units of the last decimal.
 Rounded SplitUnits(std::uint64_t units, int decimals) {
   char buffer[32];
@@ -28,12 +39,7 @@ Rounded SplitUnits(std::uint64_t units, int decimals) {
   std::string digits(buffer, result.ptr);
   const size_t places = static_cast<size_t>(decimals);
   if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-  Rounded rounded;
-  rounded.decimals = digits.substr(digits.size() - places);
-  rounded.integer = digits.substr(0, digits.size() - places);
-  size_t first = rounded.integer.find_first_not_of('0');
-  rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
-  return rounded;
+  return SplitDigits(digits, places);
 }
 
 // The magnitude rounded half up to `decimals` places, decided on the exact
@@ -75,12 +81,7 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
       ++digits[i - 1];
     }
   }
-  Rounded rounded;
-  rounded.decimals = digits.substr(digits.size() - places);
-  rounded.integer = digits.substr(0, digits.size() - places);
-  size_t first = rounded.integer.find_first_not_of('0');
-  rounded.integer.erase(0, first == std::string::npos ? rounded.integer.size() : first);
-  return rounded;
+  return SplitDigits(digits, places);
 }
 
 // The field of a value that fits its picture, worked out in whole numbers:
