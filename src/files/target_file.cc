@@ -102,6 +102,7 @@ void PutTargetHeader(std::string& bytes, const RaceHeader& header, std::string_v
   PutField(bytes, kCourse, Fixed(header.course, kCourse.width));
   PutField(bytes, kMeeting, Fixed(header.meeting, kMeeting.width));
   PutField(bytes, kDay, Fixed(header.day, kDay.width));
+  PutField(bytes, kGap, "  ");
   PutField(bytes, kRaceNumber, FormatNumberField(kCountPicture, header.race_number));
   PutField(bytes, kTimeFlag, FindText(header.odds_time, kCurrentMarker) > 0 ? "0" : "1");
   PutField(bytes, kHour, Fixed(CutField(header.odds_time, 1, 2), kHour.width));

@@ -31,7 +31,9 @@ class TargetFolder {
   // Starts the file `name`. Raises RunError naming the file: 55 while
   // another file is open, 64 for a name with "/", "\" or a control byte, 75
   // when a folder has the name, 70 when a file of the name may not be
-  // written, or the number of the system's failure.
+  // written, or the number of the system's failure. (The last two are seen
+  // here for the names the folder had when this object was made; a folder
+  // made since fails the rename of CommitCompleted instead.)
   void Open(const std::string& name);
   // Appends bytes. Raises RunError (61 for a full disk) after abandoning the
   // file.

@@ -1,15 +1,12 @@
-#include "target/target_file.h"
+#include "files/target_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "run/file_system.h"
-#include "run/run_error.h"
 #include "base/texts.h"
-#include "run/screen_texts.h"
-#include "support/scratch_folder.h"
-#include "support/test_console.h"
 
 namespace torvik2pat {
 namespace {
@@ -45,64 +42,23 @@ TEST(RaceNumberTextTest, TwoDigitsForWholeNumbersUpTo99) {
   for (const auto& c : cases) EXPECT_EQ(RaceNumberText(c.number), c.text) << c.number;
 }
 
-class TargetFileTest : public testing::Test {
- protected:
-  TargetFileTest() {
-    run_.race_header.meeting = "5";
-    run_.race_header.course = std::string(kNakayama);
-    run_.race_header.day = "5";
-    run_.race_header.race_number = 11;
-  }
-
-  ScratchFolder folder_;
-  TestConsole console_;
-  PosixFileSystem files_;
-  torvik2pat::Run run_{console_, files_};
-};
-
-TEST_F(TargetFileTest, NamesFromCourseDayAndRaceNumber) {
-  EXPECT_EQ(MakeTargetFileName(run_, "zo-"), "zo-06511.jra");
-  EXPECT_EQ(MakeTargetFileName(run_, "uo-"), "uo-06511.jra");
-  run_.race_header.course = std::string(kHanshin);
-  run_.race_header.day = "2";
-  run_.race_header.race_number = 9;
-  EXPECT_EQ(MakeTargetFileName(run_, "zo-"), "zo-09209.jra");
-  run_.race_header.race_number = 0;
-  EXPECT_EQ(MakeTargetFileName(run_, "uo-"), "uo-09200.jra");
-  run_.race_header.course = "    ";
-  EXPECT_EQ(MakeTargetFileName(run_, "zo-"), "zo-200.jra");
-}
-
-TEST_F(TargetFileTest, OpenRefusesAPathAndASecondFile) {
-  for (const char* name : {"a/zo-06511.jra", "a\\zo.jra",
-                           "zo-06\x01"
-                           "11.jra",
-                           "zo\x7F"}) {
-    try {
-      OpenTargetFile(run_, name);
-      ADD_FAILURE() << name;
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.error_number(), kBadFileName) << name;
-    }
-  }
-  OpenTargetFile(run_, "zo-06511.jra");
-  try {
-    OpenTargetFile(run_, "uo-06511.jra");
-    ADD_FAILURE();
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.error_number(), kFileAlreadyOpen);
-  }
-  run_.target.Abandon();
-}
-
-TEST_F(TargetFileTest, WrittenHeaderGoesToFileThree) {
-  console_.today = "2024-12-24";
-  OpenTargetFile(run_, "zo-06511.jra");
-  WriteTargetHeader(run_);
-  run_.target.Close();
-  std::string bytes = folder_.ReadFile("zo-06511.jra");
-  ASSERT_EQ(bytes.size(), 128u);
-  EXPECT_EQ(bytes.substr(0, 6), "241224");
+TEST(MakeTargetFileNameTest, PrefixCourseCodeDayAndRaceNumber) {
+  RaceHeader header;
+  header.meeting = "5";
+  header.course = std::string(kNakayama);
+  header.day = "5";
+  header.race_number = 11;
+  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-06511.jra");
+  EXPECT_EQ(MakeTargetFileName(kQuinellaPrefix, header), "uo-06511.jra");
+  header.course = std::string(kHanshin);
+  header.day = "2";
+  header.race_number = 9;
+  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-09209.jra");
+  header.race_number = 0;
+  EXPECT_EQ(MakeTargetFileName(kQuinellaPrefix, header), "uo-09200.jra");
+  header.course = "    ";
+  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-200.jra");
+  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, RaceHeader{}), "zo-00.jra");
 }
 
 RaceHeader FullHeader() {
@@ -188,6 +144,119 @@ TEST(TargetHeaderTest, FullLengthClassFillsItsField) {
   std::string bytes = TargetHeader(header, "2024-12-24");
   EXPECT_EQ(bytes.substr(59, 24), header.race_class);
   EXPECT_EQ(bytes.substr(83, 45), kHeaderCaption);
+}
+
+TEST(TargetHeaderTest, WrittenInPlaceOverTheStartOfAFile) {
+  RaceHeader header = FullHeader();
+  std::string bytes(200, 'x');
+  PutTargetHeader(bytes, header, "2024-12-24");
+  EXPECT_EQ(bytes.substr(0, 128), TargetHeader(header, "2024-12-24"));
+  EXPECT_EQ(bytes.substr(128), std::string(72, 'x'));
+  // Over bytes that are not spaces, a short field is still filled.
+  header.odds_time = "10";
+  header.race_name = "";
+  std::fill(bytes.begin(), bytes.end(), 'x');
+  PutTargetHeader(bytes, header, "2024-12-24");
+  EXPECT_EQ(bytes.substr(0, 128), TargetHeader(header, "2024-12-24"));
+}
+
+TEST(TargetHeaderTest, DateAndFieldsKeepTheirOffsets) {
+  RaceHeader header = FullHeader();
+  EXPECT_EQ(TargetHeader(header, "1999-01-02").substr(0, 6), "990102");
+  // Fields longer than their place are cut, so the fields after them stay.
+  header.course = "ABCDEF";
+  header.meeting = "56";
+  header.day = "78";
+  std::string bytes = TargetHeader(header, "2024-12-24");
+  ASSERT_EQ(bytes.size(), 128u);
+  EXPECT_EQ(bytes.substr(16, 8), "ABCD57  ");
+  EXPECT_EQ(bytes.substr(24, 2), "11");
+}
+
+TEST(FormatPairFieldTest, NumberScratchMarkOrSpaces) {
+  struct {
+    const char* label;
+    OddsEntry entry;
+    std::string_view picture, scratch;
+    std::string written;
+    bool too_wide;
+  } cases[] = {
+      {"number", {2.5f, "  2.5"}, "###.#", kBracketScratch, "  2.5", false},
+      {"number over the mark",
+       {2.5f, std::string(kBracketScratch)},
+       "###.#",
+       kBracketScratch,
+       "  2.5",
+       false},
+      {"mark",
+       {0, std::string(kBracketScratch)},
+       "###.#",
+       kBracketScratch,
+       std::string(kBracketScratch),
+       false},
+      {"mark, negative number",
+       {-1, std::string(kBracketScratch)},
+       "###.#",
+       kBracketScratch,
+       std::string(kBracketScratch),
+       false},
+      // The 6-byte mark in a 5-byte field, or the 5-byte one in a 6-byte
+      // field, is no mark.
+      {"other mark", {0, std::string(kQuinellaScratch)}, "###.#", kBracketScratch, "     ", false},
+      {"short mark",
+       {0, std::string(kBracketScratch)},
+       "####.#",
+       kQuinellaScratch,
+       "      ",
+       false},
+      {"mark placed otherwise", {0, "\xC4\xD8\xB9\xBC "}, "###.#", kBracketScratch, "     ", false},
+      {"nothing", {0, ""}, "###.#", kBracketScratch, "     ", false},
+      {"blanks", {0, "      "}, "####.#", kQuinellaScratch, "      ", false},
+      {"quinella number", {2.5f, "   2.5"}, "####.#", kQuinellaScratch, "   2.5", false},
+      {"quinella mark",
+       {0, std::string(kQuinellaScratch)},
+       "####.#",
+       kQuinellaScratch,
+       std::string(kQuinellaScratch),
+       false},
+      {"too wide", {1234.5f, "1234.5"}, "###.#", kBracketScratch, " 1235", true},
+      {"too wide quinella", {12345.6f, ""}, "####.#", kQuinellaScratch, " 12346", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<TooWideValue> too_wide;
+    EXPECT_EQ(FormatPairField(c.entry, c.picture, c.scratch, &too_wide), c.written);
+    if (c.too_wide) {
+      ASSERT_EQ(too_wide.size(), 1u);
+      EXPECT_EQ(too_wide[0].value, c.entry.number);
+      EXPECT_EQ(too_wide[0].written, c.written);
+    } else {
+      EXPECT_TRUE(too_wide.empty());
+    }
+    EXPECT_EQ(FormatPairField(c.entry, c.picture, c.scratch, nullptr), c.written);
+    // Written in place: the same bytes and the same report.
+    std::string bytes = "<" + std::string(c.picture.size(), 'x') + ">";
+    std::vector<TooWideValue> put_too_wide;
+    PutPairField(bytes, {1, static_cast<int>(c.picture.size())}, c.entry, c.picture, c.scratch,
+                 &put_too_wide);
+    EXPECT_EQ(bytes, "<" + c.written + ">");
+    EXPECT_EQ(put_too_wide.size(), too_wide.size());
+  }
+}
+
+TEST(PutNumberTest, WritesInPlaceAndNotesATooWideValue) {
+  std::string bytes = "abcdefgh";
+  std::vector<TooWideValue> too_wide;
+  PutNumber(bytes, {2, 2}, "##", 7, &too_wide);
+  EXPECT_EQ(bytes, "ab 7efgh");
+  EXPECT_TRUE(too_wide.empty());
+  PutNumber(bytes, {5, 2}, "##", 123, &too_wide);
+  EXPECT_EQ(bytes, "ab 7e99h");
+  ASSERT_EQ(too_wide.size(), 1u);
+  EXPECT_EQ(too_wide[0].value, 123);
+  EXPECT_EQ(too_wide[0].written, "99");
+  PutNumber(bytes, {0, 2}, "##", 100, nullptr);
+  EXPECT_EQ(bytes, "99 7e99h");
 }
 
 }  // namespace

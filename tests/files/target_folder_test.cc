@@ -1,61 +1,396 @@
-#include "run/target_stream.h"
+#include "files/target_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
-#include "run/file_system.h"
-#include "run/run_error.h"
+#include "base/error.h"
+#include "base/file_system.h"
+#include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
 namespace {
 
-int OpenError(FileSystem& files, const std::string& name) {
-  TargetStream target;
+using Op = MemoryFileSystem::Op;
+using Files = std::map<std::string, std::string>;
+
+// The error number of `step`, 0 when it raised nothing.
+template <typename Step>
+int ErrorOf(Step step, std::string* file = nullptr, int* system_error = nullptr) {
   try {
-    target.Open(files, name);
-    target.Write("new");
-    target.Close();
+    step();
   } catch (const RunError& e) {
+    if (file != nullptr) *file = e.file();
+    if (system_error != nullptr) *system_error = e.system_error();
     return e.error_number();
   }
   return 0;
 }
 
-TEST(TargetStreamTest, ReplacesAnOlderFileOnlyWhenComplete) {
+// Writes one whole file; returns what Complete says.
+bool WriteFile(TargetFolder& target, const std::string& name, const std::string& bytes) {
+  target.Open(name);
+  target.Write(bytes);
+  return target.Complete();
+}
+
+TEST(TargetFolderTest, ReplacesAnOlderFileOnlyWhenCommitted) {
+  MemoryFileSystem files;
+  files.files["zo-06511.jra"] = "older and longer";
+  TargetFolder target(files);
+  target.Open("zo-06511.jra");
+  EXPECT_TRUE(target.is_open());
+  EXPECT_EQ(target.name(), "zo-06511.jra");
+  target.Write("new");
+  target.Write(" bytes");
+  EXPECT_FALSE(target.Complete());
+  EXPECT_FALSE(target.is_open());
+  EXPECT_EQ(target.completed(), 1u);
+  // The bytes wait elsewhere: never half a file under the name, nor a name
+  // that looks like a target file, and one this process can tell its own.
+  EXPECT_EQ(files.files.at("zo-06511.jra"), "older and longer");
+  ASSERT_EQ(files.files.size(), 2u);
+  for (const auto& [name, bytes] : files.files) {
+    if (name == "zo-06511.jra") continue;
+    EXPECT_EQ(name[0], '.') << name;
+    EXPECT_FALSE(name.ends_with(".jra")) << name;
+    long pid = 0;
+    EXPECT_TRUE(TargetFolder::IsTemporaryName(name, &pid)) << name;
+    EXPECT_EQ(pid, ::getpid());
+    EXPECT_EQ(bytes, "new bytes");
+  }
+  EXPECT_EQ(files.OpenDescriptors(), 0u);
+
+  target.CommitCompleted();
+  EXPECT_EQ(target.completed(), 0u);
+  EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "new bytes"}}));
+  EXPECT_EQ(files.Calls(Op::kSyncAll), 1);
+  EXPECT_EQ(files.Calls(Op::kSyncFolder), 1);
+}
+
+TEST(TargetFolderTest, OneSyncForAllCompletedFilesInTheirOrder) {
+  MemoryFileSystem files;
+  files.files["zo-06511.jra"] = "older";
+  TargetFolder target(files);
+  EXPECT_FALSE(WriteFile(target, "zo-06511.jra", "first"));
+  EXPECT_FALSE(WriteFile(target, "uo-06511.jra", "uo"));
+  // The same name again: the later file wins, and Complete tells it.
+  EXPECT_TRUE(WriteFile(target, "zo-06511.jra", "second"));
+  EXPECT_EQ(target.completed(), 3u);
+  EXPECT_EQ(files.files.at("zo-06511.jra"), "older");
+  target.CommitCompleted();
+  EXPECT_EQ(files.files, (Files{{"uo-06511.jra", "uo"}, {"zo-06511.jra", "second"}}));
+  EXPECT_EQ(files.Calls(Op::kSyncAll), 1);
+  EXPECT_EQ(files.Calls(Op::kSyncFolder), 1);
+
+  // Nothing completed: nothing to sync.
+  target.CommitCompleted();
+  EXPECT_EQ(files.Calls(Op::kSyncAll), 1);
+  // A name stays known after the commit.
+  EXPECT_TRUE(WriteFile(target, "uo-06511.jra", "again"));
+  EXPECT_FALSE(WriteFile(target, "zo-06512.jra", "new"));
+  target.CommitCompleted();
+  EXPECT_EQ(files.files.at("uo-06511.jra"), "again");
+  // Another folder knows nothing of this one's files.
+  TargetFolder other(files);
+  EXPECT_FALSE(WriteFile(other, "zo-06511.jra", "other"));
+}
+
+TEST(TargetFolderTest, EmptyFile) {
+  MemoryFileSystem files;
+  TargetFolder target(files);
+  target.Open("zo-06511.jra");
+  target.Complete();
+  target.CommitCompleted();
+  EXPECT_EQ(files.files, (Files{{"zo-06511.jra", ""}}));
+}
+
+TEST(TargetFolderTest, RefusedNames) {
+  MemoryFileSystem files;
+  TargetFolder target(files);
+  for (const char* name : {"a/zo-06511.jra", "a\\zo.jra",
+                           "zo-06\x01"
+                           "11.jra",
+                           "zo\x7F", "", ".", ".."}) {
+    std::string file;
+    EXPECT_EQ(ErrorOf([&] { target.Open(name); }, &file), kBadFileName) << name;
+    EXPECT_EQ(file, name);
+    EXPECT_FALSE(target.is_open());
+  }
+  EXPECT_EQ(files.Calls(Op::kCreateNew), 0);
+  EXPECT_TRUE(files.files.empty());
+}
+
+TEST(TargetFolderTest, AFolderOfTheNameIsRefusedBeforeWriting) {
+  MemoryFileSystem files;
+  files.folders["uo-06511.jra"] = true;
+  TargetFolder target(files);
+  std::string file;
+  EXPECT_EQ(ErrorOf([&] { target.Open("uo-06511.jra"); }, &file), kPathFileAccessError);
+  EXPECT_EQ(file, "uo-06511.jra");
+  EXPECT_EQ(files.Calls(Op::kCreateNew), 0);
+  EXPECT_FALSE(target.is_open());
+}
+
+TEST(TargetFolderTest, SecondOpenWhileOpenIsFileAlreadyOpen) {
+  MemoryFileSystem files;
+  TargetFolder target(files);
+  target.Open("zo-06511.jra");
+  std::string file;
+  EXPECT_EQ(ErrorOf([&] { target.Open("uo-06511.jra"); }, &file), kFileAlreadyOpen);
+  EXPECT_EQ(file, "uo-06511.jra");
+  // The first file goes on.
+  EXPECT_EQ(target.name(), "zo-06511.jra");
+  target.Write("zo");
+  target.Complete();
+  target.CommitCompleted();
+  EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "zo"}}));
+}
+
+TEST(TargetFolderTest, AbandonedAndUncommittedFilesGo) {
+  MemoryFileSystem files;
+  files.files["zo-06511.jra"] = "older";
+  {
+    TargetFolder target(files);
+    target.Open("zo-06511.jra");
+    target.Write("new");
+    target.Abandon();
+    EXPECT_FALSE(target.is_open());
+    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
+    target.Abandon();  // nothing open: nothing happens
+
+    // With the folder go a completed file not yet committed and an
+    // unfinished one.
+    WriteFile(target, "zo-06511.jra", "completed");
+    target.Open("uo-06511.jra");
+    target.Write("unfinished");
+    EXPECT_EQ(files.files.size(), 3u);
+  }
+  EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
+  EXPECT_EQ(files.OpenDescriptors(), 0u);
+}
+
+// A temporary name that is taken is no failure: another one is tried.
+TEST(TargetFolderTest, TakenTemporaryNameIsPassedOver) {
+  MemoryFileSystem files;
+  files.FailAt(Op::kCreateNew, 1, EEXIST);
+  TargetFolder target(files);
+  WriteFile(target, "zo-06511.jra", "new");
+  target.CommitCompleted();
+  EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "new"}}));
+  EXPECT_EQ(files.Calls(Op::kCreateNew), 2);
+}
+
+// While a file is written, whatever fails: the older file stays as it was,
+// no temporary file is left and no descriptor stays open.
+TEST(TargetFolderTest, FailuresWhileWritingLeaveTheOlderFile) {
+  struct {
+    const char* label;
+    Op op;
+    int at;
+    int err;
+    int error_number;
+  } cases[] = {
+      {"create, disk full", Op::kCreateNew, 1, ENOSPC, kDiskFull},
+      {"create, permission", Op::kCreateNew, 1, EACCES, kPermissionDenied},
+      {"first write, disk full", Op::kWrite, 1, ENOSPC, kDiskFull},
+      {"second write, file size limit", Op::kWrite, 2, EFBIG, kDiskFull},
+      {"write, device", Op::kWrite, 1, EIO, kDeviceIoError},
+      {"close, quota", Op::kClose, 1, EDQUOT, kDiskFull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    files.files["zo-06511.jra"] = "older";
+    files.FailAt(c.op, c.at, c.err);
+    TargetFolder target(files);
+    std::string file;
+    int system_error = 0;
+    const int number = ErrorOf(
+        [&] {
+          target.Open("zo-06511.jra");
+          target.Write("first part, ");
+          target.Write("second part");
+          target.Complete();
+        },
+        &file, &system_error);
+    EXPECT_EQ(number, c.error_number);
+    EXPECT_EQ(file, "zo-06511.jra");
+    EXPECT_EQ(system_error, c.err);
+    EXPECT_FALSE(target.is_open());
+    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
+
+    // The folder goes on with the next file.
+    WriteFile(target, "uo-06511.jra", "next");
+    target.CommitCompleted();
+    EXPECT_EQ(files.files, (Files{{"uo-06511.jra", "next"}, {"zo-06511.jra", "older"}}));
+  }
+}
+
+// A failing commit: the files renamed before the failure have their new
+// bytes, the others keep their older files; no temporary file is left.
+TEST(TargetFolderTest, FailuresWhileCommitting) {
+  struct {
+    const char* label;
+    Op op;
+    int at;
+    int err;
+    int error_number;
+    const char* file;  // named by the error
+    Files after;
+  } cases[] = {
+      {"sync",
+       Op::kSyncAll,
+       1,
+       EIO,
+       kDeviceIoError,
+       "zo-06511.jra",
+       {{"zo-06511.jra", "older zo"}, {"uo-06511.jra", "older uo"}}},
+      {"first rename",
+       Op::kRename,
+       1,
+       EACCES,
+       kPermissionDenied,
+       "zo-06511.jra",
+       {{"zo-06511.jra", "older zo"}, {"uo-06511.jra", "older uo"}}},
+      {"second rename",
+       Op::kRename,
+       2,
+       ENOSPC,
+       kDiskFull,
+       "uo-06511.jra",
+       {{"zo-06511.jra", "new zo"}, {"uo-06511.jra", "older uo"}}},
+      {"folder sync",
+       Op::kSyncFolder,
+       1,
+       EIO,
+       kDeviceIoError,
+       "zo-06512.jra",
+       {{"zo-06511.jra", "new zo"}, {"uo-06511.jra", "new uo"}, {"zo-06512.jra", "new zo 12"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MemoryFileSystem files;
+    files.files["zo-06511.jra"] = "older zo";
+    files.files["uo-06511.jra"] = "older uo";
+    TargetFolder target(files);
+    WriteFile(target, "zo-06511.jra", "new zo");
+    WriteFile(target, "uo-06511.jra", "new uo");
+    WriteFile(target, "zo-06512.jra", "new zo 12");
+    files.FailAt(c.op, c.at, c.err);
+    std::string file;
+    int system_error = 0;
+    EXPECT_EQ(ErrorOf([&] { target.CommitCompleted(); }, &file, &system_error), c.error_number);
+    EXPECT_EQ(file, c.file);
+    EXPECT_EQ(system_error, c.err);
+    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(files.files, c.after);
+  }
+}
+
+TEST(TargetFolderTest, IsTemporaryName) {
+  struct {
+    const char* name;
+    bool temporary;
+    long pid;
+  } cases[] = {
+      {".zo-06511.jra.part123-0", true, 123},
+      {".uo-06511.jra.part4567-12", true, 4567},
+      {".x.part1-2", true, 1},
+      {"zo-06511.jra.part123-0", false, 0},   // not hidden
+      {".zo-06511.jra.part123", false, 0},    // no counter
+      {".zo-06511.jra.part123-", false, 0},   // an empty counter
+      {".zo-06511.jra.part-0", false, 0},     // no process
+      {".zo-06511.jra.part12a-0", false, 0},  // not a number
+      {".zo-06511.jra.part12-0x", false, 0},
+      {".part12-0", false, 0},  // no name before the mark
+      {".zo-06511.jra", false, 0},
+      {".zo-06511.jra.part1234567890123456789-0", false, 0},  // no process has such a number
+  };
+  for (const auto& c : cases) {
+    long pid = 0;
+    EXPECT_EQ(TargetFolder::IsTemporaryName(c.name, &pid), c.temporary) << c.name;
+    if (c.temporary) {
+      EXPECT_EQ(pid, c.pid) << c.name;
+    }
+  }
+}
+
+// A process that has ended: its number.
+long EndedProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(TargetFolderTest, LeftoversOfEndedRunsAreRemoved) {
+  const long ended = EndedProcess();
+  const std::string ended_temp = ".zo-06511.jra.part" + std::to_string(ended) + "-0";
+  const std::string own_temp = ".zo-06511.jra.part" + std::to_string(::getpid()) + "-0";
+  const std::string parent_temp = ".zo-06511.jra.part" + std::to_string(::getppid()) + "-3";
+  MemoryFileSystem files;
+  files.files = {{ended_temp, "left"},      {own_temp, "own"},
+                 {parent_temp, "running"},  {".zo-06511.jra.part0-0", "no process"},
+                 {"zo-06511.jra", "older"}, {".hidden", "user's"}};
+  TargetFolder target(files);
+  EXPECT_EQ(files.files, (Files{{own_temp, "own"},
+                                {parent_temp, "running"},
+                                {".zo-06511.jra.part0-0", "no process"},
+                                {"zo-06511.jra", "older"},
+                                {".hidden", "user's"}}));
+}
+
+// The real file system, in a folder of its own.
+TEST(TargetFolderTest, RealFolderReplacesAnOlderFile) {
   ScratchFolder folder;
   PosixFileSystem files;
-  folder.WriteFile("zo-06511.jra", "older and longer");
-  TargetStream target;
-  target.Open(files, "zo-06511.jra");
-  target.Write("new");
-  EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "older and longer");
-  target.Close();
+  folder.WriteFile("zo-06511.jra", std::string(2000, 'x'));
+  const std::string leftover = ".zo-06511.jra.part" + std::to_string(EndedProcess()) + "-0";
+  folder.WriteFile(leftover, "left");
+  TargetFolder target(files);
+  EXPECT_FALSE(folder.Exists(leftover));
+  WriteFile(target, "zo-06511.jra", "new");
+  EXPECT_EQ(folder.ReadFile("zo-06511.jra"), std::string(2000, 'x'));
+  target.CommitCompleted();
   EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "new");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"zo-06511.jra"});
 }
 
-TEST(TargetStreamTest, AFolderOfTheNameIsRefusedBeforeWriting) {
+// A folder of the name is refused before anything is written; one made
+// while the conversion runs fails the commit, which leaves no file behind.
+TEST(TargetFolderTest, RealFolderOfTheName) {
   ScratchFolder folder;
   PosixFileSystem files;
   std::filesystem::create_directory(folder.path() / "uo-06511.jra");
-  TargetStream target;
-  try {
-    target.Open(files, "uo-06511.jra");
-    FAIL() << "opened";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.error_number(), kPathFileAccessError);
-  }
+  TargetFolder target(files);
+  EXPECT_EQ(ErrorOf([&] { target.Open("uo-06511.jra"); }), kPathFileAccessError);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"uo-06511.jra"});
+
+  WriteFile(target, "zo-06511.jra", "new");
+  std::filesystem::create_directory(folder.path() / "zo-06511.jra");
+  std::string file;
+  EXPECT_EQ(ErrorOf([&] { target.CommitCompleted(); }, &file), kPathFileAccessError);
+  EXPECT_EQ(file, "zo-06511.jra");
+  EXPECT_EQ(folder.Names(), (std::vector<std::string>{"uo-06511.jra", "zo-06511.jra"}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "zo-06511.jra"));
 }
 
 // A file the user may not write stays as it is: permission denied, as when
 // the file itself would be opened for writing. Permissions do not bind root,
 // so the check runs as an unprivileged user in a child.
-TEST(TargetStreamTest, AReadOnlyFileIsPermissionDenied) {
+TEST(TargetFolderTest, RealReadOnlyFileIsPermissionDenied) {
   ScratchFolder folder;
   folder.WriteFile("zo-06511.jra", "read only");
   std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
@@ -65,7 +400,11 @@ TEST(TargetStreamTest, AReadOnlyFileIsPermissionDenied) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     PosixFileSystem files;
-    ::_exit(OpenError(files, "zo-06511.jra"));
+    TargetFolder target(files);
+    ::_exit(ErrorOf([&] {
+      WriteFile(target, "zo-06511.jra", "new");
+      target.CommitCompleted();
+    }));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -73,21 +412,6 @@ TEST(TargetStreamTest, AReadOnlyFileIsPermissionDenied) {
   EXPECT_EQ(WEXITSTATUS(status), kPermissionDenied);
   EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "read only");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"zo-06511.jra"});
-}
-
-TEST(TargetStreamTest, SecondOpenWhileOpenIsFileAlreadyOpen) {
-  ScratchFolder folder;
-  PosixFileSystem files;
-  TargetStream target;
-  target.Open(files, "zo-06511.jra");
-  try {
-    target.Open(files, "uo-06511.jra");
-    FAIL() << "opened twice";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.error_number(), kFileAlreadyOpen);
-  }
-  target.Abandon();
-  EXPECT_TRUE(folder.Names().empty());
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
-#include "run/run_error.h"
+#include "base/error.h"
 
 namespace torvik2pat {
 namespace {
@@ -79,6 +82,63 @@ TEST(LeadingNumberRounding, DecimalGoesToDoubleThenToSingle) {
   // then rounds to the even float, 1.
   EXPECT_NE(ParseLeadingNumber(text), direct_nearest);
   EXPECT_EQ(ParseLeadingNumber(text), 1.0f);
+}
+
+// Decimals of every length and scale against the C library's correctly
+// rounded conversion to double, then to single precision.
+TEST(LeadingNumberRounding, AgreesWithTheCorrectlyRoundedDecimalValue) {
+  std::mt19937 random(1224);
+  auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 100000; ++i) {
+    std::string digits;
+    const int length = pick(1, 22);
+    for (int d = 0; d < length; ++d) digits += static_cast<char>('0' + pick(0, 9));
+    std::string text = digits;
+    if (pick(0, 1) == 1) text.insert(static_cast<size_t>(pick(0, length)), ".");
+    if (pick(0, 2) > 0) text += "E" + std::to_string(pick(-24, 14));
+    if (pick(0, 3) == 0) text.insert(0, "-");
+    const double exact = std::strtod(text.c_str(), nullptr);
+    const float expected = exact == 0 ? 0.0f : static_cast<float>(exact);
+    // Subnormal results have a test of their own, below.
+    if (expected != 0 && std::fabs(expected) < FLT_MIN) continue;
+    const float got = ParseLeadingNumber(text);
+    if (std::memcmp(&got, &expected, sizeof got) != 0 && ++mismatches <= 10) {
+      ADD_FAILURE() << text << " gave " << std::hexfloat << got << ", expected " << expected;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Where rounding twice matters: decimals within a few double steps of the
+// midpoint between two floats, written with 15, 17 and 19 digits.
+TEST(LeadingNumberRounding, NearTheMidpointsBetweenFloats) {
+  std::mt19937 random(2130);
+  std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+  std::uniform_int_distribution<int> scale(-13, 126);
+  int mismatches = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const float low = std::ldexp(mantissa(random), scale(random));
+    const float high = std::nextafter(low, std::numeric_limits<float>::infinity());
+    if (std::isinf(high)) continue;
+    const double middle = (static_cast<double>(low) + static_cast<double>(high)) / 2;
+    const double step = std::nextafter(middle, 1e300) - middle;
+    for (long double offset : {-0.6L, 0.0L, 0.6L}) {
+      for (int precision : {14, 16, 18}) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*Le", precision,
+                      static_cast<long double>(middle) + offset * step);
+        const float expected = static_cast<float>(std::strtod(text, nullptr));
+        const float got = ParseLeadingNumber(text);
+        if (got != expected && ++mismatches <= 10) {
+          ADD_FAILURE() << text << " gave " << std::hexfloat << got << ", expected " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(LeadingNumberRounding, SubnormalValuesAreKeptTinyOnesBecomeZero) {

@@ -1,34 +1,14 @@
-#include "run/race_header.h"
+#include "odds/race_header.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/console.h"
-#include "run/fields.h"
 #include "base/texts.h"
-#include "run/screen_texts.h"
 #include "support/source_lines.h"
 
 namespace torvik2pat {
 namespace {
-
-TEST(FindTextTest, FirstBytePositionOrZero) {
-  struct {
-    std::string text, pattern;
-    int expected;
-  } cases[] = {
-      {"abc", "b", 2},
-      {"abcabc", "c", 3},
-      {"abc", "x", 0},
-      {"", "a", 0},
-      {"a-\x82\x50-", std::string(kBlockMarker), 2},
-      // Bytes, not characters: "Ｒ" found across two other characters, on the
-      // second byte of the first one ("ｂＲ" ... here "\x82\x82\x71").
-      {"\x82\x82\x71", std::string(kRaceMark), 2},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FindText(c.text, c.pattern), c.expected) << c.text;
-}
 
 TEST(IsRaceHeaderLineTest, FirstRAtByteEighteen) {
   const std::string r(kRaceMark);
@@ -100,32 +80,12 @@ TEST(CutRaceHeaderTest, ShortLinesCutShortAndNeedNoSuffix) {
   EXPECT_EQ(shortest.odds_time, "");
 }
 
-TEST(BannerTest, TextAndColour) {
-  RaceHeader h;
-  h.meeting = "3";
-  h.course = kTokyo;
-  h.day = "5";
-  h.race_number = 11;
-  // 「第3回東京5日目 11 R」
-  EXPECT_EQ(BannerText(h),
-            "\x81\x75\x91\xE6"
-            "3\x89\xF1\x93\x8C\x8B\x9E"
-            "5\x93\xFA\x96\xDA 11 R\x81\x76");
-  h.race_number = 9;
-  EXPECT_NE(BannerText(h).find("\xDA  9 R"), std::string::npos);
-  h.race_number = 0;
-  EXPECT_NE(BannerText(h).find("\xDA  0 R"), std::string::npos);
-  h.race_number = 2.5f;
-  EXPECT_NE(BannerText(h).find("\xDA  3 R"), std::string::npos);
-
-  struct {
-    std::string_view course;
-    int color;
-  } colours[] = {{kNakayama, kYellow},  {kTokyo, kYellow}, {kNiigata, kYellow},
-                 {kFukushima, kYellow}, {kHanshin, kCyan}, {kKyoto, kCyan},
-                 {kKokura, kCyan},      {kChukyo, kCyan},  {kSapporo, kGreen},
-                 {kHakodate, kGreen},   {"    ", kGreen}};
-  for (const auto& c : colours) EXPECT_EQ(BannerColor(c.course), c.color);
+TEST(CutRaceHeaderTest, RaceNumberIsBytes16And17Only) {
+  RaceHeaderFields f;
+  f.race_number = " 2";
+  std::string line = MakeRaceHeaderLine(f);
+  PutField(line, 14, "71");  // digits right before the field
+  EXPECT_EQ(CutRaceHeader(line).race_number, 2.0f);
 }
 
 }  // namespace

@@ -1,24 +1,93 @@
-#include "run/source_reader.h"
+#include "odds/source_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "run/file_system.h"
-#include "run/run_error.h"
+#include "base/error.h"
+#include "base/file_system.h"
+#include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
 namespace {
 
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  SourceReader reader;
-  reader.OpenBytes(bytes);
+// The reader takes its source in pieces of this many bytes.
+constexpr size_t kPiece = size_t{64} << 10;
+
+// Bytes handed out at most `chunk` at a time, as a pipe or a slow device
+// gives them; one that cannot rewind answers ESPIPE as a pipe does.
+class ChunkedInput : public ByteInput {
+ public:
+  ChunkedInput(std::string bytes, size_t chunk, bool can_rewind)
+      : bytes_(std::move(bytes)), chunk_(chunk), can_rewind_(can_rewind) {}
+
+  int Read(char* buffer, size_t size, size_t* got) override {
+    *got = std::min({size, chunk_, bytes_.size() - at_});
+    std::memcpy(buffer, bytes_.data() + at_, *got);
+    at_ += *got;
+    return 0;
+  }
+  int Rewind() override {
+    if (!can_rewind_) return ESPIPE;
+    at_ = 0;
+    return 0;
+  }
+
+ private:
+  std::string bytes_;
+  size_t chunk_;
+  bool can_rewind_;
+  size_t at_ = 0;
+};
+
+enum class Input { kBytes, kByteByByte, kPipe, kPipeByteByByte };
+
+SourceReader MakeReader(Input input, std::string bytes) {
+  switch (input) {
+    case Input::kBytes:
+      return SourceReader::FromBytes(std::move(bytes), "nif1224.jra");
+    case Input::kByteByByte:
+      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), 1, true), "nif1224.jra");
+    case Input::kPipe:
+      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), kPiece, false),
+                          "nif1224.jra");
+    case Input::kPipeByteByByte:
+      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), 1, false),
+                          "nif1224.jra");
+  }
+  return SourceReader::FromBytes("");
+}
+
+std::vector<std::string> LinesOf(SourceReader reader) {
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
   return lines;
 }
+
+const char* InputName(Input input) {
+  switch (input) {
+    case Input::kBytes:
+      return "Bytes";
+    case Input::kByteByByte:
+      return "ByteByByte";
+    case Input::kPipe:
+      return "Pipe";
+    case Input::kPipeByteByByte:
+      return "PipeByteByByte";
+  }
+  return "";
+}
+
+constexpr Input kInputs[] = {Input::kBytes, Input::kByteByByte, Input::kPipe,
+                             Input::kPipeByteByByte};
 
 struct LineCase {
   const char* name;
@@ -26,81 +95,327 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-class LineRulesTest : public testing::TestWithParam<LineCase> {};
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Input input, std::ostream* os) { *os << InputName(input); }
 
-TEST_P(LineRulesTest, SplitsLines) { EXPECT_EQ(LinesOf(GetParam().bytes), GetParam().lines); }
+// Sources with a CR: the DOS line rules.
+const LineCase kCrCases[] = {
+    {"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
+    {"CrOnly", "ab\rcd\r", {"ab", "cd"}},
+    {"LastLineWithoutEnd", "ab\r\ncd", {"ab", "cd"}},
+    {"EmptyLinesOfCrLf", "\r\n\r\nx\r\n", {"", "", "x"}},
+    {"CrFirst", "\ra", {"", "a"}},
+    {"BareLfStaysInLine", "a\nb\r\n", {"a\nb"}},
+    {"CrRightAfterLfOfTheLineStays", "a\n\rb\r\n", {"a\n\rb"}},
+    {"LoneLfLine", "\n\r", {"\n\r"}},
+    {"OnlyOneLfBelongsToTheEnd", "a\r\n\nb\r", {"a", "\nb"}},
+    // The LF before this CR ended the line before: the CR ends a line.
+    {"CrAfterTheEndingLfEndsALine", "a\r\n\rb\r", {"a", "", "b"}},
+    {"CrCrLf", "a\r\r\n", {"a", ""}},
+    {"LfCrLfInALine", "a\n\r\nb\r", {"a\n\r\nb"}},
+    {"NulDropped", std::string("a\0b\r\n", 5), {"ab"}},
+    {"NulDroppedBeforeLookingAround", std::string("a\n\0\rb\r", 6), {"a\n\rb"}},
+    {"NulBetweenCrAndLf", std::string("a\r\0\nb\r", 6), {"a", "b"}},
+    {"NulsOnlyLine", std::string("\0\0\r\nb\r", 6), {"", "b"}},
+    {"CtrlZEndsTheFile",
+     "a\r\nb\x1A"
+     "c\r\n",
+     {"a", "b"}},
+    {"CtrlZRightAfterCr", "a\r\x1A\n", {"a"}},
+    {"EmptyFile", "", {}},
+    {"CtrlZFirst",
+     "\x1A"
+     "a\r\n",
+     {}},
+    {"ShiftJisBytesKept", "\x82\x71\x0D\x0A", {"\x82\x71"}},
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineRulesTest,
-    testing::Values(LineCase{"CrLf", "ab\r\ncd\r\n", {"ab", "cd"}},
-                    LineCase{"CrOnly", "ab\rcd\r", {"ab", "cd"}},
-                    LineCase{"LastLineWithoutEnd", "ab\r\ncd", {"ab", "cd"}},
-                    LineCase{"EmptyLinesOfCrLf", "\r\n\r\nx\r\n", {"", "", "x"}},
-                    LineCase{"BareLfStaysInLine", "a\nb\r\n", {"a\nb"}},
-                    LineCase{"CrRightAfterLfOfTheLineStays", "a\n\rb\r\n", {"a\n\rb"}},
-                    LineCase{"LoneLfLine", "\n\r", {"\n\r"}},
-                    LineCase{"OnlyOneLfBelongsToTheEnd", "a\r\n\nb\r", {"a", "\nb"}},
-                    LineCase{"CrCrLf", "a\r\r\n", {"a", ""}},
-                    LineCase{"NulDropped", std::string("a\0b\r\n", 5), {"ab"}},
-                    LineCase{
-                        "NulDroppedBeforeLookingAround", std::string("a\n\0\rb\r", 6), {"a\n\rb"}},
-                    LineCase{"NulBetweenCrAndLf", std::string("a\r\0\nb\r", 6), {"a", "b"}},
-                    LineCase{"CtrlZEndsTheFile",
-                             "a\r\nb\x1A"
-                             "c\r\n",
-                             {"a", "b"}},
-                    LineCase{"EmptyFile", "", {}},
-                    LineCase{"CtrlZFirst",
-                             "\x1A"
-                             "a\r\n",
-                             {}},
-                    LineCase{"ShiftJisBytesKept", "\x82\x71\x0D\x0A", {"\x82\x71"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Sources without a CR before their end: lines end at LF.
+const LineCase kLfCases[] = {
+    {"LfLines", "ab\ncd\n", {"ab", "cd"}},
+    {"LastLineWithoutEnd", "ab\ncd", {"ab", "cd"}},
+    {"EmptyLines", "\n\nx\n", {"", "", "x"}},
+    {"NoLineEndAtAll", "abc", {"abc"}},
+    {"NulDropped", std::string("a\0b\n\0\nc", 7), {"ab", "", "c"}},
+    {"NulsAroundLf", std::string("a\0\n\0b", 5), {"a", "b"}},
+    // A CR after the end of the source does not count.
+    {"CrAfterCtrlZ", "a\nb\x1A\r\n", {"a", "b"}},
+    {"CtrlZFirst", "\x1A\r\n", {}},
+    {"OnlyNuls", std::string("\0\0\0", 3), {}},
+    {"ShiftJisBytesKept", "\x82\x71\n\x93\x8C", {"\x82\x71", "\x93\x8C"}},
+};
+
+class LineRulesTest : public testing::TestWithParam<std::tuple<LineCase, Input>> {};
+
+TEST_P(LineRulesTest, SplitsLines) {
+  const auto& [c, input] = GetParam();
+  EXPECT_EQ(LinesOf(MakeReader(input, c.bytes)), c.lines);
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<LineCase, Input>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" + InputName(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cr, LineRulesTest,
+                         testing::Combine(testing::ValuesIn(kCrCases), testing::ValuesIn(kInputs)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(LfOnly, LineRulesTest,
+                         testing::Combine(testing::ValuesIn(kLfCases), testing::ValuesIn(kInputs)),
+                         CaseName);
+
+// Line ends where one piece of the source ends and the next begins.
+const LineCase kPieceCases[] = {
+    // CR the last byte of the first piece, its LF the first of the next.
+    {"CrLfSplit", std::string(kPiece - 1, 'a') + "\r\nb\r\n", {std::string(kPiece - 1, 'a'), "b"}},
+    // LF the last byte of a piece and the CR after it the first of the
+    // next: the CR follows a LF of its line and stays.
+    {"LfCrSplit",
+     std::string(kPiece - 1, 'a') + "\n\rb\r",
+     {std::string(kPiece - 1, 'a') + "\n\rb"}},
+    // NULs between CR and LF fill the rest of the piece and the whole next
+    // one.
+    {"NulsBetweenCrAndLfOverTwoPieces",
+     std::string(kPiece - 2, 'a') + "\r" + std::string(kPiece + 1, '\0') + "\nb\r",
+     {std::string(kPiece - 2, 'a'), "b"}},
+    {"CrThenCtrlZInTheNextPiece",
+     std::string(kPiece - 1, 'a') + "\r\x1A"
+                                    "c\r\n",
+     {std::string(kPiece - 1, 'a')}},
+    {"LineOverThreePieces",
+     "x\r\n" + std::string(3 * kPiece, 'm') + "\r\ny",
+     {"x", std::string(3 * kPiece, 'm'), "y"}},
+    // The only CR stands in the third piece: LFs before it stay in the line.
+    {"FirstCrInALaterPiece",
+     "a\n" + std::string(2 * kPiece, 'b') + "\r" + "c\n",
+     {"a\n" + std::string(2 * kPiece, 'b'), "c\n"}},
+    // A CR in a later piece, but after the Ctrl-Z: lines end at LF.
+    {"CrAfterCtrlZInALaterPiece", "a\nb\n\x1A" + std::string(2 * kPiece, 'z') + "\r\n", {"a", "b"}},
+    {"LfSplit", std::string(kPiece - 1, 'a') + "\nb", {std::string(kPiece - 1, 'a'), "b"}},
+    // Many short lines: what earlier lines took is dropped as the reader goes.
+    {"ManyLines",
+     [] {
+       std::string bytes;
+       for (int i = 0; i < 40000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+       return bytes;
+     }(),
+     [] {
+       std::vector<std::string> lines;
+       for (int i = 0; i < 40000; ++i) lines.push_back("line " + std::to_string(i));
+       return lines;
+     }()},
+};
+
+class PieceBoundaryTest : public testing::TestWithParam<std::tuple<LineCase, Input>> {};
+
+TEST_P(PieceBoundaryTest, SplitsLines) {
+  const auto& [c, input] = GetParam();
+  std::vector<std::string> lines = LinesOf(MakeReader(input, c.bytes));
+  ASSERT_EQ(lines.size(), c.lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    // Not the whole long lines on failure: their size and where they differ.
+    EXPECT_EQ(lines[i].size(), c.lines[i].size()) << "line " << i + 1;
+    EXPECT_TRUE(lines[i] == c.lines[i]) << "line " << i + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, PieceBoundaryTest,
+                         testing::Combine(testing::ValuesIn(kPieceCases),
+                                          testing::Values(Input::kBytes, Input::kPipe)),
+                         CaseName);
+
+TEST(SourceReaderTest, LineNumberCountsTheLinesRead) {
+  SourceReader reader = SourceReader::FromBytes("a\r\nb\r\n\r\nd", "nif1224.jra");
+  EXPECT_EQ(reader.line_number(), 0);
+  EXPECT_FALSE(reader.AtEnd());
+  EXPECT_EQ(reader.line_number(), 0);
+  EXPECT_EQ(reader.ReadLine(), "a");
+  EXPECT_EQ(reader.line_number(), 1);
+  EXPECT_EQ(reader.ReadLine(), "b");
+  EXPECT_EQ(reader.ReadLine(), "");
+  EXPECT_EQ(reader.line_number(), 3);
+  EXPECT_EQ(reader.ReadLine(), "d");
+  EXPECT_EQ(reader.line_number(), 4);
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(reader.line_number(), 4);
+  EXPECT_EQ(reader.name(), "nif1224.jra");
+}
 
 TEST(SourceReaderTest, ReadingPastTheEndIsErrorSixtyTwo) {
-  SourceReader reader;
-  reader.OpenBytes("only\r\n");
-  EXPECT_EQ(reader.ReadLine(), "only");
-  ASSERT_TRUE(reader.AtEnd());
+  for (const char* bytes : {"only\r\n", "only\n",
+                            "only\r\n\x1A"
+                            "more\r\n"}) {
+    SourceReader reader = SourceReader::FromBytes(bytes, "nif1224.jra");
+    EXPECT_EQ(reader.ReadLine(), "only");
+    ASSERT_TRUE(reader.AtEnd());
+    try {
+      reader.ReadLine();
+      ADD_FAILURE() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.error_number(), kInputPastEnd);
+      EXPECT_EQ(e.file(), "nif1224.jra");
+    }
+    EXPECT_EQ(reader.line_number(), 1);
+  }
+  SourceReader empty = SourceReader::FromBytes("");
   try {
-    reader.ReadLine();
-    FAIL() << "no error";
+    empty.ReadLine();
+    ADD_FAILURE() << "no error";
   } catch (const RunError& e) {
     EXPECT_EQ(e.error_number(), kInputPastEnd);
   }
 }
 
-int OpenError(const std::string& name) {
-  PosixFileSystem files;
-  SourceReader reader;
-  try {
-    reader.Open(files, name);
-  } catch (const RunError& e) {
-    return e.error_number();
+// `count` times the byte `fill`, then `end`, and again for every part:
+// sources of any size without holding their bytes.
+class GeneratedInput : public ByteInput {
+ public:
+  struct Part {
+    size_t count;
+    char fill;
+    std::string end;
+  };
+  explicit GeneratedInput(std::vector<Part> parts) : parts_(std::move(parts)) {}
+
+  int Read(char* buffer, size_t size, size_t* got) override {
+    *got = 0;
+    while (*got < size && part_ < parts_.size()) {
+      const Part& part = parts_[part_];
+      size_t take = 0;
+      if (at_ < part.count) {
+        take = std::min(size - *got, part.count - at_);
+        std::memset(buffer + *got, part.fill, take);
+      } else {
+        const size_t in_end = at_ - part.count;
+        take = std::min(size - *got, part.end.size() - in_end);
+        std::memcpy(buffer + *got, part.end.data() + in_end, take);
+      }
+      *got += take;
+      at_ += take;
+      if (at_ == part.count + part.end.size()) {
+        ++part_;
+        at_ = 0;
+      }
+    }
+    return 0;
   }
-  return 0;
+  int Rewind() override {
+    part_ = 0;
+    at_ = 0;
+    return 0;
+  }
+
+ private:
+  std::vector<Part> parts_;
+  size_t part_ = 0;
+  size_t at_ = 0;
+};
+
+TEST(SourceReaderTest, LineLongerThanTheLimitIsErrorSeven) {
+  SourceReader reader(std::make_unique<GeneratedInput>(std::vector<GeneratedInput::Part>{
+                          {kMaxLineBytes, 'x', "\r\n"}, {kMaxLineBytes + 1, 'y', "\r\n"}}),
+                      "nif1224.jra");
+  EXPECT_EQ(reader.ReadLine().size(), kMaxLineBytes);
+  try {
+    reader.ReadLine();
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.error_number(), kOutOfMemory);
+    EXPECT_EQ(e.file(), "nif1224.jra");
+    EXPECT_EQ(e.line(), 2);
+  }
 }
 
-TEST(SourceReaderTest, OpensTheNameOrItsCaseVariant) {
+// Fails the `at`-th read (from 1) with `err`.
+class FailingInput : public ByteInput {
+ public:
+  FailingInput(std::string bytes, int at, int err) : bytes_(std::move(bytes)), at_(at), err_(err) {}
+  int Read(char* buffer, size_t size, size_t* got) override {
+    if (++reads_ == at_) return err_;
+    *got = std::min({size, size_t{4}, bytes_.size() - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, *got);
+    pos_ += *got;
+    return 0;
+  }
+  int Rewind() override { return ESPIPE; }
+
+ private:
+  std::string bytes_;
+  int at_, err_, reads_ = 0;
+  size_t pos_ = 0;
+};
+
+TEST(SourceReaderTest, FailingReadIsTheNumberOfItsErrno) {
+  // The first read fails while AtEnd looks; a later one inside a line.
+  for (int at : {1, 3}) {
+    SourceReader reader(std::make_unique<FailingInput>("ab\r\ncdefgh\r\n", at, EIO), "nif1224.jra");
+    try {
+      while (!reader.AtEnd()) reader.ReadLine();
+      ADD_FAILURE() << "no error " << at;
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.error_number(), kDeviceIoError) << at;
+      EXPECT_EQ(e.system_error(), EIO) << at;
+      EXPECT_EQ(e.file(), "nif1224.jra") << at;
+    }
+  }
+}
+
+TEST(FileInputTest, ReadsThroughTheFileSystemAndClosesItsDescriptor) {
+  MemoryFileSystem files;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "row " + std::to_string(i) + "\n";
+  files.files["nif1224.jra"] = bytes;
+  int fd = -1;
+  ASSERT_EQ(files.OpenRead("nif1224.jra", &fd), 0);
+  {
+    SourceReader reader(std::make_unique<FileInput>(files, fd), "nif1224.jra");
+    std::vector<std::string> lines = LinesOf(std::move(reader));
+    ASSERT_EQ(lines.size(), 20000u);
+    EXPECT_EQ(lines.front(), "row 0");
+    EXPECT_EQ(lines.back(), "row 19999");
+  }
+  EXPECT_EQ(files.OpenDescriptors(), 0u);
+
+  ASSERT_EQ(files.OpenRead("nif1224.jra", &fd), 0);
+  { FileInput kept(files, fd, /*close_fd=*/false); }
+  EXPECT_EQ(files.OpenDescriptors(), 1u);
+  files.Close(fd);
+
+  files.FailAt(MemoryFileSystem::Op::kRead, 1, EIO);
+  ASSERT_EQ(files.OpenRead("nif1224.jra", &fd), 0);
+  SourceReader failing(std::make_unique<FileInput>(files, fd), "nif1224.jra");
+  try {
+    failing.AtEnd();
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.error_number(), kDeviceIoError);
+    EXPECT_EQ(e.file(), "nif1224.jra");
+  }
+}
+
+// The real file system: a file is looked through and read again from its
+// start; a pipe cannot go back and is held until its first CR.
+TEST(FileInputTest, RealFileAndPipe) {
   ScratchFolder folder;
-  folder.WriteFile("NIF1224.JRA", "upper\r\n");
+  const std::string lf_source = "a\n" + std::string(kPiece, 'b') + "\nc";
+  folder.WriteFile("nif1224.jra", lf_source);
   PosixFileSystem files;
-  SourceReader reader;
-  reader.Open(files, "nif1224.jra");
-  EXPECT_EQ(reader.ReadLine(), "upper");
+  int fd = -1;
+  ASSERT_EQ(files.OpenRead("nif1224.jra", &fd), 0);
+  EXPECT_EQ(LinesOf(SourceReader(std::make_unique<FileInput>(files, fd), "nif1224.jra")),
+            (std::vector<std::string>{"a", std::string(kPiece, 'b'), "c"}));
 
-  folder.WriteFile("nif1224.jra", "exact\r\n");
-  reader.Open(files, "nif1224.jra");
-  EXPECT_EQ(reader.ReadLine(), "exact");
-}
-
-TEST(SourceReaderTest, OpenErrors) {
-  ScratchFolder folder;
-  std::filesystem::create_directory(folder.path() / "nif0101.jra");
-  EXPECT_EQ(OpenError("nif9999.jra"), kFileNotFound);
-  EXPECT_EQ(OpenError("nif0101.jra"), kPathFileAccessError);
-  for (const char* name : {"nif../x.jra", "nif\\x.jra", "nif\x01.jra", "nif\x7F.jra"}) {
-    EXPECT_EQ(OpenError(name), kBadFileName) << name;
+  for (const std::string bytes : {"a\nb\r\nc\r", "a\nb\n"}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(ends[1]);
+    std::vector<std::string> lines =
+        LinesOf(SourceReader(std::make_unique<FileInput>(files, ends[0]), "-"));
+    if (bytes.find('\r') != std::string::npos) {
+      EXPECT_EQ(lines, (std::vector<std::string>{"a\nb", "c"}));
+    } else {
+      EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
+    }
   }
 }
 

@@ -1,0 +1,77 @@
+#include "base/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "support/memory_file_system.h"
+#include "support/scratch_folder.h"
+
+namespace torvik2pat {
+namespace {
+
+TEST(IsPlainFileNameTest, NoPathsNoControlBytes) {
+  for (const char* name : {"nif1224.jra", "zo-06511.jra", "a b", ".hidden", "\x93\x8C.jra"}) {
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "nif../x.jra", "a/b", "/x", "nif\\x.jra", "nif\x01.jra",
+                           "nif\x1F", "nif\x7F.jra", "a\tb", "a\rb", "a\nb"}) {
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+  }
+}
+
+// Reads the whole file through its descriptor.
+std::string ReadAll(FileSystem& files, int fd) {
+  std::string bytes;
+  char buffer[64];
+  size_t got = 0;
+  while (files.Read(fd, buffer, sizeof buffer, &got) == 0 && got > 0) bytes.append(buffer, got);
+  return bytes;
+}
+
+TEST(OpenIgnoringCaseTest, TheNameItselfFirstThenTheFirstCaseVariant) {
+  MemoryFileSystem files;
+  files.files["nif1224.jra"] = "exact";
+  files.files["NIF1224.JRA"] = "upper";
+  files.files["Nif1224.jra"] = "capital";
+  int fd = -1;
+  std::string opened;
+  ASSERT_EQ(OpenIgnoringCase(files, "nif1224.jra", &fd, &opened), 0);
+  EXPECT_EQ(opened, "nif1224.jra");
+  EXPECT_EQ(ReadAll(files, fd), "exact");
+  files.Close(fd);
+
+  files.files.erase("nif1224.jra");
+  ASSERT_EQ(OpenIgnoringCase(files, "nif1224.jra", &fd, &opened), 0);
+  EXPECT_EQ(opened, "NIF1224.JRA");  // before "Nif1224.jra" in byte order
+  EXPECT_EQ(ReadAll(files, fd), "upper");
+  files.Close(fd);
+  EXPECT_EQ(FindFileIgnoringCase(files, "nif1224.jra"), "NIF1224.JRA");
+  EXPECT_EQ(FindFileIgnoringCase(files, "Nif1224.jra"), "Nif1224.jra");
+
+  // Letters only: other bytes must match as they are.
+  EXPECT_EQ(OpenIgnoringCase(files, "nif1225.jra", &fd, &opened), ENOENT);
+  EXPECT_EQ(OpenIgnoringCase(files, "nif1224.jr", &fd, &opened), ENOENT);
+  EXPECT_EQ(FindFileIgnoringCase(files, "nif1224_jra"), std::nullopt);
+  EXPECT_EQ(files.OpenDescriptors(), 0u);
+}
+
+TEST(OpenIgnoringCaseTest, RealFolder) {
+  ScratchFolder folder;
+  folder.WriteFile("NIF0305.JRA", "upper");
+  std::filesystem::create_directory(folder.path() / "nif0101.jra");
+  PosixFileSystem files;
+  int fd = -1;
+  std::string opened;
+  ASSERT_EQ(OpenIgnoringCase(files, "nif0305.jra", &fd, &opened), 0);
+  EXPECT_EQ(opened, "NIF0305.JRA");
+  EXPECT_EQ(ReadAll(files, fd), "upper");
+  EXPECT_EQ(files.Close(fd), 0);
+  EXPECT_EQ(OpenIgnoringCase(files, "nif0101.jra", &fd, &opened), EISDIR);
+  EXPECT_EQ(OpenIgnoringCase(files, "nif9999.jra", &fd, &opened), ENOENT);
+}
+
+}  // namespace
+}  // namespace torvik2pat
