@@ -6,9 +6,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,15 @@ struct StopMark {
 constexpr int kMaxStopMarks = 16;
 StopMark g_stop_marks[kMaxStopMarks];
 volatile sig_atomic_t g_stop_mark_count = 0;
+
+// A stop must not miss a file another thread is making at that moment: the
+// thread says so while it makes one, and once the stop is asked for no
+// thread makes any more.
+std::atomic<long> g_making_thread{0};
+std::atomic<bool> g_stopping{false};
+static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+long ThisThread() { return ::syscall(SYS_gettid); }
 
 class SignalsBlocked {
  public:
@@ -81,6 +92,16 @@ bool RemoveMarked(int folder_fd, const char* mark) {
 }  // namespace
 
 void PosixFileSystem::RemoveUnfinishedFiles() {
+  g_stopping.store(true);
+  const long self = ThisThread();
+  // A file being made on another thread is waited for (a moment at most),
+  // so that the reading below finds it.
+  for (int waited = 0; waited < 1000; ++waited) {
+    const long making = g_making_thread.load();
+    if (making == 0 || making == self) break;
+    const timespec moment{0, 1000000};
+    ::nanosleep(&moment, nullptr);
+  }
   for (int i = 0; i < g_stop_mark_count; ++i) {
     // Removing entries while reading the folder may hide some from the
     // reading: read it again until nothing is left.
@@ -173,8 +194,16 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
+  g_making_thread.store(ThisThread());
+  if (g_stopping.load()) {
+    g_making_thread.store(0);
+    *fd = -1;
+    return ECANCELED;
+  }
   *fd = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  return *fd < 0 ? errno : 0;
+  const int err = *fd < 0 ? errno : 0;
+  g_making_thread.store(0);
+  return err;
 }
 
 int PosixFileSystem::Write(int fd, std::string_view bytes) {

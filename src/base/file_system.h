@@ -88,8 +88,10 @@ class PosixFileSystem : public FileSystem {
   void RemoveOnStop(std::string_view mark) override;
 
   // Removes the files named by RemoveOnStop, in every folder of the
-  // process: the target files not yet committed. Only calls that a signal
-  // handler may make.
+  // process: the target files not yet committed. From then on CreateNew
+  // makes no file (ECANCELED), and a file another thread is making at that
+  // moment is waited for and removed too. Only calls that a signal handler
+  // may make; the program is to end right after.
   static void RemoveUnfinishedFiles();
 
  private:

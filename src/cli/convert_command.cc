@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/error.h"
@@ -47,22 +49,30 @@ void PrintLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
-// Prints what happens to one source.
+// Prints what happens to one source. A race's line is printed once its
+// files are written (they are written beside the scan), a race or two
+// behind it; the last ones when the source is done.
 class CommandEvents : public ConversionEvents {
  public:
   CommandEvents(const ConvertOptions& options, const std::string& source, Language language,
-                std::FILE* out, std::FILE* err)
-      : options_(options), source_(source), language_(language), out_(out), err_(err) {}
+                TargetFolder& targets, std::FILE* out, std::FILE* err)
+      : options_(options),
+        source_(source),
+        language_(language),
+        targets_(targets),
+        out_(out),
+        err_(err) {}
 
   void RaceFound(const RaceHeader& race) override {
-    PrintRace();
-    race_ = race;
-    race_files_.clear();
-    race_open_ = true;
+    if (options_.quiet) return;
+    races_.push_back({race, {}});
+    PrintRaces(kRacesBehind);
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
-    race_files_.push_back(name);
-    race_open_ = true;
+    if (options_.quiet) return;
+    // Files before any race header line belong to the empty race.
+    if (races_.empty()) races_.push_back({RaceHeader{}, {}});
+    races_.back().files.push_back({targets_.completed_total() - 1, name});
   }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
@@ -70,30 +80,40 @@ class CommandEvents : public ConversionEvents {
                                          WarningText(warning, language_)));
   }
 
-  // The line of the race in progress, if it has not been printed.
-  void PrintRace() {
-    if (!race_open_ || options_.quiet) {
-      race_open_ = false;
-      return;
+  // Prints the lines of all races but the last `keep`, with the files that
+  // were written.
+  void PrintRaces(size_t keep = 0) {
+    while (races_.size() > keep) {
+      const Race& race = races_.front();
+      std::string line = RaceLabel(race.header, language_) + ": ";
+      size_t shown = 0;
+      for (const auto& [number, name] : race.files) {
+        if (!targets_.WaitUntilWritten(number + 1)) break;
+        line += (shown++ > 0 ? " " : "") + name;
+      }
+      if (shown == 0)
+        line += language_ == Language::kJapanese ? std::string(kNoFilesJa) : "no files";
+      PrintLine(out_, SjisToLocaleText(line));
+      races_.pop_front();
     }
-    race_open_ = false;
-    std::string line = RaceLabel(race_, language_) + ": ";
-    if (race_files_.empty()) {
-      line += language_ == Language::kJapanese ? std::string(kNoFilesJa) : "no files";
-    }
-    for (size_t i = 0; i < race_files_.size(); ++i) line += (i > 0 ? " " : "") + race_files_[i];
-    PrintLine(out_, SjisToLocaleText(line));
   }
 
  private:
+  // How many races the lines may wait behind the scan.
+  static constexpr size_t kRacesBehind = 2;
+
+  struct Race {
+    RaceHeader header;
+    std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
+  };
+
   const ConvertOptions& options_;
   const std::string& source_;
   Language language_;
+  TargetFolder& targets_;
   std::FILE* out_;
   std::FILE* err_;
-  RaceHeader race_;
-  std::vector<std::string> race_files_;
-  bool race_open_ = false;
+  std::deque<Race> races_;
 };
 
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
@@ -140,8 +160,7 @@ std::string SummaryLine(const std::string& source, const ConversionSummary& summ
   }
   return source + ": " + std::to_string(summary.races) +
          (summary.races == 1 ? " race, " : " races, ") + std::to_string(summary.files) +
-         (summary.files == 1 ? " file, " : " files, ") +
-         WarningCount(summary.warnings, language);
+         (summary.files == 1 ? " file, " : " files, ") + WarningCount(summary.warnings, language);
 }
 
 SourceReader OpenSource(FileSystem& files, const std::string& path) {
@@ -157,16 +176,16 @@ SourceReader OpenSource(FileSystem& files, const std::string& path) {
 bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
                 TargetFolder& targets, Clock& clock, Language language, std::FILE* out,
                 std::FILE* err) {
-  CommandEvents events(options, path, language, out, err);
+  CommandEvents events(options, path, language, targets, out, err);
   try {
     SourceReader source = OpenSource(source_files, path);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
-    events.PrintRace();
+    events.PrintRaces();
     if (summary.blocks == 0) throw RunError(kNoRace, path);
     if (!options.quiet) PrintLine(out, SummaryLine(path, summary, language));
     return true;
   } catch (const RunError& error) {
-    events.PrintRace();
+    events.PrintRaces();
     PrintLine(err, ErrorLine(error, path, options.output_folder, language));
     return false;
   }
@@ -193,11 +212,11 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
       "convert",
       "Converts odds files (nifMMDD.jra) into the target files of mkb, without a terminal,\n"
       "screen, tones or hand-over. SOURCE is a path anywhere; - is standard input.");
-  command->add_option("-o,--output", options->output_folder,
-                      "Folder for the target files (default: the current folder)")
-      ->option_text("DIR");
   command
-      ->add_option("--date", options->date, "Date of the target headers (default: today)")
+      ->add_option("-o,--output", options->output_folder,
+                   "Folder for the target files (default: the current folder)")
+      ->option_text("DIR");
+  command->add_option("--date", options->date, "Date of the target headers (default: today)")
       ->option_text("YYYY-MM-DD")
       ->check(CLI::Validator(
           [](std::string& date) {
@@ -225,14 +244,17 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
                            ? kPathNotFound
                            : ErrorNumberForErrno(folder_error);
-    PrintLine(err, std::string(kProgram) + options.output_folder + ": " +
-                       SjisToLocaleText(std::string(ErrorWord(language)) + " " +
-                                        std::to_string(number) + ": " +
-                                        std::string(ErrorMeaning(number, language))) +
-                       " (" + std::strerror(folder_error) + ")");
+    PrintLine(err,
+              std::string(kProgram) + options.output_folder + ": " +
+                  SjisToLocaleText(std::string(ErrorWord(language)) + " " + std::to_string(number) +
+                                   ": " + std::string(ErrorMeaning(number, language))) +
+                  " (" + std::strerror(folder_error) + ")");
     return 1;
   }
   TargetFolder targets(*target_files);
+  // Nothing here waits on a file being made before going on: the disk's work
+  // can go on beside the scan.
+  targets.WriteInBackground();
   PosixFileSystem source_files;
   SystemClock system_clock;
   FixedClock fixed_clock(options.date.value_or(""));

@@ -1,11 +1,13 @@
 #include "files/target_folder.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <utility>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -32,8 +34,81 @@ std::string TargetFolder::TemporaryName(const std::string& name, int temp) const
 }
 
 TargetFolder::~TargetFolder() {
+  StopWriter();
   Abandon();
   RemoveCompleted(0);
+}
+
+void TargetFolder::WriteInBackground() {
+  if (background_) return;
+  background_ = true;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+void TargetFolder::StopWriter() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+}
+
+void TargetFolder::WriterLoop() {
+  // The signals that stop the program are taken by the thread that began the
+  // conversion.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
+  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      // Stopping without a commit: what is left is not written at all.
+      if (stopping_ || jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      if (failure_) {
+        changed_.notify_all();
+        continue;
+      }
+      busy_ = true;
+    }
+    std::optional<RunError> failure;
+    try {
+      WriteWholeFile(job);
+    } catch (const RunError& error) {
+      failure = error;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      busy_ = false;
+      if (failure) {
+        failure_ = std::move(failure);
+        failed_number_ = job.number;
+      } else {
+        ++written_total_;
+      }
+    }
+    changed_.notify_all();
+  }
+}
+
+void TargetFolder::RaiseIfFailed() {
+  if (!background_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (failure_) throw *failure_;
+}
+
+bool TargetFolder::WaitUntilWritten(size_t count) {
+  if (!background_) return count <= written_total_;
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock,
+                [&] { return written_total_ >= count || failure_ || (jobs_.empty() && !busy_); });
+  return written_total_ >= count;
 }
 
 bool TargetFolder::IsTemporaryName(std::string_view name, long* pid) {
@@ -66,13 +141,12 @@ void TargetFolder::RemoveLeftovers() {
 }
 
 bool TargetFolder::MayExist(const std::string& name) const {
-  return list_failed_ || names_done_.contains(std::hash<std::string>{}(name)) ||
+  // A name written in this run since is this program's own file.
+  return list_failed_ ||
          std::binary_search(existing_.begin(), existing_.end(), std::hash<std::string>{}(name));
 }
 
-void TargetFolder::Open(const std::string& name) {
-  if (is_open()) throw RunError(kFileAlreadyOpen, name);
-  if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
+int TargetFolder::CreateTemporary(const std::string& name, int temp) {
   // The rename at the commit would replace a file the user may not write, or
   // fail on a folder only after the whole file is written: both are said
   // here, before anything is written. Only a name the folder had when the
@@ -81,41 +155,103 @@ void TargetFolder::Open(const std::string& name) {
   if (MayExist(name)) {
     if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
   }
-  for (int attempt = 0;; ++attempt) {
-    const int temp = next_temp_++;
-    std::string temp_name = TemporaryName(name, temp);
-    int fd = -1;
-    const int err = files_.CreateNew(temp_name, &fd);
-    if (err == 0) {
-      name_ = name;
-      temp_name_ = std::move(temp_name);
-      temp_ = temp;
-      fd_ = fd;
-      return;
-    }
-    if (err != EEXIST || attempt >= 100) RaiseSystemError(err, name);
+  const std::string temp_name = TemporaryName(name, temp);
+  int fd = -1;
+  int err = files_.CreateNew(temp_name, &fd);
+  if (err == EEXIST) {
+    // Left by an earlier process that had this one's number: not ours, and
+    // not anyone's any more.
+    files_.Remove(temp_name);
+    err = files_.CreateNew(temp_name, &fd);
   }
+  if (err != 0) RaiseSystemError(err, name);
+  return fd;
+}
+
+void TargetFolder::WriteWholeFile(const Job& job) {
+  const int fd = CreateTemporary(job.name, job.temp);
+  const std::string temp_name = TemporaryName(job.name, job.temp);
+  if (int err = files_.Write(fd, job.bytes); err != 0) {
+    files_.Close(fd);
+    files_.Remove(temp_name);
+    RaiseSystemError(err, job.name);
+  }
+  if (int err = files_.Close(fd); err != 0) {
+    files_.Remove(temp_name);
+    RaiseSystemError(err, job.name);
+  }
+}
+
+void TargetFolder::Open(const std::string& name) {
+  if (is_open()) throw RunError(kFileAlreadyOpen, name);
+  if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
+  RaiseIfFailed();
+  const int temp = next_temp_++;
+  if (!background_) fd_ = CreateTemporary(name, temp);
+  name_ = name;
+  temp_name_ = TemporaryName(name, temp);
+  temp_ = temp;
+  open_ = true;
+  pending_bytes_.clear();
 }
 
 void TargetFolder::Write(std::string_view bytes) {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
+  if (background_) {
+    pending_bytes_.append(bytes);
+    return;
+  }
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
 }
 
 bool TargetFolder::Complete() {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
-  const int fd = fd_;
-  fd_ = -1;
-  if (int err = files_.Close(fd); err != 0) {
-    files_.Remove(temp_name_);
-    RaiseSystemError(err, name_);
+  open_ = false;
+  if (background_) {
+    RaiseIfFailed();
+    constexpr size_t kMostWaiting = 64;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
+      if (failure_) throw *failure_;
+      jobs_.push_back({name_, temp_, std::move(pending_bytes_), completed_total_});
+    }
+    changed_.notify_all();
+    pending_bytes_.clear();
+  } else {
+    const int fd = fd_;
+    fd_ = -1;
+    if (int err = files_.Close(fd); err != 0) {
+      files_.Remove(temp_name_);
+      RaiseSystemError(err, name_);
+    }
+    ++written_total_;
   }
+  ++completed_total_;
   completed_.push_back({name_, temp_});
   return !names_done_.insert(std::hash<std::string>{}(name_)).second;
 }
 
 void TargetFolder::CommitCompleted() {
-  if (completed_.empty()) return;
+  std::optional<RunError> failure;
+  if (background_) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    if (failure_) {
+      // The files before the failing one are whole; the failing one left
+      // nothing, and none after it was begun.
+      failure = std::move(failure_);
+      failure_.reset();
+      const size_t first_of_batch = completed_total_ - completed_.size();
+      completed_.resize(failed_number_ - first_of_batch);
+      completed_total_ = failed_number_;
+    }
+  }
+  if (!completed_.empty()) CommitWritten();
+  if (failure) throw *failure;
+}
+
+void TargetFolder::CommitWritten() {
   if (int err = files_.SyncAll(); err != 0) {
     const std::string first = completed_.front().name;
     RemoveCompleted(0);
@@ -143,6 +279,9 @@ void TargetFolder::RemoveCompleted(size_t from) {
 
 void TargetFolder::Abandon() {
   if (!is_open()) return;
+  open_ = false;
+  pending_bytes_.clear();
+  if (background_) return;
   files_.Close(fd_);
   fd_ = -1;
   files_.Remove(temp_name_);

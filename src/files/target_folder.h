@@ -7,11 +7,18 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <vector>
+
+#include "base/error.h"
 
 namespace torvik2pat {
 
@@ -52,7 +59,26 @@ class TargetFolder {
   // name stays as it was. Nothing happens when no file is open.
   void Abandon();
 
-  bool is_open() const { return fd_ >= 0; }
+  // From now on (call it before the first Open) Complete hands each whole
+  // file to a writer of its own, which makes its temporary file, writes and
+  // closes it while the caller goes on: the disk's work beside the
+  // conversion's. The files are written in the order completed. A failure
+  // is raised by the next Open, Complete or CommitCompleted, and no file
+  // completed after the failing one is written; CommitCompleted still
+  // commits the files before it. Open then checks only the name, so a
+  // caller that must know a file could be made before it goes on keeps the
+  // default.
+  void WriteInBackground();
+  // Waits until the first `count` files completed by this folder (counted
+  // over its whole life, see completed_total) are written under their
+  // temporary names, or a failure stops the writing; returns whether they
+  // were written.
+  bool WaitUntilWritten(size_t count);
+  // How many files have been completed over the folder's life, less those a
+  // failure kept from being written: the number of the next file completed.
+  size_t completed_total() const { return completed_total_; }
+
+  bool is_open() const { return open_; }
   const std::string& name() const { return name_; }
   // Files completed and not yet committed.
   size_t completed() const { return completed_.size(); }
@@ -66,8 +92,26 @@ class TargetFolder {
     std::string name;
     int temp = 0;
   };
+  // A whole file for the writer, and its place among all completed files.
+  struct Job {
+    std::string name;
+    int temp = 0;
+    std::string bytes;
+    size_t number = 0;
+  };
 
   std::string TemporaryName(const std::string& name, int temp) const;
+  // The temporary file of `name`, made and opened for writing. Raises
+  // RunError naming the file.
+  int CreateTemporary(const std::string& name, int temp);
+  // A whole file written under its temporary name and closed; nothing is
+  // left when it fails. Raises RunError naming the file.
+  void WriteWholeFile(const Job& job);
+  void WriterLoop();
+  // Syncs, renames and syncs the folder for completed_ (all written).
+  void CommitWritten();
+  void RaiseIfFailed();
+  void StopWriter();
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
   void RemoveLeftovers();
@@ -79,6 +123,11 @@ class TargetFolder {
   std::string temp_name_;
   int temp_ = 0;
   int fd_ = -1;
+  bool open_ = false;
+  // Every file completed over the folder's life, and how many of them are
+  // written (the first ones: writing stops at a failure).
+  size_t completed_total_ = 0;
+  size_t written_total_ = 0;
   int next_temp_ = 0;
   std::string mark_;
   std::vector<Completed> completed_;
@@ -88,6 +137,19 @@ class TargetFolder {
   // Hashes of the names the folder had when this was made, sorted.
   std::vector<std::uint64_t> existing_;
   bool list_failed_ = false;
+
+  // The background writer, when there is one. Guarded by mutex_: jobs_,
+  // busy_, stopping_, failure_, failed_number_, written_total_ (then).
+  bool background_ = false;
+  std::string pending_bytes_;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::optional<RunError> failure_;
+  size_t failed_number_ = 0;
 };
 
 }  // namespace torvik2pat

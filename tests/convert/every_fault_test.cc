@@ -55,12 +55,15 @@ class OrderOfFiles : public ConversionEvents {
   std::vector<std::string> names;
 };
 
-// Converts `source` into `files`; the error raised, if any, and how many
-// descriptors were still open when the conversion returned.
+// Converts `source` into `files`, the files written beside the scan when
+// `background`; the error raised, if any, and how many descriptors were
+// still open when the conversion returned.
 std::optional<RunError> Convert(const std::string& source, MemoryFileSystem& files,
-                                ConversionEvents& events, size_t* descriptors_left) {
+                                ConversionEvents& events, size_t* descriptors_left,
+                                bool background = false) {
   std::optional<RunError> error;
   TargetFolder targets(files);
+  if (background) targets.WriteInBackground();
   FixedClock clock("2024-12-24");
   SourceReader reader = SourceReader::FromBytes(source, "nif1224.jra");
   try {
@@ -159,10 +162,10 @@ void PrintTo(const Fault& fault, std::ostream* out) {
   *out << "errno " << fault.err << " (error " << fault.number << ")";
 }
 
-class EveryFaultTest : public testing::TestWithParam<std::tuple<Fault, bool>> {};
+class EveryFaultTest : public testing::TestWithParam<std::tuple<Fault, bool, bool>> {};
 
 TEST_P(EveryFaultTest, LeavesOlderOrNewWholeFiles) {
-  const auto& [fault, with_older] = GetParam();
+  const auto& [fault, with_older, background] = GetParam();
   // A clean run of the sample day writes its golden files.
   ASSERT_EQ(Day().golden.size(), 72u);
   ASSERT_EQ(Day().order.size(), 72u);
@@ -174,7 +177,7 @@ TEST_P(EveryFaultTest, LeavesOlderOrNewWholeFiles) {
     Prepare(files, with_older);
     ConversionEvents events;
     size_t descriptors = 0;
-    ASSERT_FALSE(Convert(Day().source, files, events, &descriptors).has_value());
+    ASSERT_FALSE(Convert(Day().source, files, events, &descriptors, background).has_value());
     for (const NamedOp& op : kOps) calls[op.op] = files.Calls(op.op);
   }
   for (Op op : kWritingOps) ASSERT_GT(calls[op], 0);
@@ -200,7 +203,8 @@ TEST_P(EveryFaultTest, LeavesOlderOrNewWholeFiles) {
       files.FailAt(c.op->op, c.at, fault.err);
       ConversionEvents events;
       size_t descriptors = 0;
-      const std::optional<RunError> error = Convert(Day().source, files, events, &descriptors);
+      const std::optional<RunError> error =
+          Convert(Day().source, files, events, &descriptors, background);
       c.problem = FolderProblem(files, with_older, error, fault.number, fault.err);
       if (c.problem.empty() && descriptors != 0) {
         c.problem = std::to_string(descriptors) + " descriptors left open";
@@ -225,10 +229,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, EveryFaultTest,
                          testing::Combine(testing::Values(Fault{ENOSPC, kDiskFull},
                                                           Fault{EIO, kDeviceIoError},
                                                           Fault{EACCES, kPermissionDenied}),
-                                          testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<Fault, bool>>& info) {
+                                          testing::Bool(), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<Fault, bool, bool>>& info) {
                            return "Error" + std::to_string(std::get<0>(info.param).number) +
-                                  (std::get<1>(info.param) ? "OverOlderFiles" : "InEmptyFolder");
+                                  (std::get<1>(info.param) ? "OverOlderFiles" : "InEmptyFolder") +
+                                  (std::get<2>(info.param) ? "WrittenInBackground" : "");
                          });
 
 }  // namespace
