@@ -3,6 +3,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <memory>
+
 namespace torvik2pat {
 
 bool IsSjisLeadByte(unsigned char byte) {
@@ -40,36 +42,71 @@ std::string_view CutAtCharBoundary(std::string_view text, size_t width) {
   return text.substr(0, end);
 }
 
+bool IsWholeSjisCharacter(std::string_view character) {
+  if (character.size() == 1) return !IsSjisLeadByte(static_cast<unsigned char>(character[0]));
+  return character.size() == 2 && IsSjisLeadByte(static_cast<unsigned char>(character[0])) &&
+         IsSjisTrailByte(static_cast<unsigned char>(character[1]));
+}
+
+static_assert(sizeof(iconv_t) == sizeof(void*));
+
+IconvConverter::IconvConverter(const char* to, const char* from)
+    : cd_(static_cast<void*>(::iconv_open(to, from))) {}
+
+IconvConverter::~IconvConverter() {
+  if (ok()) ::iconv_close(static_cast<iconv_t>(cd_));
+}
+
+bool IconvConverter::ok() const {
+  return static_cast<iconv_t>(cd_) != reinterpret_cast<iconv_t>(-1);
+}
+
+std::optional<std::string> IconvConverter::Convert(std::string_view in) {
+  if (!ok() || in.empty()) return std::nullopt;
+  const auto cd = static_cast<iconv_t>(cd_);
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+  std::string input(in);
+  char* in_ptr = input.data();
+  size_t in_left = input.size();
+  char out[64];
+  char* out_ptr = out;
+  size_t out_left = sizeof out;
+  if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+      in_left != 0) {
+    return std::nullopt;
+  }
+  // Some converters hold back a last character until they are flushed.
+  if (::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+    return std::nullopt;
+  }
+  return std::string(out, static_cast<size_t>(out_ptr - out));
+}
+
+std::optional<std::string> SjisToLocale(std::string_view character) {
+  if (!IsWholeSjisCharacter(character)) return std::nullopt;
+  // One converter for as long as the locale's encoding stays the same.
+  static std::string codeset;
+  static std::unique_ptr<IconvConverter> converter;
+  const char* now = ::nl_langinfo(CODESET);
+  if (converter == nullptr || codeset != now) {
+    codeset = now;
+    converter = std::make_unique<IconvConverter>(now, "CP932");
+  }
+  return converter->Convert(character);
+}
+
 std::string SjisToLocaleText(std::string_view text) {
   std::string out;
-  iconv_t cd = ::iconv_open(::nl_langinfo(CODESET), "CP932");
   for (size_t at = 0; at < text.size();) {
     const size_t length = static_cast<size_t>(SjisCharLength(text, at));
     const std::string_view character = text.substr(at, length);
     at += length;
     if (static_cast<unsigned char>(character[0]) < 0x80) {
       out += character;
-      continue;
+    } else {
+      out += SjisToLocale(character).value_or("?");
     }
-    bool converted = false;
-    if (cd != reinterpret_cast<iconv_t>(-1)) {
-      std::string in(character);
-      char* in_ptr = in.data();
-      size_t in_left = in.size();
-      char buffer[16];
-      char* out_ptr = buffer;
-      size_t out_left = sizeof buffer;
-      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<size_t>(-1) &&
-          in_left == 0 &&
-          ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) != static_cast<size_t>(-1)) {
-        out.append(buffer, static_cast<size_t>(out_ptr - buffer));
-        converted = true;
-      }
-    }
-    if (!converted) out += '?';
   }
-  if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
   return out;
 }
 

@@ -1,9 +1,11 @@
 // Shift-JIS (code page 932) byte rules, and conversion of Shift-JIS text to
-// the encoding of the user's locale for messages. Nothing here raises errors.
+// the encoding of the user's locale (through iconv) for screens and
+// messages. Nothing here raises errors.
 #ifndef TORVIK2PAT_BASE_SJIS_H_
 #define TORVIK2PAT_BASE_SJIS_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,35 @@ int LastSjisCharLength(std::string_view text);
 // inside a two-byte character.
 std::string_view CutAtCharBoundary(std::string_view text, size_t width);
 
-// The text in the encoding of the current locale (LC_CTYPE), e.g. UTF-8,
-// through iconv. A character the locale cannot show, or bytes without a
-// Shift-JIS meaning, become "?"; ASCII stays as it is.
+// True when the bytes are one whole character: one byte that is no lead
+// byte, or a lead byte and a trail byte.
+bool IsWholeSjisCharacter(std::string_view character);
+
+// An iconv descriptor from one encoding to another, opened once and closed
+// with the object.
+class IconvConverter {
+ public:
+  IconvConverter(const char* to, const char* from);
+  ~IconvConverter();
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
+
+  bool ok() const;
+  // Converts all of `in` (a few characters at most); nothing when any of it
+  // cannot be converted.
+  std::optional<std::string> Convert(std::string_view in);
+
+ private:
+  void* cd_;  // an iconv_t
+};
+
+// One character in the encoding of the current locale (LC_CTYPE), e.g.
+// UTF-8; nothing when it cannot be converted.
+std::optional<std::string> SjisToLocale(std::string_view character);
+
+// The text in the encoding of the current locale. A character the locale
+// cannot show, or bytes without a Shift-JIS meaning, become "?"; ASCII stays
+// as it is.
 std::string SjisToLocaleText(std::string_view text);
 
 }  // namespace torvik2pat

@@ -244,11 +244,8 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
                            ? kPathNotFound
                            : ErrorNumberForErrno(folder_error);
-    PrintLine(err,
-              std::string(kProgram) + options.output_folder + ": " +
-                  SjisToLocaleText(std::string(ErrorWord(language)) + " " + std::to_string(number) +
-                                   ": " + std::string(ErrorMeaning(number, language))) +
-                  " (" + std::strerror(folder_error) + ")");
+    const RunError error(number, options.output_folder, folder_error);
+    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder, language));
     return 1;
   }
   TargetFolder targets(*target_files);

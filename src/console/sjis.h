@@ -1,6 +1,6 @@
-// Shift-JIS (code page 932) for the terminal: conversion of one character to what the terminal shows and
-// of a typed key back to Shift-JIS bytes. Conversion goes through iconv
-// ("CP932"); nothing here raises errors.
+// Shift-JIS (code page 932) for the terminal: one character as the wide
+// character the terminal shows, and a typed key back to Shift-JIS bytes.
+// Conversion goes through iconv ("CP932"); nothing here raises errors.
 #ifndef TORVIK2PAT_CONSOLE_SJIS_H_
 #define TORVIK2PAT_CONSOLE_SJIS_H_
 
@@ -16,10 +16,6 @@ namespace torvik2pat {
 // locale-independent wide form (UCS-4 on this platform); nothing when it has
 // no code page 932 meaning.
 std::optional<wchar_t> SjisToWide(std::string_view character);
-
-// One character in the encoding of the current locale (LC_CTYPE), e.g. UTF-8;
-// nothing when it cannot be converted.
-std::optional<std::string> SjisToLocale(std::string_view character);
 
 // A wide character (as a key arrives from the terminal) as Shift-JIS bytes;
 // nothing when code page 932 has no such character.

@@ -175,9 +175,9 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
       throw error;
     }
   } catch (const RunError&) {
-    // The files completed before the error are kept. Should that fail too,
-    // its error is the one to tell: those files are not there.
-    targets.Abandon();
+    // The files completed before the error are kept (an unfinished one has
+    // gone with its failure). Should that fail too, its error is the one to
+    // tell: those files are not there.
     targets.CommitCompleted();
     throw;
   }

@@ -42,21 +42,27 @@ Rounded SplitUnits(std::uint64_t units, int decimals) {
   return SplitDigits(digits, places);
 }
 
+constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// The magnitude (not negative) in units of its last decimal, rounded half
+// up on the exact stored value. A float has 24 significant bits and 10^d at
+// most 14 of them for d <= 6, so the scaled value, its whole part and its
+// remainder are all exact in double precision while it stays below 2^53;
+// false beyond that.
+bool UnitsHalfUp(float magnitude, int decimals, std::uint64_t* units) {
+  if (decimals < 0 || decimals > 6) return false;
+  const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
+  if (!(scaled < 9007199254740992.0)) return false;
+  const auto whole_units = static_cast<std::uint64_t>(scaled);
+  *units = whole_units + (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
+  return true;
+}
+
 // The magnitude rounded half up to `decimals` places, decided on the exact
 // stored value (never on a decimal approximation of it).
 Rounded RoundHalfUp(float magnitude, int decimals) {
-  // A float has 24 significant bits and 10^d at most 14 of them for d <= 6,
-  // so the scaled value, its whole part and its remainder are all exact in
-  // double precision while it stays below 2^53.
-  constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-  if (decimals >= 0 && decimals <= 6) {
-    const double scaled = static_cast<double>(magnitude) * kPowersOfTen[decimals];
-    if (scaled < 9007199254740992.0) {
-      const double whole = std::floor(scaled);
-      const auto units = static_cast<std::uint64_t>(whole) + (scaled - whole >= 0.5 ? 1 : 0);
-      return SplitUnits(units, decimals);
-    }
-  }
+  std::uint64_t units = 0;
+  if (UnitsHalfUp(magnitude, decimals, &units)) return SplitUnits(units, decimals);
   return RoundHalfUpExactly(magnitude, decimals);
 }
 
@@ -90,14 +96,8 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
 // there are no decimals); false when the value does not fit or is beyond
 // the whole numbers' range.
 bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
-  constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-  if (decimals < 0 || decimals > 6 || before > 16) return false;
-  const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
-  if (!(scaled < 9007199254740992.0)) return false;
-  // The magnitude is not negative: truncation is the whole part.
-  const auto whole_units = static_cast<std::uint64_t>(scaled);
-  const std::uint64_t units =
-      whole_units + (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
+  std::uint64_t units = 0;
+  if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
   std::uint64_t whole = units / kUnits[decimals];
   std::uint64_t fraction = units % kUnits[decimals];
 

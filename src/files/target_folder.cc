@@ -146,7 +146,7 @@ bool TargetFolder::MayExist(const std::string& name) const {
          std::binary_search(existing_.begin(), existing_.end(), std::hash<std::string>{}(name));
 }
 
-int TargetFolder::CreateTemporary(const std::string& name, int temp) {
+int TargetFolder::CreateTemporary(const std::string& name, const std::string& temp_name) {
   // The rename at the commit would replace a file the user may not write, or
   // fail on a folder only after the whole file is written: both are said
   // here, before anything is written. Only a name the folder had when the
@@ -155,7 +155,6 @@ int TargetFolder::CreateTemporary(const std::string& name, int temp) {
   if (MayExist(name)) {
     if (int err = files_.CheckReplaceable(name); err != 0) RaiseSystemError(err, name);
   }
-  const std::string temp_name = TemporaryName(name, temp);
   int fd = -1;
   int err = files_.CreateNew(temp_name, &fd);
   if (err == EEXIST) {
@@ -169,8 +168,8 @@ int TargetFolder::CreateTemporary(const std::string& name, int temp) {
 }
 
 void TargetFolder::WriteWholeFile(const Job& job) {
-  const int fd = CreateTemporary(job.name, job.temp);
   const std::string temp_name = TemporaryName(job.name, job.temp);
+  const int fd = CreateTemporary(job.name, temp_name);
   if (int err = files_.Write(fd, job.bytes); err != 0) {
     files_.Close(fd);
     files_.Remove(temp_name);
@@ -187,9 +186,10 @@ void TargetFolder::Open(const std::string& name) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   RaiseIfFailed();
   const int temp = next_temp_++;
-  if (!background_) fd_ = CreateTemporary(name, temp);
+  std::string temp_name = TemporaryName(name, temp);
+  if (!background_) fd_ = CreateTemporary(name, temp_name);
   name_ = name;
-  temp_name_ = TemporaryName(name, temp);
+  temp_name_ = std::move(temp_name);
   temp_ = temp;
   open_ = true;
   pending_bytes_.clear();

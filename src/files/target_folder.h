@@ -103,7 +103,7 @@ class TargetFolder {
   std::string TemporaryName(const std::string& name, int temp) const;
   // The temporary file of `name`, made and opened for writing. Raises
   // RunError naming the file.
-  int CreateTemporary(const std::string& name, int temp);
+  int CreateTemporary(const std::string& name, const std::string& temp_name);
   // A whole file written under its temporary name and closed; nothing is
   // left when it fails. Raises RunError naming the file.
   void WriteWholeFile(const Job& job);

@@ -26,6 +26,7 @@
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
 #include "support/memory_file_system.h"
+#include "support/quick_folder.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
@@ -52,32 +53,6 @@ const Fault kFaults[] = {{ENOSPC, 61, true}, {EIO, 57, false}, {EACCES, 70, fals
 
 // Runs started together: a run mostly waits, for its start and its syncs.
 constexpr size_t kRunsAtOnce = 8;
-
-// A fresh folder, removed with everything in it at the end. In memory
-// (/dev/shm) where there is such a file system: a sync there waits for no
-// disk, so a run takes milliseconds however busy the disk is.
-class QuickFolder {
- public:
-  QuickFolder() {
-    std::error_code error;
-    const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string pattern = (base / "torvik2pat-fault-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~QuickFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  QuickFolder(const QuickFolder&) = delete;
-  QuickFolder& operator=(const QuickFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::map<std::string, std::string> GoldenFiles() {
   std::map<std::string, std::string> files;
@@ -243,7 +218,7 @@ class FaultRunTest : public testing::Test {
     return "";
   }
 
-  QuickFolder scratch_;
+  QuickFolder scratch_{"torvik2pat-fault"};
   std::map<std::string, std::string> golden_;
   std::vector<std::string> order_;
   int folders_ = 0;

@@ -28,6 +28,7 @@
 #include "odds/race_header.h"
 #include "odds/source_reader.h"
 #include "support/memory_file_system.h"
+#include "support/quick_folder.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
@@ -42,32 +43,6 @@ const fs::path kSampleDay = kSourceDir / "examples" / "nif1224.jra";
 
 // A guard against a hang; a passing test never waits that long.
 constexpr auto kGiveUp = std::chrono::seconds(20);
-
-// A fresh folder, removed with everything in it at the end. In memory
-// (/dev/shm) where there is such a file system: a sync there waits for no
-// disk, so a run takes the same time however busy the disk is.
-class QuickFolder {
- public:
-  QuickFolder() {
-    std::error_code error;
-    const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
-                              ? fs::path("/dev/shm")
-                              : fs::temp_directory_path();
-    std::string pattern = (base / "torvik2pat-kill-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~QuickFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  QuickFolder(const QuickFolder&) = delete;
-  QuickFolder& operator=(const QuickFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The sample day's races 24 times over, each time with its own day byte
 // (byte 10 of the race header lines: "0" to "9", "A" to "N"), so that each
@@ -299,7 +274,7 @@ class KillRunTest : public testing::Test {
     EXPECT_EQ(ReadWholeFile(folder / users_), "the user's");
   }
 
-  QuickFolder root_;
+  QuickFolder root_{"torvik2pat-kill"};
   fs::path source_;
   std::map<std::string, std::string> golden_;
   int folders_ = 0;

@@ -24,6 +24,7 @@
 #include "base/error.h"
 #include "fuzz/broken_invariant.h"
 #include "odds/source_reader.h"
+#include "support/piece_input.h"
 
 namespace torvik2pat {
 namespace {
@@ -38,33 +39,6 @@ size_t PieceSize(unsigned char b) {
   if (b < 0xC0) return size_t{b} + 1;
   return size_t{b - 0xBFu} * 512;
 }
-
-// Hands out the bytes in pieces of the given sizes, in turn.
-class PieceInput : public ByteInput {
- public:
-  PieceInput(std::string_view bytes, std::vector<size_t> pieces, bool can_rewind)
-      : bytes_(bytes), pieces_(std::move(pieces)), can_rewind_(can_rewind) {}
-
-  int Read(char* buffer, size_t size, size_t* got) override {
-    const size_t piece = pieces_[next_++ % pieces_.size()];
-    *got = std::min({size, piece, bytes_.size() - at_});
-    if (*got > 0) std::memcpy(buffer, bytes_.data() + at_, *got);
-    at_ += *got;
-    return 0;
-  }
-  int Rewind() override {
-    if (!can_rewind_) return ESPIPE;
-    at_ = 0;
-    return 0;
-  }
-
- private:
-  std::string_view bytes_;
-  std::vector<size_t> pieces_;
-  bool can_rewind_;
-  size_t at_ = 0;
-  size_t next_ = 0;
-};
 
 // The lines of a source, straight from the line rules, all in memory.
 std::vector<std::string> ReferenceLines(std::string_view raw) {
@@ -122,7 +96,8 @@ void ExpectPastEnd(SourceReader& reader, int lines) {
 
 void CheckReader(std::string_view source, const std::vector<size_t>& pieces, bool can_rewind,
                  unsigned char ask_mask, const std::vector<std::string>& expected) {
-  SourceReader reader(std::make_unique<PieceInput>(source, pieces, can_rewind), "nif1224.jra");
+  SourceReader reader(std::make_unique<PieceInput>(std::string(source), pieces, can_rewind),
+                      "nif1224.jra");
   const int count = static_cast<int>(expected.size());
   try {
     for (int i = 0; i < count; ++i) {

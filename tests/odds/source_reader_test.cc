@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "support/memory_file_system.h"
+#include "support/piece_input.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
@@ -22,32 +23,6 @@ namespace {
 // The reader takes its source in pieces of this many bytes.
 constexpr size_t kPiece = size_t{64} << 10;
 
-// Bytes handed out at most `chunk` at a time, as a pipe or a slow device
-// gives them; one that cannot rewind answers ESPIPE as a pipe does.
-class ChunkedInput : public ByteInput {
- public:
-  ChunkedInput(std::string bytes, size_t chunk, bool can_rewind)
-      : bytes_(std::move(bytes)), chunk_(chunk), can_rewind_(can_rewind) {}
-
-  int Read(char* buffer, size_t size, size_t* got) override {
-    *got = std::min({size, chunk_, bytes_.size() - at_});
-    std::memcpy(buffer, bytes_.data() + at_, *got);
-    at_ += *got;
-    return 0;
-  }
-  int Rewind() override {
-    if (!can_rewind_) return ESPIPE;
-    at_ = 0;
-    return 0;
-  }
-
- private:
-  std::string bytes_;
-  size_t chunk_;
-  bool can_rewind_;
-  size_t at_ = 0;
-};
-
 enum class Input { kBytes, kByteByByte, kPipe, kPipeByteByByte };
 
 SourceReader MakeReader(Input input, std::string bytes) {
@@ -55,13 +30,17 @@ SourceReader MakeReader(Input input, std::string bytes) {
     case Input::kBytes:
       return SourceReader::FromBytes(std::move(bytes), "nif1224.jra");
     case Input::kByteByByte:
-      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), 1, true), "nif1224.jra");
+      return SourceReader(
+          std::make_unique<PieceInput>(std::move(bytes), std::vector<size_t>{1}, true),
+          "nif1224.jra");
     case Input::kPipe:
-      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), kPiece, false),
-                          "nif1224.jra");
+      return SourceReader(
+          std::make_unique<PieceInput>(std::move(bytes), std::vector<size_t>{kPiece}, false),
+          "nif1224.jra");
     case Input::kPipeByteByByte:
-      return SourceReader(std::make_unique<ChunkedInput>(std::move(bytes), 1, false),
-                          "nif1224.jra");
+      return SourceReader(
+          std::make_unique<PieceInput>(std::move(bytes), std::vector<size_t>{1}, false),
+          "nif1224.jra");
   }
   return SourceReader::FromBytes("");
 }
