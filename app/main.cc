@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "torvik2pat 0.2.0";
+constexpr const char* kVersion = "torvik2pat " TORVIK2PAT_VERSION;
 
 constexpr const char* kDescription =
     "Converts a day's TORVIK odds file into the odds files of mkb and then starts mkb.\n"
