@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -62,7 +63,7 @@ int StatusOf(int wait_status) {
 }  // namespace
 
 PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options)
-    : rows_(options.rows), columns_(options.columns) {
+    : cursor_reports_(options.cursor_reports), rows_(options.rows), columns_(options.columns) {
   const std::string binary = options.binary.empty() ? TORVIK2PAT_BINARY : options.binary;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -144,6 +145,39 @@ void PtyTerminal::Signal(int signal_number) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, signal_number);
 }
 
+std::optional<termios> PtyTerminal::Modes() const {
+  if (master_ < 0) return std::nullopt;
+  const char* name = ::ptsname(master_);
+  if (name == nullptr) return std::nullopt;
+  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave < 0) return std::nullopt;
+  termios modes{};
+  const bool ok = ::tcgetattr(slave, &modes) == 0;
+  ::close(slave);
+  if (!ok) return std::nullopt;
+  return modes;
+}
+
+bool PtyTerminal::TakeCursorRequest(size_t fed) {
+  static constexpr std::string_view kRequest = "\x1b[6n";
+  if (cursor_reports_ == CursorReports::kTrue) return false;
+  // A request cut by the end of what was read is waited for.
+  while (pending_.size() - fed < kRequest.size() &&
+         kRequest.starts_with(std::string_view(pending_).substr(fed)) &&
+         ReadMore(std::chrono::milliseconds(100))) {
+  }
+  if (std::string_view(pending_).substr(fed, kRequest.size()) != kRequest) return false;
+  pending_.erase(fed, kRequest.size());
+  if (cursor_reports_ == CursorReports::kWideAmbiguous) {
+    VTermPos position;
+    ::vterm_state_get_cursorpos(::vterm_obtain_state(vterm_), &position);
+    char answer[32];
+    std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", position.row + 1, position.col + 2);
+    WriteToProgram(answer, std::strlen(answer), &master_);
+  }
+  return true;
+}
+
 bool PtyTerminal::ReadMore(std::chrono::milliseconds wait) {
   if (output_ended_ || master_ < 0) return false;
   pollfd readable{master_, POLLIN, 0};
@@ -177,6 +211,7 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& condition,
       return true;
     }
     if (fed < pending_.size()) {
+      if (pending_[fed] == '\x1b' && TakeCursorRequest(fed)) continue;
       Feed(pending_[fed++]);
       continue;
     }
