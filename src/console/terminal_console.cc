@@ -36,10 +36,9 @@ constexpr int kCtrlC = 0x03;
 SCREEN* g_screen = nullptr;
 volatile sig_atomic_t g_curses_active = 0;
 
-// The signal actions before the console took them over, put back when it
-// goes; and curses' own handler of window size changes, which this one's
-// passes the signal on to.
-struct sigaction g_actions_before[NSIG];
+// The signals the console handles (those not ignored from the start), and
+// curses' own handler of window size changes, which the console's passes
+// the signal on to.
 bool g_handled[NSIG] = {};
 struct sigaction g_curses_resize_action;
 // A window size change that the screen has not been drawn for yet.
@@ -92,8 +91,8 @@ void SetSignalHandlers(bool install) {
     // One clean-up at a time.
     sigfillset(&action.sa_mask);
     for (int s : HandledSignals()) {
-      if (::sigaction(s, nullptr, &g_actions_before[s]) != 0) continue;
-      if (g_actions_before[s].sa_handler == SIG_IGN) continue;
+      struct sigaction before {};
+      if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
       g_handled[s] = ::sigaction(s, &action, nullptr) == 0;
     }
     struct sigaction resize {};
@@ -101,8 +100,11 @@ void SetSignalHandlers(bool install) {
     sigemptyset(&resize.sa_mask);
     ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
   } else {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
     for (int s = 1; s < NSIG; ++s) {
-      if (g_handled[s]) ::sigaction(s, &g_actions_before[s], nullptr);
+      if (g_handled[s]) ::sigaction(s, &plain, nullptr);
       g_handled[s] = false;
     }
     ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
@@ -216,12 +218,13 @@ void GiveBackKeys(const std::string& keys) {
   }
 }
 
-// The one-line notice of a terminal smaller than the screen.
+// The one-line notice of a terminal smaller than the screen (drawn beside
+// the screen, not in it). "×" is of ambiguous width: a terminal that draws
+// such characters two columns wide gets "x".
 std::wstring SizeNotice(bool ascii) {
-  if (::wcwidth(L'\u7AEF') != 2) return L"Make the terminal at least 80x25";
-  // "端末の大きさを80×25以上にしてください"
-  return ascii ? L"\u7AEF\u672B\u306E\u5927\u304D\u3055\u3092" L"80x25" L"\u4EE5\u4E0A\u306B\u3057\u3066\u304F\u3060\u3055\u3044"
-               : L"\u7AEF\u672B\u306E\u5927\u304D\u3055\u3092" L"80\u00D725" L"\u4EE5\u4E0A\u306B\u3057\u3066\u304F\u3060\u3055\u3044";
+  if (::wcwidth(L'端') != 2) return L"Make the terminal at least 80x25";
+  return ascii ? L"端末の大きさを80x25以上にしてください"
+               : L"端末の大きさを80×25以上にしてください";
 }
 
 // The longest start of `text` that takes at most `width` columns.

@@ -38,8 +38,8 @@ TEST(PlaceScreenTest, CentredOnALargeTerminalCutOnASmallOne) {
     const ScreenPlacement p = PlaceScreen(c.lines, c.columns, c.focus_row, c.first_row_before);
     EXPECT_EQ(p, c.placement) << c.lines << "x" << c.columns << " focus " << c.focus_row
                               << " before " << c.first_row_before << ": got " << p.top << " "
-                              << p.left << " " << p.first_row << "-" << p.last_row << " "
-                              << p.width << " " << p.notice;
+                              << p.left << " " << p.first_row << "-" << p.last_row << " " << p.width
+                              << " " << p.notice;
   }
 }
 

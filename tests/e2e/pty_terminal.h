@@ -34,10 +34,10 @@ inline constexpr std::chrono::milliseconds kPtyTimeout{10000};
 
 // How the terminal answers the program's cursor position request ESC [ 6 n.
 enum class CursorReports {
-  kTrue,         // where the cursor is
+  kTrue,           // where the cursor is
   kWideAmbiguous,  // one column further: as if the last character written
                    // (a box-drawing one) had taken two columns
-  kNone,         // never
+  kNone,           // never
 };
 
 struct PtyOptions {
