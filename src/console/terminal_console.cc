@@ -163,6 +163,8 @@ int ReportedColumn(std::string_view bytes, size_t* length) {
 }
 
 constexpr int kProbeWaitMs = 200;
+// The key code of a cursor position report that comes after the wait.
+constexpr int kLateProbeAnswer = KEY_MAX + 1;
 
 // Whether the terminal draws the box-drawing characters (East-Asian
 // ambiguous width) two columns wide: one is written at the top left and the
@@ -208,6 +210,13 @@ bool BoxLinesAreWide(std::string* typed) {
     input.append(buffer, static_cast<size_t>(got));
   }
   *typed = input;
+  // An answer that comes later arrives as keys; at the top left of the
+  // screen it reads ESC [ 1 ; 2 R or ESC [ 1 ; 3 R, which xterm's terminal
+  // description has as shifted F3 keys. Elsewhere they are made function
+  // keys too, which no prompt takes as typed text.
+  for (const char* late_answer : {"\x1b[1;2R", "\x1b[1;3R"}) {
+    if (key_defined(late_answer) == 0) define_key(late_answer, kLateProbeAnswer);
+  }
   return false;
 }
 
@@ -551,7 +560,9 @@ void TerminalConsole::PrintPlainScreen() {
   std::string text;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     std::wstring line;
-    for (const DrawnPiece& piece : DrawRow(screen_, row, false)) line += piece.text;
+    for (const DrawnPiece& piece : DrawRow(screen_, row, false, ascii_lines_)) {
+      line += piece.text;
+    }
     line.erase(line.find_last_not_of(L' ') + 1);
     if (line.empty()) continue;
     std::mbstate_t state{};
