@@ -170,8 +170,8 @@ constexpr int kLateProbeAnswer = KEY_MAX + 1;
 // ambiguous width) two columns wide: one is written at the top left and the
 // terminal is asked where its cursor went. No answer within 200 ms counts
 // as one column. What the user typed meanwhile is kept, in order, in
-// *typed. The character stays on the screen until the next refresh, which
-// curses is told must clear it.
+// *typed. The character is erased again and the cursor put back at the top
+// left, where curses believes it is.
 bool BoxLinesAreWide(std::string* typed) {
   if (!HasCapability("u7")) return false;
   const wchar_t probe = LineGlyph(kLeft | kRight);
@@ -182,7 +182,12 @@ bool BoxLinesAreWide(std::string* typed) {
   if (n == static_cast<size_t>(-1)) return false;
   doupdate();  // curses' own start-up output first
   WriteAll(STDOUT_FILENO, "\x1b[H" + std::string(encoded, n) + "\x1b[6n");
-  clearok(curscr, TRUE);
+  struct Erase {
+    ~Erase() {
+      WriteAll(STDOUT_FILENO, "\x1b[H\x1b[K");
+      clearok(curscr, TRUE);
+    }
+  } erase_probe;
 
   timespec start;
   ::clock_gettime(CLOCK_MONOTONIC, &start);

@@ -128,7 +128,9 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::Type(std::string_view keys) {
-  WriteToProgram(keys.data(), keys.size(), &master_);
+  const std::string typed = late_report_ + std::string(keys);
+  late_report_.clear();
+  WriteToProgram(typed.data(), typed.size(), &master_);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
@@ -168,11 +170,15 @@ bool PtyTerminal::TakeCursorRequest(size_t fed) {
   }
   if (std::string_view(pending_).substr(fed, kRequest.size()) != kRequest) return false;
   pending_.erase(fed, kRequest.size());
-  if (cursor_reports_ == CursorReports::kWideAmbiguous) {
-    VTermPos position;
-    ::vterm_state_get_cursorpos(::vterm_obtain_state(vterm_), &position);
-    char answer[32];
-    std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", position.row + 1, position.col + 2);
+  if (cursor_reports_ == CursorReports::kNone) return true;
+  VTermPos position;
+  ::vterm_state_get_cursorpos(::vterm_obtain_state(vterm_), &position);
+  const int further = cursor_reports_ == CursorReports::kWideAmbiguous ? 1 : 0;
+  char answer[32];
+  std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", position.row + 1, position.col + 1 + further);
+  if (cursor_reports_ == CursorReports::kLate) {
+    late_report_ += answer;
+  } else {
     WriteToProgram(answer, std::strlen(answer), &master_);
   }
   return true;

@@ -38,6 +38,7 @@ enum class CursorReports {
   kWideAmbiguous,  // one column further: as if the last character written
                    // (a box-drawing one) had taken two columns
   kNone,           // never
+  kLate,           // where the cursor was, but only with the next keys typed
 };
 
 struct PtyOptions {
@@ -123,6 +124,7 @@ class PtyTerminal {
   bool TakeCursorRequest(size_t fed);
 
   CursorReports cursor_reports_;
+  std::string late_report_;  // kLate: goes before the next keys typed
   int rows_;
   int columns_;
   int master_ = -1;

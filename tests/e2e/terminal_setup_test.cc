@@ -232,9 +232,9 @@ TEST_F(TerminalSetupTest, NoBlankCellBlinksAfterARestart) {
 }
 
 // A terminal that draws ambiguous-width characters two columns wide gets
-// ASCII lines; one that does not answer the question gets the usual lines.
-// Keys typed before the answer are kept, and the question leaves nothing on
-// the screen.
+// ASCII lines; one that does not answer the question, or too late, gets the
+// usual lines. Keys typed before the answer are kept, a late answer is not
+// taken as typed, and the question leaves nothing on the screen.
 TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
   struct Case {
     const char* name;
@@ -243,16 +243,21 @@ TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
     const char* edge;
     const char* side;
     const char* bottom_corner;
+    const char* term = "TERM=xterm-256color";
   };
   const Case cases[] = {
       {"wide", CursorReports::kWideAmbiguous, "+", "-", "|", "+"},
       {"no answer", CursorReports::kNone, "┌", "─", "│", "└"},
       {"narrow", CursorReports::kTrue, "┌", "─", "│", "└"},
+      {"late answer", CursorReports::kLate, "┌", "─", "│", "└"},
+      // A terminal description without keys of those sequences.
+      {"late answer to screen", CursorReports::kLate, "┌", "─", "│", "└", "TERM=screen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PtyOptions options;
     options.cursor_reports = c.reports;
+    options.environment = {c.term};
     PtyTerminal& t = Launch(options);
     t.Type("01");
     ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "01")) << t.ScreenText();
@@ -260,7 +265,9 @@ TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
     EXPECT_EQ(t.Text(10, 19, 1), c.side);
     EXPECT_EQ(t.Text(14, 19, 1), c.bottom_corner);
     EXPECT_EQ(t.RowText(1), std::string(80, ' '));
-    t.Type("01\r");
+    t.Type("01");
+    ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "0101 ")) << t.ScreenText();
+    t.Type("\r");
     ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
     t.Type("0");
     EXPECT_EQ(t.WaitForExit(), 0);
