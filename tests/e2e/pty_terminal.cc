@@ -101,6 +101,7 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
         ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
+    for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (std::string& argument : options.arguments) argv.push_back(argument.data());

@@ -53,6 +53,8 @@ struct PtyOptions {
   std::vector<std::string> arguments;
   // The program to start; the torvik2pat binary of this build by default.
   std::string binary;
+  // Signals the program inherits as ignored (as under nohup).
+  std::vector<int> ignored_signals;
   // RLIMIT_FSIZE in bytes for the program, none when negative.
   long file_size_limit = -1;
 };

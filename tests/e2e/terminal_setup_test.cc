@@ -200,6 +200,20 @@ TEST_F(TerminalSetupTest, EverySignalThatEndsTheRunRestoresTheTerminal) {
   }
 }
 
+// What whoever started the program ignored (SIGHUP under nohup, say) stays
+// ignored.
+TEST_F(TerminalSetupTest, SignalIgnoredFromTheStartStaysIgnored) {
+  PtyOptions options;
+  options.ignored_signals = {SIGUSR1};
+  PtyTerminal& t = Launch(options);
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  t.Signal(SIGUSR1);
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 TEST_F(TerminalSetupTest, EmptyNoColorKeepsColours) {
   struct Case {
     const char* setting;
