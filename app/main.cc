@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/file_system.h"
+#include "base/locale.h"
 #include "cli/convert_command.h"
 #include "console/terminal_console.h"
 #include "console/tones.h"
@@ -35,6 +36,12 @@ int RunOnTerminal() {
         stderr);
     return 1;
   }
+  if (!torvik2pat::LocaleShowsJapanese()) {
+    std::fprintf(stderr,
+                 "torvik2pat: the locale's character set %s cannot show Japanese; its texts show "
+                 "as ? (a UTF-8 locale, such as LANG=ja_JP.UTF-8, shows them)\n",
+                 torvik2pat::LocaleCodeset().c_str());
+  }
   torvik2pat::PosixFileSystem files;
   std::string error;
   std::unique_ptr<torvik2pat::TerminalConsole> console =
@@ -51,6 +58,7 @@ int RunOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  torvik2pat::SetUpLocale();
   CLI::App app(kDescription, "torvik2pat");
   app.set_version_flag("--version", kVersion);
   torvik2pat::ConvertOptions options;

@@ -5,7 +5,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -230,7 +229,6 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
-  std::setlocale(LC_ALL, "");
   const Language language = LanguageOfLocale();
   // A write past the file size limit must fail with EFBIG (a full disk)
   // instead of killing the program in the middle of a target file.

@@ -10,14 +10,14 @@
 namespace torvik2pat {
 namespace {
 
-wchar_t Placeholder() {
+wchar_t Placeholder(bool ascii) {
   static_assert(sizeof(wchar_t) >= 4);
-  return ::wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
+  return !ascii && ::wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
 }
 
 // The text that shows `character` (of `width` byte columns) in exactly
 // `width` terminal columns.
-std::wstring Shown(std::optional<wchar_t> character, int width) {
+std::wstring Shown(std::optional<wchar_t> character, int width, bool ascii) {
   if (character) {
     const int terminal_width = ::wcwidth(*character);
     if (terminal_width == width) return std::wstring(1, *character);
@@ -25,7 +25,7 @@ std::wstring Shown(std::optional<wchar_t> character, int width) {
     // keeps the text after it in its columns.
     if (terminal_width == 1 && width == 2) return std::wstring{*character, L' '};
   }
-  return std::wstring(static_cast<size_t>(width), Placeholder());
+  return std::wstring(static_cast<size_t>(width), Placeholder(ascii));
 }
 
 }  // namespace
@@ -38,8 +38,8 @@ CellStyle StyleForColorCode(int code, bool use_color) {
   return style;
 }
 
-wchar_t LineGlyph(unsigned sides) {
-  const bool unicode = ::wcwidth(L'\u253C') == 1;
+wchar_t LineGlyph(unsigned sides, bool ascii) {
+  const bool unicode = !ascii && ::wcwidth(L'\u253C') == 1;
   const bool horizontal = (sides & (kLeft | kRight)) != 0;
   const bool vertical = (sides & (kUp | kDown)) != 0;
   if (!horizontal && !vertical) {
@@ -74,7 +74,8 @@ wchar_t LineGlyph(unsigned sides) {
   return vertical ? L'\u2502' : L'\u2500';  // │ ─
 }
 
-std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color) {
+std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
+                                bool ascii_lines) {
   std::vector<DrawnPiece> pieces;
   pieces.reserve(ScreenModel::kColumns);
   int column = 1;
@@ -85,10 +86,11 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
     piece.style = StyleForColorCode(cell.color, use_color);
     if (cell.byte == ' ') {
       if (unsigned sides = model.LineSidesAt(row, column); sides != kNoLine) {
-        piece.text.assign(1, LineGlyph(sides));
+        piece.text.assign(1, LineGlyph(sides, ascii_lines));
         piece.style = StyleForColorCode(model.LineColorAt(row, column), use_color);
       } else {
         piece.text.assign(1, L' ');
+        piece.style.blink = false;
       }
     } else {
       const char bytes[2] = {static_cast<char>(cell.byte),
@@ -96,9 +98,9 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
       const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
       piece.width = SjisCharLength(text, 0);
       if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
-        piece.text = Shown(std::nullopt, 1);
+        piece.text = Shown(std::nullopt, 1, ascii_lines);
       } else {
-        piece.text = Shown(SjisToWide(text.substr(0, piece.width)), piece.width);
+        piece.text = Shown(SjisToWide(text.substr(0, piece.width)), piece.width, ascii_lines);
       }
     }
     column += piece.width;

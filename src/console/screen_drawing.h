@@ -32,8 +32,9 @@ CellStyle StyleForColorCode(int code, bool use_color);
 // The line character for the sides of a cell that the graphics plane's lines
 // leave through (LineSides bits): ─ │ ┌ ┐ └ ┘ ├ ┤ ┬ ┴ ┼, a line leaving
 // through one side only as ─ or │, a dot as ·. In a locale that cannot show
-// them, - | + and . instead. L' ' for kNoLine.
-wchar_t LineGlyph(unsigned sides);
+// them, or with ascii (a terminal that draws them two columns wide), - | +
+// and . instead. L' ' for kNoLine.
+wchar_t LineGlyph(unsigned sides, bool ascii = false);
 
 // One piece of a drawn row: `text` takes exactly `width` terminal columns
 // from `column` (1-based) on, the same columns as the bytes it stands for.
@@ -52,7 +53,11 @@ struct DrawnPiece {
 // plane's line character there, in the line's colour, if a line crosses it.
 // A byte or pair that cannot be shown (no Shift-JIS meaning, a control byte,
 // a lead byte without its second byte) shows as one placeholder per column.
-std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color);
+// A blank cell never blinks (whatever its colour code says). With
+// ascii_lines the line characters are ASCII and the placeholder is "?", for
+// a terminal that draws East-Asian ambiguous characters two columns wide.
+std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
+                                bool ascii_lines = false);
 
 }  // namespace torvik2pat
 

@@ -17,6 +17,7 @@ void ScreenModel::ClearScreen() {
   rows_changed_.fill(true);
   // Nothing written before is left to be seen.
   last_undrawn_cell_ = -1;
+  last_text_row_ = 1;
   cursor_row_ = 1;
   cursor_column_ = 1;
 }
@@ -33,6 +34,7 @@ void ScreenModel::PrintText(std::string_view text, bool line_end) {
       ++cursor_row_;
     }
     if (cursor_row_ <= kRows) {
+      last_text_row_ = cursor_row_;
       Cell& cell = cells_[cursor_row_ - 1][cursor_column_ - 1];
       const Cell written{static_cast<unsigned char>(c), color_};
       if (cell != written) {

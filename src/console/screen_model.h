@@ -68,6 +68,9 @@ class ScreenModel {
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   int color() const { return color_; }
+  // The row of the last byte PrintText put on the screen (changed or not),
+  // what the user looks at last; row 1 after ClearScreen.
+  int last_text_row() const { return last_text_row_; }
 
   // --- Changes since the screen was last drawn (MarkDrawn) ---
   // Whether the row may look different: its text, its colours or the line
@@ -116,6 +119,7 @@ class ScreenModel {
   int cursor_row_ = 1;
   int cursor_column_ = 1;
   int color_ = 7;
+  int last_text_row_ = 1;
 };
 
 }  // namespace torvik2pat

@@ -3,24 +3,27 @@
 #include <curses.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
 #include <optional>
+#include <string_view>
 
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "console/screen_drawing.h"
+#include "console/screen_placement.h"
 #include "console/sjis.h"
+#include "console/stop_signals.h"
 
 namespace torvik2pat {
 namespace {
@@ -33,9 +36,13 @@ constexpr int kCtrlC = 0x03;
 SCREEN* g_screen = nullptr;
 volatile sig_atomic_t g_curses_active = 0;
 
-constexpr int kHandledSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGABRT,
-                                   SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,   SIGXCPU,
-                                   SIGUSR1, SIGUSR2, SIGALRM, SIGPROF, SIGVTALRM};
+// The signals the console handles (those not ignored from the start), and
+// curses' own handler of window size changes, which the console's passes
+// the signal on to.
+bool g_handled[NSIG] = {};
+struct sigaction g_curses_resize_action;
+// A window size change that the screen has not been drawn for yet.
+volatile sig_atomic_t g_resize_pending = 0;
 
 void RestoreTerminal() {
   if (g_curses_active) {
@@ -53,18 +60,21 @@ void RestoreTerminal() {
 }
 
 extern "C" void OnSignal(int signal_number) {
-  switch (signal_number) {
-    case SIGINT:
-    case SIGTERM:
-    case SIGHUP:
-    case SIGQUIT:
-      Stop(signal_number);
-    default:
-      RestoreTerminal();
-      PosixFileSystem::RemoveUnfinishedFiles();
-      // The default action (a core dump, say) once the handler returns.
-      ::signal(signal_number, SIG_DFL);
-      ::raise(signal_number);
+  if (HowSignalEnds(signal_number) == SignalEnd::kStop) Stop(signal_number);
+  RestoreTerminal();
+  PosixFileSystem::RemoveUnfinishedFiles();
+  // The default action (a core dump, say) once the handler returns.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+extern "C" void OnResize(int signal_number) {
+  g_resize_pending = 1;
+  // Curses learns of it too, and gives KEY_RESIZE to a key being read.
+  const auto curses_handler = g_curses_resize_action.sa_handler;
+  if ((g_curses_resize_action.sa_flags & SA_SIGINFO) == 0 && curses_handler != SIG_DFL &&
+      curses_handler != SIG_IGN) {
+    curses_handler(signal_number);
   }
 }
 
@@ -72,11 +82,33 @@ extern "C" void OnSignal(int signal_number) {
 // disk) instead of killing the program in the middle of a target file.
 void IgnoreFileSizeSignal(bool ignore) { ::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL); }
 
+// A signal that was ignored when the program started (SIGHUP under nohup,
+// say) stays ignored: whoever started it asked for that.
 void SetSignalHandlers(bool install) {
-  struct sigaction action {};
-  action.sa_handler = install ? OnSignal : SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  for (int s : kHandledSignals) ::sigaction(s, &action, nullptr);
+  if (install) {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    // One clean-up at a time.
+    sigfillset(&action.sa_mask);
+    for (int s : HandledSignals()) {
+      struct sigaction before {};
+      if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+      g_handled[s] = ::sigaction(s, &action, nullptr) == 0;
+    }
+    struct sigaction resize {};
+    resize.sa_handler = OnResize;
+    sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
+  } else {
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int s = 1; s < NSIG; ++s) {
+      if (g_handled[s]) ::sigaction(s, &plain, nullptr);
+      g_handled[s] = false;
+    }
+    ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
+  }
   IgnoreFileSizeSignal(install);
 }
 
@@ -95,12 +127,138 @@ bool HasCapability(const char* name) {
   return value != nullptr && value != reinterpret_cast<char*>(-1);
 }
 
+// NO_COLOR counts when it is set to something.
+bool ColorsWanted() {
+  const char* no_color = std::getenv("NO_COLOR");
+  return no_color == nullptr || *no_color == '\0';
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+// The column (1-based) of a cursor position report ESC [ row ; column R at
+// the start of `bytes`, with its length in *length; 0 when `bytes` does not
+// start with a whole one.
+int ReportedColumn(std::string_view bytes, size_t* length) {
+  if (!bytes.starts_with("\x1b[")) return 0;
+  size_t at = 2;
+  int numbers[2] = {0, 0};
+  for (int& number : numbers) {
+    const size_t digits_from = at;
+    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && number < 10000) {
+      number = number * 10 + (bytes[at++] - '0');
+    }
+    if (at == digits_from || at >= bytes.size()) return 0;
+    const char end = &number == &numbers[0] ? ';' : 'R';
+    if (bytes[at++] != end) return 0;
+  }
+  *length = at;
+  return numbers[1];
+}
+
+constexpr int kProbeWaitMs = 200;
+// The key code of a cursor position report that comes after the wait.
+constexpr int kLateProbeAnswer = KEY_MAX + 1;
+
+// Whether the terminal draws the box-drawing characters (East-Asian
+// ambiguous width) two columns wide: one is written at the top left and the
+// terminal is asked where its cursor went. No answer within 200 ms counts
+// as one column. What the user typed meanwhile is kept, in order, in
+// *typed. The character is erased again and the cursor put back at the top
+// left, where curses believes it is.
+bool BoxLinesAreWide(std::string* typed) {
+  if (!HasCapability("u7")) return false;
+  const wchar_t probe = LineGlyph(kLeft | kRight);
+  if (probe == L'-') return false;  // the locale draws them in ASCII anyway
+  char encoded[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const size_t n = std::wcrtomb(encoded, probe, &state);
+  if (n == static_cast<size_t>(-1)) return false;
+  doupdate();  // curses' own start-up output first
+  WriteAll(STDOUT_FILENO, "\x1b[H" + std::string(encoded, n) + "\x1b[6n");
+  struct Erase {
+    ~Erase() {
+      WriteAll(STDOUT_FILENO, "\x1b[H\x1b[K");
+      clearok(curscr, TRUE);
+    }
+  } erase_probe;
+
+  timespec start;
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  std::string input;
+  for (;;) {
+    for (size_t at = input.find('\x1b'); at != std::string::npos; at = input.find('\x1b', at + 1)) {
+      size_t length = 0;
+      if (const int column = ReportedColumn(std::string_view(input).substr(at), &length)) {
+        *typed = input.substr(0, at) + input.substr(at + length);
+        return column >= 3;
+      }
+    }
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long elapsed_ms =
+        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
+    if (elapsed_ms >= kProbeWaitMs) break;
+    pollfd readable{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&readable, 1, static_cast<int>(kProbeWaitMs - elapsed_ms));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (readable.revents & POLLIN) == 0) break;
+    char buffer[256];
+    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got <= 0) break;
+    input.append(buffer, static_cast<size_t>(got));
+  }
+  *typed = input;
+  // An answer that comes later arrives as keys; at the top left of the
+  // screen it reads ESC [ 1 ; 2 R or ESC [ 1 ; 3 R, which xterm's terminal
+  // description has as shifted F3 keys. Elsewhere they are made function
+  // keys too, which no prompt takes as typed text.
+  for (const char* late_answer : {"\x1b[1;2R", "\x1b[1;3R"}) {
+    if (key_defined(late_answer) == 0) define_key(late_answer, kLateProbeAnswer);
+  }
+  return false;
+}
+
+// Gives keys read outside curses back to it, to be read first, in order.
+void GiveBackKeys(const std::string& keys) {
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    ungetch(static_cast<unsigned char>(*key));
+  }
+}
+
+// The one-line notice of a terminal smaller than the screen (drawn beside
+// the screen, not in it). "×" is of ambiguous width: a terminal that draws
+// such characters two columns wide gets "x".
+std::wstring SizeNotice(bool ascii) {
+  if (::wcwidth(L'端') != 2) return L"Make the terminal at least 80x25";
+  return ascii ? L"端末の大きさを80x25以上にしてください"
+               : L"端末の大きさを80×25以上にしてください";
+}
+
+// The longest start of `text` that takes at most `width` columns.
+std::wstring FitColumns(const std::wstring& text, int width) {
+  std::wstring fitted;
+  int used = 0;
+  for (wchar_t c : text) {
+    const int char_width = std::max(0, ::wcwidth(c));
+    if (used + char_width > width) break;
+    fitted += c;
+    used += char_width;
+  }
+  return fitted;
+}
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
                                                         std::unique_ptr<TonePlayer> tones,
                                                         std::string* error) {
-  std::setlocale(LC_ALL, "");
   if (g_screen != nullptr) {
     *error = "the terminal is already in use";
     return nullptr;
@@ -138,21 +296,26 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   curs_set(0);
   leaveok(stdscr, TRUE);
 
-  bool use_color = std::getenv("NO_COLOR") == nullptr && has_colors();
+  std::string typed;
+  const bool ascii_lines = BoxLinesAreWide(&typed);
+  GiveBackKeys(typed);
+
+  bool use_color = ColorsWanted() && has_colors();
   if (use_color) use_color = start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
   if (use_color) {
     // The original screen is black behind every colour.
     for (int c = 0; c < 8; ++c) init_pair(PairFor(c), kCursesColors[c], COLOR_BLACK);
     bkgdset(COLOR_PAIR(PairFor(kWhite)));
   }
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole(files, std::move(tones), use_color));
+  std::unique_ptr<TerminalConsole> console(
+      new TerminalConsole(files, std::move(tones), use_color, ascii_lines));
   console->ClearScreen();
   return console;
 }
 
 TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones,
-                                 bool use_color)
-    : files_(files), tones_(std::move(tones)), use_color_(use_color) {}
+                                 bool use_color, bool ascii_lines)
+    : files_(files), tones_(std::move(tones)), use_color_(use_color), ascii_lines_(ascii_lines) {}
 
 TerminalConsole::~TerminalConsole() {
   RestoreTerminal();
@@ -167,6 +330,7 @@ void TerminalConsole::ClearScreen() {
   screen_.ClearScreen();
   erase();
   for (std::vector<DrawnPiece>& row : put_) row.clear();
+  if (placement_.notice) PutSizeNotice();
 }
 
 void TerminalConsole::SetColor(int code) { screen_.SetColor(code); }
@@ -320,11 +484,29 @@ TerminalConsole::Key TerminalConsole::NextKey() {
 }
 
 void TerminalConsole::Show() {
-  const int last_row = std::min(ScreenModel::kRows, LINES);
-  for (int row = 1; row <= last_row; ++row) {
+  bool redraw = false;
+  if (g_resize_pending) {
+    // A window size change: drawn at once, also while no key is read.
+    g_resize_pending = 0;
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resize_term(size.ws_row, size.ws_col);
+    }
+    redraw = true;
+  }
+  const ScreenPlacement placement =
+      PlaceScreen(LINES, COLS, screen_.last_text_row(), placement_.first_row);
+  if (redraw || placement != placement_) {
+    placement_ = placement;
+    clear();
+    for (std::vector<DrawnPiece>& row : put_) row.clear();
+    screen_.MarkAllChanged();
+    if (placement_.notice) PutSizeNotice();
+  }
+  for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
     if (screen_.RowChanged(row)) PutRow(row);
   }
-  // Rows below a small terminal are drawn when it grows (KEY_RESIZE).
+  // Rows out of view are drawn when they come into it (a full redraw).
   screen_.MarkDrawn();
   if (cursor_visible_) PlaceCursor();
   refresh();
@@ -334,16 +516,25 @@ void TerminalConsole::ShowAll() {
   clear();
   for (std::vector<DrawnPiece>& row : put_) row.clear();
   screen_.MarkAllChanged();
+  if (placement_.notice) PutSizeNotice();
   Show();
 }
 
+void TerminalConsole::PutSizeNotice() {
+  const std::wstring text = FitColumns(SizeNotice(ascii_lines_), COLS - 1);
+  attr_set(A_REVERSE, use_color_ ? PairFor(kWhite) : 0, nullptr);
+  mvaddwstr(LINES - 1, 0, text.c_str());
+  attr_set(A_NORMAL, 0, nullptr);
+}
+
 void TerminalConsole::PutRow(int row) {
-  std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_);
+  std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
   const std::vector<DrawnPiece>& before = put_[static_cast<size_t>(row - 1)];
+  const int terminal_row = placement_.top + row - placement_.first_row;
   auto same = before.begin();
   for (const DrawnPiece& piece : pieces) {
-    // What does not fit a small terminal is left out.
-    if (piece.column + piece.width - 1 > COLS) break;
+    // What does not fit a narrow terminal is left out.
+    if (piece.column + piece.width - 1 > placement_.width) break;
     // A piece that curses holds already is left as it is.
     while (same != before.end() && same->column < piece.column) ++same;
     if (same != before.end() && *same == piece) continue;
@@ -352,7 +543,7 @@ void TerminalConsole::PutRow(int row) {
     if (piece.style.blink) attributes |= A_BLINK;
     const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
     attr_set(attributes, pair, nullptr);
-    mvaddwstr(row - 1, piece.column - 1, piece.text.c_str());
+    mvaddwstr(terminal_row, placement_.left + piece.column - 1, piece.text.c_str());
   }
   attr_set(A_NORMAL, 0, nullptr);
   put_[static_cast<size_t>(row - 1)] = std::move(pieces);
@@ -374,7 +565,9 @@ void TerminalConsole::PrintPlainScreen() {
   std::string text;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     std::wstring line;
-    for (const DrawnPiece& piece : DrawRow(screen_, row, false)) line += piece.text;
+    for (const DrawnPiece& piece : DrawRow(screen_, row, false, ascii_lines_)) {
+      line += piece.text;
+    }
     line.erase(line.find_last_not_of(L' ') + 1);
     if (line.empty()) continue;
     std::mbstate_t state{};
@@ -389,9 +582,11 @@ void TerminalConsole::PrintPlainScreen() {
 }
 
 void TerminalConsole::PlaceCursor() {
-  const int row = std::min({screen_.cursor_row(), ScreenModel::kRows, LINES});
-  const int column = std::min({screen_.cursor_column(), ScreenModel::kColumns, COLS});
-  move(std::max(row, 1) - 1, std::max(column, 1) - 1);
+  // The cell of the screen in view nearest to the cursor.
+  if (placement_.last_row < placement_.first_row || placement_.width < 1) return;
+  const int row = std::clamp(screen_.cursor_row(), placement_.first_row, placement_.last_row);
+  const int column = std::clamp(screen_.cursor_column(), 1, placement_.width);
+  move(placement_.top + row - placement_.first_row, placement_.left + column - 1);
 }
 
 }  // namespace torvik2pat

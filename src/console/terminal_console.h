@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "console/screen_drawing.h"
 #include "console/screen_model.h"
+#include "console/screen_placement.h"
 #include "console/tones.h"
 
 namespace torvik2pat {
@@ -21,14 +22,18 @@ class FileSystem;
 
 class TerminalConsole : public Console {
  public:
-  // Takes over the terminal of stdin and stdout: curses mode, raw keys,
-  // colours unless NO_COLOR is set (to anything) or the terminal has none.
-  // Calls setlocale(LC_ALL, "") first. Gives nothing, with the reason in
-  // *error, when the terminal cannot be used (unknown type, no cursor
-  // addressing). Only one console can exist at a time. From then on the
-  // terminal is restored on every way out: the console's destruction, the
-  // hand-over, Ctrl-C or SIGINT (exit status 130), SIGTERM (143), SIGHUP
-  // (129), SIGQUIT (131), and fatal signals (re-raised after the restore).
+  // Takes over the terminal of stdin and stdout in the current locale (see
+  // SetUpLocale): curses mode, raw keys, colours unless NO_COLOR is set to
+  // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
+  // 200 ms) whether it draws the box-drawing characters two columns wide,
+  // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
+  // nothing, with the reason in *error, when the terminal cannot be used
+  // (unknown type, no cursor addressing). Only one console can exist at a
+  // time. From then on the terminal is restored on every way out: the
+  // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
+  // 130), and every signal whose default action ends the process (see
+  // stop_signals.h: 128 + the signal, or re-raised after the restore for
+  // those that dump core), except those ignored when the program started.
   // On each of them the target files not yet committed are removed first.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
@@ -42,7 +47,9 @@ class TerminalConsole : public Console {
   // for, before the hand-over, and before text not yet drawn would be
   // overwritten or followed by text further up the screen, so that every
   // text written (a race banner, a file name) is seen, in the order written.
-  // A terminal smaller than 80 x 25 shows the part that fits.
+  // A window size change is drawn at the next of these moments. A terminal
+  // larger than 80 x 25 shows the screen centred; a smaller one the rows
+  // that fit around the row written last, and a notice on its last row.
   void ClearScreen() override;
   void SetColor(int code) override;
   void MoveCursor(int row, int column) override;
@@ -74,7 +81,8 @@ class TerminalConsole : public Console {
   const ScreenModel& screen() const { return screen_; }
 
  private:
-  TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones, bool use_color);
+  TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones, bool use_color,
+                  bool ascii_lines);
 
   // One key from the terminal as a wide character or a curses key code;
   // handles resizes on the way.
@@ -84,12 +92,17 @@ class TerminalConsole : public Console {
   };
   Key NextKey();
   // Draws the rows that changed since the screen was last drawn and shows
-  // them on the terminal.
+  // them on the terminal; everything again after a window size change or
+  // when the rows in view change.
   void Show();
-  // Draws every row again, on a terminal cleared first.
+  // Draws every row again, on a terminal cleared first (after a resize, or
+  // when the terminal showed something else).
   void ShowAll();
-  // One row of the model into curses' picture of the screen.
+  // One row of the model into curses' picture of the screen, where the
+  // placement puts it.
   void PutRow(int row);
+  // The notice of a terminal too small for the screen, on its last row.
+  void PutSizeNotice();
   // The cursor shows only while a line is typed; while it is hidden curses
   // may leave it wherever drawing ends.
   void SetCursorVisible(bool visible);
@@ -103,7 +116,12 @@ class TerminalConsole : public Console {
   std::unique_ptr<TonePlayer> tones_;
   ScreenModel screen_;
   bool use_color_;
+  // Lines and placeholders in ASCII: the terminal draws box-drawing
+  // characters two columns wide.
+  bool ascii_lines_;
   bool cursor_visible_ = false;
+  // Where the screen was last put on the terminal.
+  ScreenPlacement placement_;
   // The pieces of each row as last put into curses (none after curses'
   // picture of the screen was blanked).
   std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;

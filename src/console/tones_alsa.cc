@@ -171,27 +171,31 @@ void PlayRecords(int socket, Output& output) {
   output.Finish();
 }
 
-[[noreturn]] void RunSoundProcess(int socket, const std::string& device) {
+// `answered` is closed once the answer is sent, which tells the middle
+// process that the device did not block.
+[[noreturn]] void RunSoundProcess(int socket, int answered, const std::string& device) {
   ::setsid();
-  // The socket goes to descriptor 3 and everything else inherited is closed,
-  // so that the process keeps neither the terminal nor any file open.
-  int moved = ::fcntl(socket, F_DUPFD, 3);
-  if (moved < 0) ::_exit(1);
+  // The socket goes to descriptor 3, `answered` to 4, and everything else
+  // inherited is closed, so that the process keeps neither the terminal nor
+  // any file open.
+  int moved_socket = ::fcntl(socket, F_DUPFD, 5);
+  int moved_answered = ::fcntl(answered, F_DUPFD, 5);
+  if (moved_socket < 0 || moved_answered < 0) ::_exit(1);
   int null = ::open("/dev/null", O_RDWR);
   for (int fd = 0; fd < 3; ++fd) {
     if (null >= 0) ::dup2(null, fd);
   }
-  if (moved != 3) {
-    ::dup2(moved, 3);
-    ::close(moved);
-  }
-  if (::close_range(4, ~0U, 0) != 0) {
+  ::dup2(moved_socket, 3);
+  ::dup2(moved_answered, 4);
+  if (::close_range(5, ~0U, 0) != 0) {
     // A kernel before close_range: one by one.
     const long open_max = std::min(::sysconf(_SC_OPEN_MAX), 65536L);
-    for (int fd = 4; fd < open_max; ++fd) ::close(fd);
+    for (int fd = 5; fd < open_max; ++fd) ::close(fd);
   }
   socket = 3;
+  answered = 4;
   ::fcntl(socket, F_SETFD, FD_CLOEXEC);
+  ::fcntl(answered, F_SETFD, FD_CLOEXEC);
 
   struct sigaction plain {};
   plain.sa_handler = SIG_DFL;
@@ -210,6 +214,7 @@ void PlayRecords(int socket, Output& output) {
     const bool ready = output.Open(device);
     const char answer = ready ? kDeviceReady : kDeviceFailed;
     ::send(socket, &answer, 1, MSG_NOSIGNAL);
+    ::close(answered);
     if (ready) PlayRecords(socket, output);
   }
   ::_exit(0);
@@ -245,22 +250,53 @@ class AlsaTonePlayer : public TonePlayer {
   bool alive_ = true;
 };
 
-// The sound process's answer: whether it opened the device.
-bool DeviceReady(int socket) {
+long long NowMs() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long deadline = now.tv_sec * 1000LL + now.tv_nsec / 1000000 + kAnswerTimeoutMs;
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Whether `answered` shows within the start-up wait that the sound process
+// has sent its answer (or ended): it is closed then.
+bool AnsweredInTime(int answered) {
+  const long long deadline = NowMs() + kAnswerTimeoutMs;
   for (;;) {
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long long left = deadline - (now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    const long long left = deadline - NowMs();
     if (left <= 0) return false;
-    pollfd wait{socket, POLLIN, 0};
-    int ready = ::poll(&wait, 1, static_cast<int>(left));
+    pollfd wait{answered, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    char answer = 0;
-    return ::recv(socket, &answer, 1, MSG_DONTWAIT) == 1 && answer == kDeviceReady;
+    return ready > 0;
   }
+}
+
+// The middle process: starts the sound process and waits for it to answer.
+// A sound process that does not answer in time (a device that blocks on
+// open) is killed here, while it is still this process's child, so that its
+// number cannot belong to another process yet. Exits 0 when it answered.
+[[noreturn]] void RunMiddleProcess(int socket, const std::string& device) {
+  int answered[2];
+  if (::pipe(answered) != 0) ::_exit(1);
+  const pid_t sound = ::fork();
+  if (sound == 0) {
+    ::close(answered[0]);
+    RunSoundProcess(socket, answered[1], device);
+  }
+  ::close(answered[1]);
+  ::close(socket);
+  if (sound < 0) ::_exit(1);
+  if (AnsweredInTime(answered[0])) ::_exit(0);
+  ::kill(sound, SIGKILL);
+  // Not waited for: the process gone blocked in the kernel ends when it can,
+  // and the system reaps it.
+  ::_exit(1);
+}
+
+// The sound process's answer, already on the socket: whether it opened the
+// device.
+bool DeviceReady(int socket) {
+  char answer = 0;
+  return ::recv(socket, &answer, 1, MSG_DONTWAIT) == 1 && answer == kDeviceReady;
 }
 
 }  // namespace
@@ -271,17 +307,18 @@ std::unique_ptr<TonePlayer> StartAlsaTonePlayer(const std::string& device) {
   const pid_t middle = ::fork();
   if (middle == 0) {
     ::close(ends[0]);
-    if (::fork() == 0) RunSoundProcess(ends[1], device);
-    ::_exit(0);
+    RunMiddleProcess(ends[1], device);
   }
   ::close(ends[1]);
   if (middle < 0) {
     ::close(ends[0]);
     return nullptr;
   }
-  while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!DeviceReady(ends[0])) {
+  const bool answered = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!answered || !DeviceReady(ends[0])) {
     ::close(ends[0]);
     return nullptr;
   }

@@ -87,6 +87,19 @@ TEST_F(ScreenDrawingTest, LineGlyphs) {
   for (const Case& c : cases) EXPECT_EQ(LineGlyph(c.sides), c.glyph) << c.sides;
 }
 
+// For a terminal that draws box-drawing characters two columns wide.
+TEST_F(ScreenDrawingTest, AsciiLineGlyphs) {
+  struct Case {
+    unsigned sides;
+    wchar_t glyph;
+  };
+  const Case cases[] = {
+      {kLeft | kRight, L'-'},   {kUp | kDown, L'|'}, {kRight | kDown, L'+'},
+      {kLeft | kRight | kUp | kDown, L'+'}, {kDown, L'|'}, {kDot, L'.'}, {kNoLine, L' '},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LineGlyph(c.sides, true), c.glyph) << c.sides;
+}
+
 // The title screen as the run draws it: a red box whose top and bottom edges
 // are broken behind the two titles.
 class TitleBoxTest : public ScreenDrawingTest {
@@ -127,6 +140,26 @@ TEST_F(TitleBoxTest, SidesAndTextInFront) {
   EXPECT_EQ(PieceAt(pieces, 59)->style, (CellStyle{kRed, false, false}));
   // Without colours the lines stay, in the terminal's own colour.
   EXPECT_EQ(PieceAt(DrawRow(console_.screen, 8, false), 59)->style, CellStyle{});
+}
+
+TEST_F(TitleBoxTest, AsciiLinesKeepTheirColumns) {
+  EXPECT_EQ(RowText(DrawRow(console_.screen, 14, true, true)),
+            std::wstring(18, L' ') + L"+" + std::wstring(13, L'-') + L" TORVIK ->PAT " +
+                std::wstring(12, L'-') + L"+" + std::wstring(21, L' '));
+}
+
+// A screen cleared in a blinking colour (the error screen's, at a restart)
+// blinks only where text stands.
+TEST_F(ScreenDrawingTest, BlankCellsNeverBlink) {
+  ScreenModel model;
+  model.SetColor(kWhite + kBlinking);
+  model.ClearScreen();
+  model.MoveCursor(1, 3);
+  model.PrintText("A B", false);
+  const std::vector<DrawnPiece> pieces = DrawRow(model, 1, true);
+  for (int column : {1, 2, 4, 6, 80}) EXPECT_FALSE(PieceAt(pieces, column)->style.blink) << column;
+  for (int column : {3, 5}) EXPECT_TRUE(PieceAt(pieces, column)->style.blink) << column;
+  EXPECT_EQ(PieceAt(pieces, 1)->style.color, kWhite);
 }
 
 TEST_F(ScreenDrawingTest, CharactersKeepTheirByteColumns) {
@@ -177,6 +210,7 @@ TEST_F(ScreenDrawingTest, UndecodableBytesShowAsPlaceholders) {
   EXPECT_EQ(PieceAt(pieces, 6)->text, placeholder);
   EXPECT_EQ(PieceAt(pieces, 80)->text, placeholder);
   EXPECT_EQ(pieces.back().column + pieces.back().width, 81);
+  EXPECT_EQ(PieceAt(DrawRow(model, 1, true, true), 1)->text, L"??");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -62,7 +63,7 @@ int StatusOf(int wait_status) {
 }  // namespace
 
 PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options)
-    : rows_(options.rows), columns_(options.columns) {
+    : cursor_reports_(options.cursor_reports), rows_(options.rows), columns_(options.columns) {
   const std::string binary = options.binary.empty() ? TORVIK2PAT_BINARY : options.binary;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -100,6 +101,7 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
         ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
+    for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
     for (std::string& argument : options.arguments) argv.push_back(argument.data());
@@ -127,7 +129,9 @@ PtyTerminal::~PtyTerminal() {
 }
 
 void PtyTerminal::Type(std::string_view keys) {
-  WriteToProgram(keys.data(), keys.size(), &master_);
+  const std::string typed = late_report_ + std::string(keys);
+  late_report_.clear();
+  WriteToProgram(typed.data(), typed.size(), &master_);
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
@@ -142,6 +146,43 @@ void PtyTerminal::Resize(int rows, int columns) {
 
 void PtyTerminal::Signal(int signal_number) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, signal_number);
+}
+
+std::optional<termios> PtyTerminal::Modes() const {
+  if (master_ < 0) return std::nullopt;
+  const char* name = ::ptsname(master_);
+  if (name == nullptr) return std::nullopt;
+  const int slave = ::open(name, O_RDWR | O_NOCTTY);
+  if (slave < 0) return std::nullopt;
+  termios modes{};
+  const bool ok = ::tcgetattr(slave, &modes) == 0;
+  ::close(slave);
+  if (!ok) return std::nullopt;
+  return modes;
+}
+
+bool PtyTerminal::TakeCursorRequest(size_t fed) {
+  static constexpr std::string_view kRequest = "\x1b[6n";
+  if (cursor_reports_ == CursorReports::kTrue) return false;
+  // A request cut by the end of what was read is waited for.
+  while (pending_.size() - fed < kRequest.size() &&
+         kRequest.starts_with(std::string_view(pending_).substr(fed)) &&
+         ReadMore(std::chrono::milliseconds(100))) {
+  }
+  if (std::string_view(pending_).substr(fed, kRequest.size()) != kRequest) return false;
+  pending_.erase(fed, kRequest.size());
+  if (cursor_reports_ == CursorReports::kNone) return true;
+  VTermPos position;
+  ::vterm_state_get_cursorpos(::vterm_obtain_state(vterm_), &position);
+  const int further = cursor_reports_ == CursorReports::kWideAmbiguous ? 1 : 0;
+  char answer[32];
+  std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", position.row + 1, position.col + 1 + further);
+  if (cursor_reports_ == CursorReports::kLate) {
+    late_report_ += answer;
+  } else {
+    WriteToProgram(answer, std::strlen(answer), &master_);
+  }
+  return true;
 }
 
 bool PtyTerminal::ReadMore(std::chrono::milliseconds wait) {
@@ -177,6 +218,7 @@ bool PtyTerminal::WaitFor(const std::function<bool()>& condition,
       return true;
     }
     if (fed < pending_.size()) {
+      if (pending_[fed] == '\x1b' && TakeCursorRequest(fed)) continue;
       Feed(pending_[fed++]);
       continue;
     }

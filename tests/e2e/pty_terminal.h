@@ -14,6 +14,7 @@
 #define TORVIK2PAT_TESTS_E2E_PTY_TERMINAL_H_
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,9 +32,20 @@ namespace torvik2pat {
 // Long enough for a slow machine; a passing test never waits that long.
 inline constexpr std::chrono::milliseconds kPtyTimeout{10000};
 
+// How the terminal answers the program's cursor position request ESC [ 6 n.
+enum class CursorReports {
+  kTrue,           // where the cursor is
+  kWideAmbiguous,  // one column further: as if the last character written
+                   // (a box-drawing one) had taken two columns
+  kNone,           // never
+  kLate,           // where the cursor was, but only with the next keys typed
+};
+
 struct PtyOptions {
+  // The window size at the start.
   int rows = 25;
   int columns = 80;
+  CursorReports cursor_reports = CursorReports::kTrue;
   // Applied after TERM=xterm-256color, LANG=LC_ALL=C.UTF-8,
   // TORVIK2PAT_SOUND=off and an unset NO_COLOR: "NAME=value" sets a variable, "NAME" alone removes
   // it.
@@ -41,6 +53,8 @@ struct PtyOptions {
   std::vector<std::string> arguments;
   // The program to start; the torvik2pat binary of this build by default.
   std::string binary;
+  // Signals the program inherits as ignored (as under nohup).
+  std::vector<int> ignored_signals;
   // RLIMIT_FSIZE in bytes for the program, none when negative.
   long file_size_limit = -1;
 };
@@ -70,6 +84,9 @@ class PtyTerminal {
   void Resize(int rows, int columns);
   // Sends a signal to the program.
   void Signal(int signal_number);
+  // The terminal modes (termios) of the program's side of the
+  // pseudo-terminal, as they are now; nothing when they cannot be read.
+  std::optional<termios> Modes() const;
 
   // Waits until `condition` holds for the screen; false after the timeout or
   // when the program's output has ended without it.
@@ -104,7 +121,12 @@ class PtyTerminal {
   // came (the output has ended or the time ran out).
   bool ReadMore(std::chrono::milliseconds wait);
   void Feed(char byte);
+  // Answers (or not) a cursor position request that starts at
+  // pending_[fed]; false when pending_[fed] does not begin one.
+  bool TakeCursorRequest(size_t fed);
 
+  CursorReports cursor_reports_;
+  std::string late_report_;  // kLate: goes before the next keys typed
   int rows_;
   int columns_;
   int master_ = -1;

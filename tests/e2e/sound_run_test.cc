@@ -3,6 +3,7 @@
 // ALSA's null device), and a run without any sound device.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -181,6 +182,22 @@ TEST_F(SoundRunTest, RunWithoutSoundDeviceLooksLikeOneWithSoundOff) {
   std::erase(outputs[1], '\a');
   EXPECT_EQ(outputs[1], outputs[0]);
   EXPECT_TRUE(OrphanReaper::WaitForAll());
+}
+
+// A device that blocks on open (ALSA's file device on a pipe nobody reads)
+// is given up after the start-up wait: the run goes on without sound and no
+// sound process is left blocked behind it.
+TEST_F(SoundRunTest, DeviceThatBlocksOnOpenLeavesNoSoundProcess) {
+  const std::filesystem::path pipe = folder_.path() / "blocking.raw";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  PtyTerminal& t = Start("file:'" + pipe.string() + "',raw");
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), kFileMissing);
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_TRUE(OrphanReaper::WaitForAll(std::chrono::seconds(5)))
+      << "a sound process is still there";
 }
 
 }  // namespace

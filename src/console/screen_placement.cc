@@ -1,0 +1,35 @@
+#include "console/screen_placement.h"
+
+#include <algorithm>
+
+#include "console/screen_model.h"
+
+namespace torvik2pat {
+
+ScreenPlacement PlaceScreen(int lines, int columns, int focus_row, int first_row_before) {
+  constexpr int kRows = ScreenModel::kRows;
+  constexpr int kColumns = ScreenModel::kColumns;
+  ScreenPlacement placement;
+  placement.notice = lines < kRows || columns < kColumns;
+  const int free_rows = std::max(0, placement.notice ? lines - 1 : lines);
+  placement.width = std::clamp(columns, 0, kColumns);
+  placement.left = std::max(0, (columns - kColumns) / 2);
+  if (free_rows >= kRows) {
+    placement.top = (free_rows - kRows) / 2;
+    return placement;
+  }
+  placement.top = 0;
+  if (free_rows == 0) {
+    placement.last_row = 0;
+    return placement;
+  }
+  const int focus = std::clamp(focus_row, 1, kRows);
+  int first = std::clamp(first_row_before, 1, kRows - free_rows + 1);
+  if (focus < first) first = focus;
+  if (focus > first + free_rows - 1) first = focus - free_rows + 1;
+  placement.first_row = first;
+  placement.last_row = first + free_rows - 1;
+  return placement;
+}
+
+}  // namespace torvik2pat
