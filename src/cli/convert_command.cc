@@ -48,11 +48,7 @@ class CommandEvents : public ConversionEvents {
  public:
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
                 std::FILE* out, std::FILE* err)
-      : options_(options),
-        source_(source),
-        targets_(targets),
-        out_(out),
-        err_(err) {}
+      : options_(options), source_(source), targets_(targets), out_(out), err_(err) {}
 
   void RaceFound(const RaceHeader& race) override {
     if (options_.quiet) return;
@@ -193,7 +189,8 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
                    Translate("Folder for the target files (default: the current folder)"))
       ->option_text("DIR");
   command
-      ->add_option("--date", options->date, Translate("Date of the target headers (default: today)"))
+      ->add_option("--date", options->date,
+                   Translate("Date of the target headers (default: today)"))
       ->option_text("YYYY-MM-DD")
       ->check(CLI::Validator(
           [](std::string& date) {

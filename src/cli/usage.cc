@@ -113,7 +113,7 @@ std::string UsageErrorText(const CLI::Error& error) {
     if (!extras.empty()) {
       const std::string& first = extras.front();
       return FillIn(first.size() > 1 && first[0] == '-' ? Translate("unknown option: %s")
-                                                         : Translate("unexpected argument: %s"),
+                                                        : Translate("unexpected argument: %s"),
                     {first});
     }
   } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {

@@ -99,7 +99,8 @@ TEST_F(CommandTextsTest, Warnings) {
                     "12 (line 21), a block (line 22); they get no files"},
       // The course as the source has it, and trimmed in the race.
       {no_code,
-       "warning: the course \"\xE9\xAB\x98\xE7\x9F\xA5  \" of \xE9\xAB\x98\xE7\x9F\xA5 meeting 5 day 8 "
+       "warning: the course \"\xE9\xAB\x98\xE7\x9F\xA5  \" of \xE9\xAB\x98\xE7\x9F\xA5 meeting 5 "
+       "day 8 "
        "race 3 has no course code; its files are named without one"},
       {before, "warning: a block before any race header line"},
       {too_wide,

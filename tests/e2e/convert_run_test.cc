@@ -429,28 +429,53 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
     std::vector<std::string> arguments;
     std::vector<std::string> environment;
     int status;
-    std::string out;  // what stdout holds
-    std::string err;  // how stderr begins
+    std::string out;                // what stdout holds
+    std::string err;                // how stderr begins
     std::vector<std::string> also;  // what else stdout or stderr holds
   } cases[] = {
-      {{"--help"}, japanese, 0,
-       "使い方: torvik2pat [OPTIONS] [SUBCOMMAND]", "",
+      {{"--help"},
+       japanese,
+       0,
+       "使い方: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "",
        {"\nオプション:\n", "このヘルプを表示して終了します", "\nサブコマンド:\n",
-        "torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...",
-        "端末なしで使うには"}},
-      {{"convert", "--help"}, japanese, 0, "使い方: torvik2pat convert [OPTIONS] SOURCE...", "",
+        "torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...", "端末なしで使うには"}},
+      {{"convert", "--help"},
+       japanese,
+       0,
+       "使い方: torvik2pat convert [OPTIONS] SOURCE...",
+       "",
        {"\n引数:\n", "  SOURCE TEXT ... 必須        変換するオッズファイル\n",
         "  --date YYYY-MM-DD           変換先ファイルのヘッダの日付(既定: 今日)\n"}},
-      {{"convert", "--frobnicate", "a.jra"}, japanese, 2, "",
+      {{"convert", "--frobnicate", "a.jra"},
+       japanese,
+       2,
+       "",
        "torvik2pat: 不明なオプションです: --frobnicate\n",
        {"使い方: torvik2pat convert [OPTIONS] SOURCE..."}},
-      {{"convert", "--date", "2024-02-30", "a.jra"}, japanese, 2, "",
-       "torvik2pat: --date: YYYY-MM-DD 形式の実在する日付ではありません: 2024-02-30\n", {}},
-      {{"convert", "a.jra", "-o"}, Locale("ja_JP.eucJP"), 2, "",
-       ToEucJp("torvik2pat: --output には値が必要です\n"), {ToEucJp("使い方: ")}},
-      {{"convert"}, kEnglishUtf8, 2, "", "torvik2pat: SOURCE is required\n",
+      {{"convert", "--date", "2024-02-30", "a.jra"},
+       japanese,
+       2,
+       "",
+       "torvik2pat: --date: YYYY-MM-DD 形式の実在する日付ではありません: 2024-02-30\n",
+       {}},
+      {{"convert", "a.jra", "-o"},
+       Locale("ja_JP.eucJP"),
+       2,
+       "",
+       ToEucJp("torvik2pat: --output には値が必要です\n"),
+       {ToEucJp("使い方: ")}},
+      {{"convert"},
+       kEnglishUtf8,
+       2,
+       "",
+       "torvik2pat: SOURCE is required\n",
        {"Usage: torvik2pat convert [OPTIONS] SOURCE...", "\nPositionals:\n", "\nOptions:\n"}},
-      {{"--help"}, kEnglishUtf8, 0, "Usage: torvik2pat [OPTIONS] [SUBCOMMAND]", "",
+      {{"--help"},
+       kEnglishUtf8,
+       0,
+       "Usage: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "",
        {"\nSubcommands:\n", "Print this help message and exit"}},
   };
   for (const Case& c : cases) {
@@ -472,8 +497,8 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
   RaceHeaderFields first = NakayamaRace("11");
   folder.WriteFile("a.jra", CrLf(RaceLines(first)));
   folder.WriteFile("b.jra", CrLf(RaceLines(first)));
-  const BinaryRun run = RunBinary({"convert", "a.jra", "b.jra", "nosuch.jra"}, std::nullopt,
-                                  Locale("ja_JP.eucJP"));
+  const BinaryRun run =
+      RunBinary({"convert", "a.jra", "b.jra", "nosuch.jra"}, std::nullopt, Locale("ja_JP.eucJP"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, ToEucJp("第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
                              "a.jra: 1レース 2ファイル 警告0件\n"
@@ -482,8 +507,8 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
   EXPECT_THAT(run.err, StartsWith(ToEucJp(
                            "torvik2pat: b.jra:13: 警告: zo-06811.jraはこの実行で既に書かれており、"
                            "後のファイルで置き換えました\n")));
-  EXPECT_THAT(run.err, HasSubstr(ToEucJp(
-                           "torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません (")));
+  EXPECT_THAT(run.err,
+              HasSubstr(ToEucJp("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません (")));
 }
 
 // A copy of the program in an unpacked tree (bin/, share/locale/) finds the
@@ -495,8 +520,9 @@ TEST_F(JapaneseMessagesTest, RelocatedTreeFindsItsCatalogue) {
   std::filesystem::create_directories(tree.path() / "bin");
   std::filesystem::create_directories(messages);
   std::filesystem::copy_file(built, tree.path() / "bin" / "torvik2pat");
-  std::filesystem::copy_file(built.parent_path() / "locale" / "ja" / "LC_MESSAGES" / "torvik2pat.mo",
-                             messages / "torvik2pat.mo");
+  std::filesystem::copy_file(
+      built.parent_path() / "locale" / "ja" / "LC_MESSAGES" / "torvik2pat.mo",
+      messages / "torvik2pat.mo");
   const BinaryRun run = RunBinary({"convert"}, std::nullopt, Locale("ja_JP.UTF-8"),
                                   (tree.path() / "bin" / "torvik2pat").string());
   EXPECT_EQ(run.status, 2);
