@@ -65,13 +65,16 @@ void TranslateCommand(CLI::App& command, const std::shared_ptr<CLI::FormatterBas
   }
 }
 
-// The words after "...: " of a CLI11 message, in the order of the command
-// line (CLI11 lists them last first).
+// The arguments a CLI11 message lists after ": ", in the order of the
+// command line (CLI11 lists several last first, apart by spaces).
 std::vector<std::string> ListedArguments(std::string_view message) {
   std::vector<std::string> words;
   const size_t colon = message.find(": ");
   if (colon == std::string_view::npos) return words;
   std::string_view rest = message.substr(colon + 2);
+  if (message.substr(0, colon).find("argument was") != std::string_view::npos) {
+    return {std::string(rest)};  // one, which may hold spaces
+  }
   while (!rest.empty()) {
     const size_t space = rest.find(' ');
     words.insert(words.begin(), std::string(rest.substr(0, space)));

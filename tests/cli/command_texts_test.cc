@@ -145,6 +145,7 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"convert", "--frobnicate", "a.jra"}, "unknown option: --frobnicate"},
       {{"convert", "a.jra", "--x", "--y"}, "unknown option: --x"},
       {{"stray", "words"}, "unexpected argument: stray"},
+      {{"two words"}, "unexpected argument: two words"},
       {{"convert"}, "SOURCE is required"},
       {{"convert", "a.jra", "-o"}, "--output needs a value"},
       {{"convert", "--date", "2024-02-30", "a.jra"},
