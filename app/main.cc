@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "base/file_system.h"
 #include "base/locale.h"
 #include "cli/convert_command.h"
+#include "cli/translate.h"
+#include "cli/usage.h"
 #include "console/terminal_console.h"
 #include "console/tones.h"
 #include "run/run_driver.h"
@@ -20,20 +23,19 @@ namespace {
 
 constexpr const char* kVersion = "torvik2pat " TORVIK2PAT_VERSION;
 
-constexpr const char* kDescription =
+constexpr const char* kDescription = torvik2pat::TranslatedLater(
     "Converts a day's TORVIK odds file into the odds files of mkb and then starts mkb.\n"
     "Run it in the folder that holds the odds file nifMMDD.jra and mkb. At the prompt\n"
     "type the month and day (MMDD), or just Enter for today. The target files\n"
     "zo-*.jra and uo-*.jra are written to the same folder. On the error screen the\n"
     "key 0 ends the program and any other key starts again. Ctrl-C ends it at once.\n"
-    "Without a terminal, use: torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...";
+    "Without a terminal, use: torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...");
 
 int RunOnTerminal() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fputs(
-        "torvik2pat: needs a terminal (stdin and stdout must be a terminal); "
-        "without one, use: torvik2pat convert SOURCE...\n",
-        stderr);
+    std::fprintf(stderr, "torvik2pat: %s\n",
+                 torvik2pat::Translate("needs a terminal (stdin and stdout must be a terminal); "
+                                       "without one, use: torvik2pat convert SOURCE..."));
     return 1;
   }
   if (!torvik2pat::LocaleShowsJapanese()) {
@@ -59,10 +61,12 @@ int RunOnTerminal() {
 
 int main(int argc, char** argv) {
   torvik2pat::SetUpLocale();
-  CLI::App app(kDescription, "torvik2pat");
+  torvik2pat::SetUpMessageCatalogue();
+  CLI::App app(torvik2pat::Translate(kDescription), "torvik2pat");
   app.set_version_flag("--version", kVersion);
   torvik2pat::ConvertOptions options;
   CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);
+  torvik2pat::TranslateHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -72,7 +76,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "torvik2pat: %s\n", e.what());
+    std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e).c_str());
     const std::string usage = convert->parsed() ? convert->help("torvik2pat") : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;

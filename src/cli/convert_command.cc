@@ -14,10 +14,10 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
-#include "base/messages.h"
 #include "base/sjis.h"
+#include "cli/command_texts.h"
+#include "cli/translate.h"
 #include "convert/convert.h"
-#include "convert/warnings.h"
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
 
@@ -26,13 +26,6 @@ namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
-
-// "ファイル無し" (12 bytes): a race without files
-constexpr std::string_view kNoFilesJa = "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xB3\x82\xB5";
-// "レース" (6 bytes): summary, after the number of races
-constexpr std::string_view kRacesJa = "\x83\x8C\x81\x5B\x83\x58";
-// "ファイル" (8 bytes): summary, after the number of files
-constexpr std::string_view kFilesJa = "\x83\x74\x83\x40\x83\x43\x83\x8B";
 
 // A path the user gave (in the locale's encoding already) joined to a file
 // name of the target folder (Shift-JIS bytes from the source).
@@ -53,14 +46,9 @@ void PrintLine(std::FILE* stream, const std::string& line) {
 // behind it; the last ones when the source is done.
 class CommandEvents : public ConversionEvents {
  public:
-  CommandEvents(const ConvertOptions& options, const std::string& source, Language language,
-                TargetFolder& targets, std::FILE* out, std::FILE* err)
-      : options_(options),
-        source_(source),
-        language_(language),
-        targets_(targets),
-        out_(out),
-        err_(err) {}
+  CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
+                std::FILE* out, std::FILE* err)
+      : options_(options), source_(source), targets_(targets), out_(out), err_(err) {}
 
   void RaceFound(const RaceHeader& race) override {
     if (options_.quiet) return;
@@ -75,8 +63,7 @@ class CommandEvents : public ConversionEvents {
   }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
-                        SjisToLocaleText(std::string(WarningWord(language_)) + ": " +
-                                         WarningText(warning, language_)));
+                        WarningLineText(warning));
   }
 
   // Prints the lines of all races but the last `keep`, with the files that
@@ -84,15 +71,14 @@ class CommandEvents : public ConversionEvents {
   void PrintRaces(size_t keep = 0) {
     while (races_.size() > keep) {
       const Race& race = races_.front();
-      std::string line = RaceLabel(race.header, language_) + ": ";
+      std::string line = RaceText(race.header) + ": ";
       size_t shown = 0;
       for (const auto& [number, name] : race.files) {
         if (!targets_.WaitUntilWritten(number + 1)) break;
-        line += (shown++ > 0 ? " " : "") + name;
+        line += (shown++ > 0 ? " " : "") + SjisToLocaleText(name);
       }
-      if (shown == 0)
-        line += language_ == Language::kJapanese ? std::string(kNoFilesJa) : "no files";
-      PrintLine(out_, SjisToLocaleText(line));
+      if (shown == 0) line += Translate("no files");
+      PrintLine(out_, line);
       races_.pop_front();
     }
   }
@@ -108,7 +94,6 @@ class CommandEvents : public ConversionEvents {
 
   const ConvertOptions& options_;
   const std::string& source_;
-  Language language_;
   TargetFolder& targets_;
   std::FILE* out_;
   std::FILE* err_;
@@ -118,16 +103,12 @@ class CommandEvents : public ConversionEvents {
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
 // target files (uo-06511.jra not written)".
 std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder, Language language) {
+                      const std::string& output_folder) {
   std::string line = std::string(kProgram) + source;
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
-  if (error.error_number() == kNoRace) {
-    return line + SjisToLocaleText(ErrorMeaning(kNoRace, language));
-  }
-  line += SjisToLocaleText(std::string(ErrorWord(language)) + " " +
-                           std::to_string(error.error_number()) + ": " +
-                           std::string(ErrorMeaning(error.error_number(), language)));
+  if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
+  line += NumberedErrorText(error.error_number());
   std::vector<std::string> details;
   std::string failed;
   if (!error.file().empty() && error.file() != source) {
@@ -139,8 +120,9 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   }
   if (!failed.empty()) details.push_back(failed);
   if (!error.unwritten_target().empty()) {
-    details.push_back(TargetPath(output_folder, error.unwritten_target()) + " " +
-                      SjisToLocaleText(NotUpdatedWord(language)));
+    // TRANSLATORS: a target file that an error left as it was.
+    details.push_back(
+        FillIn(Translate("%s not written"), {TargetPath(output_folder, error.unwritten_target())}));
   }
   for (size_t i = 0; i < details.size(); ++i) {
     line += (i == 0 ? " (" : "; ") + details[i];
@@ -149,17 +131,8 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   return line;
 }
 
-std::string SummaryLine(const std::string& source, const ConversionSummary& summary,
-                        Language language) {
-  if (language == Language::kJapanese) {
-    return source + ": " +
-           SjisToLocaleText(std::to_string(summary.races) + std::string(kRacesJa) + " " +
-                            std::to_string(summary.files) + std::string(kFilesJa) + " " +
-                            WarningCount(summary.warnings, language));
-  }
-  return source + ": " + std::to_string(summary.races) +
-         (summary.races == 1 ? " race, " : " races, ") + std::to_string(summary.files) +
-         (summary.files == 1 ? " file, " : " files, ") + WarningCount(summary.warnings, language);
+std::string SummaryLine(const std::string& source, const ConversionSummary& summary) {
+  return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
 }
 
 SourceReader OpenSource(FileSystem& files, const std::string& path) {
@@ -173,19 +146,18 @@ SourceReader OpenSource(FileSystem& files, const std::string& path) {
 
 // Converts one source; false when it failed or held no race.
 bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
-                TargetFolder& targets, Clock& clock, Language language, std::FILE* out,
-                std::FILE* err) {
-  CommandEvents events(options, path, language, targets, out, err);
+                TargetFolder& targets, Clock& clock, std::FILE* out, std::FILE* err) {
+  CommandEvents events(options, path, targets, out, err);
   try {
     SourceReader source = OpenSource(source_files, path);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
     events.PrintRaces();
     if (summary.blocks == 0) throw RunError(kNoRace, path);
-    if (!options.quiet) PrintLine(out, SummaryLine(path, summary, language));
+    if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
     return true;
   } catch (const RunError& error) {
     events.PrintRaces();
-    PrintLine(err, ErrorLine(error, path, options.output_folder, language));
+    PrintLine(err, ErrorLine(error, path, options.output_folder));
     return false;
   }
 }
@@ -209,27 +181,30 @@ void InstallStopHandlers() {
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   CLI::App* command = app.add_subcommand(
       "convert",
-      "Converts odds files (nifMMDD.jra) into the target files of mkb, without a terminal,\n"
-      "screen, tones or hand-over. SOURCE is a path anywhere; - is standard input.");
+      Translate("Converts odds files (nifMMDD.jra) into the target files of mkb, without a "
+                "terminal,\nscreen, tones or hand-over. SOURCE is a path anywhere; - is standard "
+                "input."));
   command
       ->add_option("-o,--output", options->output_folder,
-                   "Folder for the target files (default: the current folder)")
+                   Translate("Folder for the target files (default: the current folder)"))
       ->option_text("DIR");
-  command->add_option("--date", options->date, "Date of the target headers (default: today)")
+  command
+      ->add_option("--date", options->date,
+                   Translate("Date of the target headers (default: today)"))
       ->option_text("YYYY-MM-DD")
       ->check(CLI::Validator(
           [](std::string& date) {
-            return IsCalendarDate(date) ? std::string()
-                                        : "not a real date in the form YYYY-MM-DD: " + date;
+            return IsCalendarDate(date)
+                       ? std::string()
+                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
           },
           "YYYY-MM-DD"));
-  command->add_flag("-q,--quiet", options->quiet, "Print only warnings and errors");
-  command->add_option("SOURCE", options->sources, "Odds files to convert")->required();
+  command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
+  command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
-  const Language language = LanguageOfLocale();
   // A write past the file size limit must fail with EFBIG (a full disk)
   // instead of killing the program in the middle of a target file.
   ::signal(SIGXFSZ, SIG_IGN);
@@ -243,7 +218,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
                            ? kPathNotFound
                            : ErrorNumberForErrno(folder_error);
     const RunError error(number, options.output_folder, folder_error);
-    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder, language));
+    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder));
     return 1;
   }
   TargetFolder targets(*target_files);
@@ -257,7 +232,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {
-    if (!ConvertOne(path, options, source_files, targets, clock, language, out, err)) {
+    if (!ConvertOne(path, options, source_files, targets, clock, out, err)) {
       all_converted = false;
     }
   }

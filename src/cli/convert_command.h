@@ -32,7 +32,8 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 // line per race (course, meeting, day, race number, the files written) and a
 // summary per source, unless quiet; on `err`, a line per error or warning,
 // "torvik2pat: PATH[:LINE]: ...". Text is in the locale's encoding,
-// Japanese under a Japanese locale. Returns 0 when every source converted,
+// Japanese under a Japanese locale (the caller sets the locale and binds the
+// message catalogue first). Returns 0 when every source converted,
 // 1 when any failed or held no race (the others are still converted) or the
 // output folder cannot be used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,10 +46,11 @@ const std::vector<std::string> kEnglishUtf8 = {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}
 
 // Runs `torvik2pat ARGUMENTS` in the current folder, with `input` on
 // standard input through a pipe (/dev/null when there is none), in the
-// environment given.
+// environment given; the program of the build tree or another copy.
 BinaryRun RunBinary(const std::vector<std::string>& arguments,
                     const std::optional<std::string>& input = std::nullopt,
-                    const std::vector<std::string>& environment = kEnglishUtf8) {
+                    const std::vector<std::string>& environment = kEnglishUtf8,
+                    const std::string& binary = TORVIK2PAT_BINARY) {
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (::pipe(in_pipe) != 0 || ::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
@@ -60,14 +62,14 @@ BinaryRun RunBinary(const std::vector<std::string>& arguments,
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
       ::close(fd);
     }
-    std::vector<char*> argv = {const_cast<char*>(TORVIK2PAT_BINARY)};
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> variables;
     for (const std::string& v : environment) variables.push_back(const_cast<char*>(v.c_str()));
     variables.push_back(nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    ::execve(TORVIK2PAT_BINARY, argv.data(), variables.data());
+    ::execve(binary.c_str(), argv.data(), variables.data());
     ::_exit(127);
   }
   ::close(in_pipe[0]);
@@ -380,6 +382,166 @@ TEST_F(ConvertRunTest, CLocaleGivesUtf8) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: "));
   }
+}
+
+}  // namespace
+}  // namespace torvik2pat
+
+namespace torvik2pat {
+namespace {
+
+// The text in EUC-JP.
+std::string ToEucJp(const std::string& utf8) {
+  const iconv_t cd = ::iconv_open("EUC-JP", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string in = utf8;
+  std::string out(in.size() * 2, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  size_t from_left = in.size();
+  size_t to_left = out.size();
+  const size_t converted = ::iconv(cd, &from, &from_left, &to, &to_left);
+  ::iconv_close(cd);
+  if (converted == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - to_left);
+  return out;
+}
+
+// Japanese locales made for the tests (a machine may have none), once.
+class JapaneseMessagesTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new ScratchFolder();
+    for (const char* charmap : {"UTF-8", "EUC-JP"}) {
+      const std::string name = std::string("ja_JP.") + (charmap[0] == 'U' ? "UTF-8" : "eucJP");
+      const std::string make_locale = "localedef -i ja_JP -f " + std::string(charmap) + " '" +
+                                      (folder_->path() / name).string() + "' >/dev/null 2>&1";
+      made_ = std::system(make_locale.c_str()) == 0 && made_;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override {
+    if (!made_) GTEST_SKIP() << "no ja_JP locale can be made here";
+  }
+
+  static std::vector<std::string> Locale(const std::string& name) {
+    return {"LOCPATH=" + folder_->path().string(), "LANG=" + name, "LC_ALL=" + name};
+  }
+
+  static ScratchFolder* folder_;
+  static bool made_;
+};
+
+ScratchFolder* JapaneseMessagesTest::folder_ = nullptr;
+bool JapaneseMessagesTest::made_ = true;
+
+TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
+  const std::vector<std::string> japanese = Locale("ja_JP.UTF-8");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int status;
+    std::string out;                // what stdout holds
+    std::string err;                // how stderr begins
+    std::vector<std::string> also;  // what else stdout or stderr holds
+  } cases[] = {
+      {{"--help"},
+       japanese,
+       0,
+       "使い方: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "",
+       {"\nオプション:\n", "このヘルプを表示して終了します", "\nサブコマンド:\n",
+        "torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...", "端末なしで使うには"}},
+      {{"convert", "--help"},
+       japanese,
+       0,
+       "使い方: torvik2pat convert [OPTIONS] SOURCE...",
+       "",
+       {"\n引数:\n", "  SOURCE TEXT ... 必須        変換するオッズファイル\n",
+        "  --date YYYY-MM-DD           変換先ファイルのヘッダの日付(既定: 今日)\n"}},
+      {{"convert", "--frobnicate", "a.jra"},
+       japanese,
+       2,
+       "",
+       "torvik2pat: 不明なオプションです: --frobnicate\n",
+       {"使い方: torvik2pat convert [OPTIONS] SOURCE..."}},
+      {{"convert", "--date", "2024-02-30", "a.jra"},
+       japanese,
+       2,
+       "",
+       "torvik2pat: --date: YYYY-MM-DD 形式の実在する日付ではありません: 2024-02-30\n",
+       {}},
+      {{"convert", "a.jra", "-o"},
+       Locale("ja_JP.eucJP"),
+       2,
+       "",
+       ToEucJp("torvik2pat: --output には値が必要です\n"),
+       {ToEucJp("使い方: ")}},
+      {{"convert"},
+       kEnglishUtf8,
+       2,
+       "",
+       "torvik2pat: SOURCE is required\n",
+       {"Usage: torvik2pat convert [OPTIONS] SOURCE...", "\nPositionals:\n", "\nOptions:\n"}},
+      {{"--help"},
+       kEnglishUtf8,
+       0,
+       "Usage: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "",
+       {"\nSubcommands:\n", "Print this help message and exit"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments) + " " + c.environment[1]);
+    const BinaryRun run = RunBinary(c.arguments, std::nullopt, c.environment);
+    EXPECT_EQ(run.status, c.status);
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_THAT(run.out, HasSubstr(c.out));
+    }
+    EXPECT_THAT(run.err, StartsWith(c.err));
+    for (const std::string& text : c.also) EXPECT_THAT(run.out + run.err, HasSubstr(text));
+  }
+}
+
+TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
+  ScratchFolder folder;
+  RaceHeaderFields first = NakayamaRace("11");
+  folder.WriteFile("a.jra", CrLf(RaceLines(first)));
+  folder.WriteFile("b.jra", CrLf(RaceLines(first)));
+  const BinaryRun run =
+      RunBinary({"convert", "a.jra", "b.jra", "nosuch.jra"}, std::nullopt, Locale("ja_JP.eucJP"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, ToEucJp("第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
+                             "a.jra: 1レース 2ファイル 警告0件\n"
+                             "第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
+                             "b.jra: 1レース 2ファイル 警告2件\n"));
+  EXPECT_THAT(run.err, StartsWith(ToEucJp(
+                           "torvik2pat: b.jra:13: 警告: zo-06811.jraはこの実行で既に書かれており、"
+                           "後のファイルで置き換えました\n")));
+  EXPECT_THAT(run.err,
+              HasSubstr(ToEucJp("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません (")));
+}
+
+// A copy of the program in an unpacked tree (bin/, share/locale/) finds the
+// catalogue of that tree.
+TEST_F(JapaneseMessagesTest, RelocatedTreeFindsItsCatalogue) {
+  ScratchFolder tree;
+  const std::filesystem::path built = TORVIK2PAT_BINARY;
+  const std::filesystem::path messages = tree.path() / "share" / "locale" / "ja" / "LC_MESSAGES";
+  std::filesystem::create_directories(tree.path() / "bin");
+  std::filesystem::create_directories(messages);
+  std::filesystem::copy_file(built, tree.path() / "bin" / "torvik2pat");
+  std::filesystem::copy_file(
+      built.parent_path() / "locale" / "ja" / "LC_MESSAGES" / "torvik2pat.mo",
+      messages / "torvik2pat.mo");
+  const BinaryRun run = RunBinary({"convert"}, std::nullopt, Locale("ja_JP.UTF-8"),
+                                  (tree.path() / "bin" / "torvik2pat").string());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_THAT(run.err, StartsWith("torvik2pat: SOURCE を指定してください\n"));
 }
 
 }  // namespace

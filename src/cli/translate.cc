@@ -1,0 +1,72 @@
+#include "cli/translate.h"
+
+#include <libintl.h>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef TORVIK2PAT_LOCALEDIR
+#define TORVIK2PAT_LOCALEDIR "/usr/local/share/locale"
+#endif
+
+namespace torvik2pat {
+
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string text;
+  size_t next = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 == pattern.size()) {
+      text += pattern[i];
+      continue;
+    }
+    if (pattern[i + 1] == '%') {
+      text += '%';
+      ++i;
+      continue;
+    }
+    // "%s" or "%N$s".
+    size_t at = i + 1;
+    size_t index = next;
+    size_t number = 0;
+    while (at < pattern.size() && pattern[at] >= '0' && pattern[at] <= '9') {
+      number = number * 10 + static_cast<size_t>(pattern[at] - '0');
+      ++at;
+    }
+    if (at > i + 1) {
+      if (at >= pattern.size() || pattern[at] != '$' || number == 0) {
+        text += pattern[i];
+        continue;
+      }
+      index = number - 1;
+      ++at;
+    }
+    if (at >= pattern.size() || pattern[at] != 's') {
+      text += pattern[i];
+      continue;
+    }
+    if (index < values.size()) text += values.begin()[index];
+    next = index + 1;
+    i = at;
+  }
+  return text;
+}
+
+std::string MessageCatalogueFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const std::filesystem::path folder = program.parent_path();
+    for (const std::filesystem::path& candidate :
+         {folder / "locale", folder / ".." / "share" / "locale"}) {
+      if (std::filesystem::is_regular_file(candidate / "ja" / "LC_MESSAGES" / "torvik2pat.mo",
+                                           error)) {
+        return candidate.lexically_normal().string();
+      }
+    }
+  }
+  return TORVIK2PAT_LOCALEDIR;
+}
+
+void SetUpMessageCatalogue() { ::bindtextdomain(kMessageDomain, MessageCatalogueFolder().c_str()); }
+
+}  // namespace torvik2pat
