@@ -386,7 +386,9 @@ CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
 }
 
 int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
-  std::setlocale(LC_ALL, "");
+  // The environment's locale, unless the program's start has already set
+  // one.
+  if (std::string_view(std::setlocale(LC_ALL, nullptr)) == "C") std::setlocale(LC_ALL, "");
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
