@@ -127,7 +127,9 @@ std::string SjisToUtf8(std::string_view sjis) {
   return out;
 }
 
-std::string JsonText(std::string_view sjis) { return JsonString(SjisToUtf8(TrimTrailingBlanks(sjis))); }
+std::string JsonText(std::string_view sjis) {
+  return JsonString(SjisToUtf8(TrimTrailingBlanks(sjis)));
+}
 
 std::string JsonNumber(const DecodedNumber& number) {
   return number.is_number() ? number.number : "null";
@@ -222,8 +224,7 @@ std::string PadLeft(const std::string& text, size_t columns) {
 // Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
 // column (a two-byte character takes two).
 std::string RightAligned(std::string_view bytes, size_t columns) {
-  return std::string(columns > bytes.size() ? columns - bytes.size() : 0, ' ') +
-         std::string(bytes);
+  return std::string(columns > bytes.size() ? columns - bytes.size() : 0, ' ') + std::string(bytes);
 }
 
 // A number field in a table: its value, the scratch mark, "-" for blanks,
@@ -363,13 +364,13 @@ std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
   if (file.problems.empty()) {
     out += std::string("  ") + Translate("no problems") + "\n";
   } else {
-    out += std::string("  ") + Translate("problems:") + " " +
-           std::to_string(file.problems.size()) + "\n";
+    out += std::string("  ") + Translate("problems:") + " " + std::to_string(file.problems.size()) +
+           "\n";
     const std::string offset = Translate("offset");
     for (const DecodeProblem& problem : file.problems) {
       out += "    " + offset + " " + RightAligned(std::to_string(problem.offset), 4) + "  " +
-             problem.field + ": " + ProblemMessage(problem, Translate(ProblemTemplate(problem.kind))) +
-             "\n";
+             problem.field + ": " +
+             ProblemMessage(problem, Translate(ProblemTemplate(problem.kind))) + "\n";
     }
   }
   return out;

@@ -90,8 +90,8 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
     at += 1 + shape.decimals;
   }
   *number = std::string(text.substr(1, at - 1));
-  if (at + 4 <= text.size() && (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' ||
-                                text[at] == 'd') &&
+  if (at + 4 <= text.size() &&
+      (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd') &&
       (text[at + 1] == '+' || text[at + 1] == '-') && AllDigits(text.substr(at + 2, 2))) {
     *number += 'E';
     *number += text.substr(at + 1, 3);
@@ -187,8 +187,8 @@ class FieldReader {
   void End() {
     const size_t end = static_cast<size_t>(expected_size_ + shift_);
     if (!cut_ && bytes_.size() > end) {
-      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes,
-          std::to_string(bytes_.size()), std::to_string(end));
+      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes, std::to_string(bytes_.size()),
+          std::to_string(end));
     }
   }
 
@@ -221,8 +221,8 @@ class FieldReader {
 
 void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   using namespace header_layout;
-  header.date = reader.Text(kYear, "date") + reader.Text(kMonth, "date") +
-                reader.Text(kDayOfMonth, "date");
+  header.date =
+      reader.Text(kYear, "date") + reader.Text(kMonth, "date") + reader.Text(kDayOfMonth, "date");
   reader.Expect(header_layout::kOddsMark, "odds_mark", torvik2pat::kOddsMark,
                 ProblemKind::kNotOddsMark);
   header.course = reader.Text(kCourse, "course");
@@ -271,23 +271,21 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
       continue;
     }
     horse.number = reader.Number(in_record(kHorseNumber), name, kCountPicture, {}, false);
-    if (horse.number.form != DecodedNumber::Form::kMissing &&
+    // A blank or bad number is a problem already.
+    if (horse.number.is_number() &&
         horse.number.bytes != FormatNumberField(kCountPicture, static_cast<float>(i))) {
-      if (horse.number.is_number()) {
-        reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i),
-                   {}, horse.number.bytes);
-      }
+      reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i), {},
+                 horse.number.bytes);
     }
     if (reader.Holds(in_record(kScratchMarks), kHorseScratch)) {
       horse.scratched = true;
-      horse.win.form = horse.place_low.form = horse.place_high.form =
-          DecodedNumber::Form::kScratch;
+      horse.win.form = horse.place_low.form = horse.place_high.form = DecodedNumber::Form::kScratch;
       file.horses.push_back(horse);
       continue;
     }
     horse.win = reader.Number(in_record(kWinOdds), name + " win", kBracketOddsPicture, {}, false);
-    horse.place_low =
-        reader.Number(in_record(kPlaceOddsLow), name + " place_low", kBracketOddsPicture, {}, false);
+    horse.place_low = reader.Number(in_record(kPlaceOddsLow), name + " place_low",
+                                    kBracketOddsPicture, {}, false);
     horse.place_high = reader.Number(in_record(kPlaceOddsHigh), name + " place_high",
                                      kBracketOddsPicture, {}, false);
     file.horses.push_back(horse);

@@ -75,9 +75,9 @@ struct DecodedHorse {
 };
 
 enum class ProblemKind {
-  kUnknownKind,       // {1}: the kind it is read as
-  kCut,               // {1}: the size, {2}: the size expected
-  kTrailingBytes,     // {1}: the size, {2}: the size expected
+  kUnknownKind,    // {1}: the kind it is read as
+  kCut,            // {1}: the size, {2}: the size expected
+  kTrailingBytes,  // {1}: the size, {2}: the size expected
   kNotOddsMark,
   kNotCaption,
   kNotSpaces,

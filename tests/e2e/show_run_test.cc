@@ -122,11 +122,11 @@ const std::vector<std::string> kZoKeys = {"file",   "kind",    "size",    "probl
                                           "header", "runners", "bracket", "horses"};
 const std::vector<std::string> kUoKeys = {"file",   "kind",    "size",    "problems",
                                           "header", "runners", "quinella"};
-const std::vector<std::string> kHeaderKeys = {"date",     "course", "meeting", "day",
-                                              "race",     "odds_now", "hour",  "minute",
+const std::vector<std::string> kHeaderKeys = {"date",      "course",    "meeting", "day",
+                                              "race",      "odds_now",  "hour",    "minute",
                                               "race_name", "race_class"};
 
-constexpr const char* kNakayamaUtf8 = "\xE4\xB8\xAD\xE5\xB1\xB1";  // 中山
+constexpr const char* kNakayamaUtf8 = "\xE4\xB8\xAD\xE5\xB1\xB1";                         // 中山
 constexpr const char* kScratchUtf8 = "\xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC";  // ﾄﾘｹｼ
 
 TEST(ShowRunTest, SampleDayAsJson) {
@@ -242,27 +242,51 @@ TEST(ShowRunTest, DamagedFilesAndStatuses) {
     std::string err;  // a part of it; empty when stderr must be empty
   };
   const Case cases[] = {
-      {"cut", {{"zo-06801.jra", Golden("zo-06801.jra").substr(0, 700)}},
-       {"show", "zo-06801.jra"}, 1,
+      {"cut",
+       {{"zo-06801.jra", Golden("zo-06801.jra").substr(0, 700)}},
+       {"show", "zo-06801.jra"},
+       1,
        "  problems: 1\n    offset  700  trailing_spaces: the file ends before this field does: "
        "700 bytes, not 711\n",
        ""},
-      {"padded", {{"uo-06801.jra", Golden("uo-06801.jra") + "\r\n"}}, {"show", "uo-06801.jra"}, 1,
-       "    offset 1062  size: bytes after the last field: 1064 bytes, not 1062\n", ""},
-      {"another program's header", {{"zo-1.jra", other_header}}, {"show", "zo-1.jra"}, 1,
+      {"padded",
+       {{"uo-06801.jra", Golden("uo-06801.jra") + "\r\n"}},
+       {"show", "uo-06801.jra"},
+       1,
+       "    offset 1062  size: bytes after the last field: 1064 bytes, not 1062\n",
+       ""},
+      {"another program's header",
+       {{"zo-1.jra", other_header}},
+       {"show", "zo-1.jra"},
+       1,
        "offset    6  odds_mark: not \"TORVIKodds\": not the header of a target file "
        "\"OTHERodds \"",
        ""},
-      {"bad field", {{"uo-1.jra", bad_field}}, {"show", "uo-1.jra"}, 1,
-       "offset  149  quinella 1-3: not a number as the target files write it \"12,5  \"", ""},
-      {"missing", {}, {"show", "missing/zo-1.jra"}, 1, "",
+      {"bad field",
+       {{"uo-1.jra", bad_field}},
+       {"show", "uo-1.jra"},
+       1,
+       "offset  149  quinella 1-3: not a number as the target files write it \"12,5  \"",
+       ""},
+      {"missing",
+       {},
+       {"show", "missing/zo-1.jra"},
+       1,
+       "",
        "torvik2pat: missing/zo-1.jra: cannot be read: No such file or directory\n"},
       {"a folder", {}, {"show", "."}, 1, "", "torvik2pat: .: cannot be read: Is a directory\n"},
       {"one sound, one missing",
        {{"zo-06801.jra", Golden("zo-06801.jra")}},
-       {"show", "zo-06801.jra", "zo-2.jra"}, 1, "  no problems\n", "zo-2.jra: cannot be read"},
-      {"sound by size", {{"odds.bin", Golden("uo-06801.jra")}}, {"show", "odds.bin"}, 0,
-       "odds.bin: uo, 1062 bytes\n", ""},
+       {"show", "zo-06801.jra", "zo-2.jra"},
+       1,
+       "  no problems\n",
+       "zo-2.jra: cannot be read"},
+      {"sound by size",
+       {{"odds.bin", Golden("uo-06801.jra")}},
+       {"show", "odds.bin"},
+       0,
+       "odds.bin: uo, 1062 bytes\n",
+       ""},
       {"no file", {}, {"show"}, 2, "", "Usage: torvik2pat show"},
       {"no file, json", {}, {"show", "--json"}, 2, "", "FILE is required"},
       {"unknown option", {}, {"show", "--bogus", "x"}, 2, "", "--bogus"},
@@ -305,7 +329,8 @@ TEST(ShowRunTest, JsonOfDamagedAndUnreadableFiles) {
   ASSERT_EQ(zo["problems"].items.size(), 1u);
   const JsonValue& problem = zo["problems"][0];
   EXPECT_EQ(problem.keys(), (std::vector<std::string>{"offset", "field", "message"}));
-  EXPECT_EQ(problem["offset"].text, std::to_string(bracket_win_place_layout::HorseRecord(2).offset));
+  EXPECT_EQ(problem["offset"].text,
+            std::to_string(bracket_win_place_layout::HorseRecord(2).offset));
   EXPECT_EQ(problem["field"].text, "horse 2");
   EXPECT_EQ(problem["message"].text, "not the horse number 2 of its record \" 3\"");
 
@@ -325,8 +350,7 @@ TEST(ShowRunTest, JsonOfDamagedAndUnreadableFiles) {
   EXPECT_TRUE(missing["header"].is_null());
   ASSERT_EQ(missing["problems"].items.size(), 1u);
   EXPECT_EQ(missing["problems"][0]["field"].text, "file");
-  EXPECT_EQ(missing["problems"][0]["message"].text,
-            "cannot be read: No such file or directory");
+  EXPECT_EQ(missing["problems"][0]["message"].text, "cannot be read: No such file or directory");
 }
 
 std::string Trimmed(const std::string& field) { return field.substr(field.find_first_not_of(' ')); }
@@ -388,8 +412,7 @@ TEST(ShowRunTest, ConvertedRaceGivesBackItsTables) {
     const std::string what = "horse " + std::to_string(i);
     EXPECT_EQ(horse["horse"].text, std::to_string(i));
     if (tables.win_odds[i] > 0) {
-      EXPECT_EQ(horse["win"].text, Trimmed(FormatNumberField("###.#", tables.win_odds[i])))
-          << what;
+      EXPECT_EQ(horse["win"].text, Trimmed(FormatNumberField("###.#", tables.win_odds[i]))) << what;
       EXPECT_EQ(horse["place_low"].text,
                 Trimmed(FormatNumberField("###.#", tables.place_odds_low[i])))
           << what;

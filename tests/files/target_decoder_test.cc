@@ -21,7 +21,7 @@ RaceHeader SampleHeader() {
   header.course = std::string(kNakayama);
   header.day = "8";
   header.race_number = 11;
-  header.race_name = "\x82\x51\x8D\xCE";  // "２歳"
+  header.race_name = "\x82\x51\x8D\xCE";           // "２歳"
   header.race_class = "\x96\xA2\x8F\x9F\x97\x98";  // "未勝利"
   header.odds_time = "10:30" + std::string(kCurrentMarker);
   return header;
@@ -110,16 +110,16 @@ TEST(TargetDecoderTest, NumberForms) {
   };
   using F = DecodedNumber::Form;
   const Case cases[] = {
-      {" 12.3", F::kNumber, "12.3"},   {"999.9", F::kNumber, "999.9"},
-      {"  0.5", F::kNumber, "0.5"},    {" -0.5", F::kNumber, "-0.5"},
-      {" 1235", F::kNumber, "1235"},   {" -100", F::kNumber, "-100"},
-      {"99999", F::kNumber, "99999"},  {"-9999", F::kNumber, "-9999"},
-      {"     ", F::kBlank, ""},        {" \xC4\xD8\xB9\xBC", F::kScratch, ""},
-      {"  100", F::kBad, ""},          {"012.3", F::kBad, ""},
-      {"12.3 ", F::kBad, ""},          {"1 2.3", F::kBad, ""},
-      {" 1.23", F::kBad, ""},          {"  .5 ", F::kBad, ""},
-      {"  - 5", F::kBad, ""},          {"  \xC4\xD8\xB9", F::kBad, ""},
-      {" 0012", F::kBad, ""},          {"\x00\x00\x00\x00\x00", F::kBad, ""},
+      {" 12.3", F::kNumber, "12.3"},  {"999.9", F::kNumber, "999.9"},
+      {"  0.5", F::kNumber, "0.5"},   {" -0.5", F::kNumber, "-0.5"},
+      {" 1235", F::kNumber, "1235"},  {" -100", F::kNumber, "-100"},
+      {"99999", F::kNumber, "99999"}, {"-9999", F::kNumber, "-9999"},
+      {"     ", F::kBlank, ""},       {" \xC4\xD8\xB9\xBC", F::kScratch, ""},
+      {"  100", F::kBad, ""},         {"012.3", F::kBad, ""},
+      {"12.3 ", F::kBad, ""},         {"1 2.3", F::kBad, ""},
+      {" 1.23", F::kBad, ""},         {"  .5 ", F::kBad, ""},
+      {"  - 5", F::kBad, ""},         {"  \xC4\xD8\xB9", F::kBad, ""},
+      {" 0012", F::kBad, ""},         {"\x00\x00\x00\x00\x00", F::kBad, ""},
   };
   const int at = bracket_win_place_layout::BracketField(1).offset;
   for (const Case& c : cases) {
@@ -170,8 +170,7 @@ TEST(TargetDecoderTest, DamagedFiles) {
        ProblemKind::kMissingNumber},
       {"leading spaces", "zo-1.jra", Damaged(zo, 130, "\x82\xA0"), 128, "leading_spaces",
        ProblemKind::kNotSpaces},
-      {"runner count", "uo-1.jra", Damaged(uo, 141, "1."), 141, "runners",
-       ProblemKind::kBadNumber},
+      {"runner count", "uo-1.jra", Damaged(uo, 141, "1."), 141, "runners", ProblemKind::kBadNumber},
       {"bracket field", "zo-1.jra", Damaged(zo, BracketField(3).offset, "12x.3"),
        BracketField(3).offset, "bracket 1-3", ProblemKind::kBadNumber},
       {"quinella field", "uo-1.jra",
@@ -208,7 +207,7 @@ TEST(TargetDecoderTest, DamagedFiles) {
 TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
   using namespace bracket_win_place_layout;
   std::string zo = SampleZo();
-  zo.replace(BracketField(2).offset, 5, "%1234.5");       // 2 bytes wider
+  zo.replace(BracketField(2).offset, 5, "%1234.5");      // 2 bytes wider
   zo.replace(HorseRecord(3).offset + 9, 5, "%12345.6");  // place_low of horse 3, 3 more
   const DecodedTargetFile file = DecodeTargetFile("zo-06811.jra", zo);
   ASSERT_EQ(file.problems.size(), 2u);

@@ -166,8 +166,8 @@ void CheckWrittenFiles(std::string_view bytes) {
     if (scratch) t.quinella_list[n].text = std::string(kQuinellaScratch);
   }
   const RaceOddsTables given = t;
-  const DecodedTargetFile zo = DecodeTargetFile(
-      "zo-1.jra", BuildBracketWinPlaceFile(header, t, "2024-12-24", nullptr));
+  const DecodedTargetFile zo =
+      DecodeTargetFile("zo-1.jra", BuildBracketWinPlaceFile(header, t, "2024-12-24", nullptr));
   const DecodedTargetFile uo =
       DecodeTargetFile("uo-1.jra", BuildQuinellaFile(header, t, "2024-12-24", nullptr));
   for (const DecodedTargetFile* file : {&zo, &uo}) {
