@@ -1,0 +1,140 @@
+// Reading a target file back as mkb reads it: every field of the "zo-" or
+// "uo-" file by the layout the writers use, with a list of every place where
+// the bytes are not what a writer puts there.
+//
+// A pure function of the name and the bytes: no files, no locale. Texts
+// copied from the source (course, meeting, day, hour, minute, race name,
+// race class) are kept as their bytes and never judged.
+#ifndef TORVIK2PAT_FILES_TARGET_DECODER_H_
+#define TORVIK2PAT_FILES_TARGET_DECODER_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvik2pat {
+
+enum class TargetFileKind { kBracketWinPlace, kQuinella };
+
+// "zo" or "uo".
+std::string_view KindWord(TargetFileKind kind);
+
+// The kind a file name tells by its prefix ("zo-" or "uo-", either case,
+// after the last "/"); nothing for any other name.
+std::optional<TargetFileKind> KindOfName(std::string_view path);
+
+// One number field as it stands in the file.
+struct DecodedNumber {
+  enum class Form {
+    kMissing,  // the file ends before the field does
+    kBlank,    // all spaces
+    kScratch,  // the scratch mark of its field
+    kNumber,   // a number in one of the forms the writers write
+    kBad,      // anything else
+  };
+  Form form = Form::kMissing;
+  int offset = 0;
+  // The field's bytes; a "%" field with all of its bytes.
+  std::string bytes;
+  // kNumber: the value as the bytes show it, without blanks or "%": "12.3",
+  // "1235", "-100", "99999", "1.2E+05".
+  std::string number;
+
+  bool is_number() const { return form == Form::kNumber; }
+  bool is_scratch() const { return form == Form::kScratch; }
+};
+
+struct DecodedHeader {
+  std::string date;  // yymmdd, as it stands
+  std::string course;
+  std::string meeting;
+  std::string day;
+  DecodedNumber race;
+  bool odds_now = false;  // the time flag is "0"
+  std::string hour;
+  std::string minute;
+  std::string race_name;   // 28 bytes with their blanks
+  std::string race_class;  // 24 bytes with their blanks
+};
+
+// A bracket or quinella field and its pair.
+struct DecodedPair {
+  int first = 0;
+  int second = 0;
+  DecodedNumber odds;
+};
+
+struct DecodedHorse {
+  int horse = 0;  // the record's place, 1-18
+  DecodedNumber number;
+  DecodedNumber win;
+  DecodedNumber place_low;
+  DecodedNumber place_high;
+  bool scratched = false;
+};
+
+enum class ProblemKind {
+  kUnknownKind,    // {1}: the kind it is read as
+  kCut,            // {1}: the size, {2}: the size expected
+  kTrailingBytes,  // {1}: the size, {2}: the size expected
+  kNotOddsMark,
+  kNotCaption,
+  kNotSpaces,
+  kBadTimeFlag,
+  kBadNumber,
+  kMissingNumber,
+  kWrongHorseNumber,  // {1}: the record's horse number
+  kPercentShift,      // {1}: bytes this field moves the rest, {2}: in all
+  kUnreadable,        // {1}: why (given by the caller)
+};
+
+struct DecodeProblem {
+  int offset = 0;
+  std::string field;  // "bracket 1-2", "horse 5 win", "size", ...
+  ProblemKind kind = ProblemKind::kBadNumber;
+  std::string arg1;
+  std::string arg2;
+  std::string bytes;  // the bytes found, when they tell the problem
+};
+
+// The English text of a problem, with "{1}" and "{2}" where its arguments
+// go. ASCII; the key of its translation.
+const char* ProblemTemplate(ProblemKind kind);
+
+// A problem's message from its template (the English one or a translation):
+// the arguments put in, and the bytes found after it, quoted, each byte
+// outside printable ASCII (and '"', '\') as \xNN.
+std::string ProblemMessage(const DecodeProblem& problem, std::string_view template_text);
+
+struct DecodedTargetFile {
+  TargetFileKind kind = TargetFileKind::kBracketWinPlace;
+  size_t size = 0;
+  DecodedHeader header;
+  DecodedNumber runners;
+  // "zo": the 36 bracket fields in list order and the 18 horse records.
+  std::vector<DecodedPair> bracket;
+  std::vector<DecodedHorse> horses;
+  // "uo": the 153 quinella fields in list order.
+  std::vector<DecodedPair> quinella;
+  std::vector<DecodeProblem> problems;
+};
+
+// Decodes the bytes of the target file at `path`. The kind is the name's
+// (KindOfName), else the size's (711 "zo", 1062 "uo"), else a problem and
+// the kind of the nearer size.
+//
+// Each field is read where the fields before it end: a "%" field of the
+// original program, wider than its picture, moves every later field, and
+// each such field is a problem. The checks: the file ends where its last
+// field ends; "TORVIKodds" and the caption; spaces where the writers put
+// spaces; the time flag "0" or "1"; every number field in a form a writer
+// writes for it (the picture's form, a whole number right-aligned in the
+// full width, all "9"s or "-" and "9"s, blanks and the scratch mark where
+// the field may hold them); each horse record's number its own. Raises
+// nothing.
+DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_FILES_TARGET_DECODER_H_
