@@ -1,7 +1,5 @@
 #include "base/messages.h"
 
-#include <clocale>
-#include <cstring>
 
 #include "base/error.h"
 
@@ -69,8 +67,6 @@ constexpr std::string_view kOtherEnglish = "error";
 // "エラーです" (10 bytes)
 constexpr std::string_view kOtherJapanese = "\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7";
 
-// "エラー" (6 bytes)
-constexpr std::string_view kErrorWordJa = "\x83\x47\x83\x89\x81\x5B";
 // "警告" (4 bytes)
 constexpr std::string_view kWarningWordJa = "\x8C\x78\x8D\x90";
 // "未更新" (6 bytes)
@@ -79,14 +75,6 @@ constexpr std::string_view kNotUpdatedJa = "\x96\xA2\x8D\x58\x90\x56";
 constexpr std::string_view kCounterJa = "\x8C\x8F";
 
 }  // namespace
-
-std::string_view ErrorWord(Language language) {
-  return language == Language::kJapanese ? kErrorWordJa : "error";
-}
-
-std::string_view WarningWord(Language language) {
-  return language == Language::kJapanese ? kWarningWordJa : "warning";
-}
 
 std::string_view NotUpdatedWord(Language language) {
   return language == Language::kJapanese ? kNotUpdatedJa : "not written";
@@ -97,12 +85,6 @@ std::string WarningCount(int warnings, Language language) {
     return std::string(kWarningWordJa) + std::to_string(warnings) + std::string(kCounterJa);
   }
   return std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
-}
-
-Language LanguageOfLocale() {
-  const char* name = std::setlocale(LC_MESSAGES, nullptr);
-  return name != nullptr && std::strncmp(name, "ja", 2) == 0 ? Language::kJapanese
-                                                             : Language::kEnglish;
 }
 
 std::string_view ErrorMeaning(int error_number, Language language) {

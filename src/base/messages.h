@@ -1,5 +1,6 @@
-// What each error number means, in the words a front end shows: English, or
-// Japanese for a user whose locale is Japanese.
+// What each error number means, in the words the screens show (Japanese,
+// Shift-JIS) and in English. The command line has its own through the
+// message catalogue.
 #ifndef TORVIK2PAT_BASE_MESSAGES_H_
 #define TORVIK2PAT_BASE_MESSAGES_H_
 
@@ -10,20 +11,10 @@ namespace torvik2pat {
 
 enum class Language { kEnglish, kJapanese };
 
-// Japanese when the locale's messages category (LC_MESSAGES, as set by
-// setlocale) is a Japanese one ("ja_JP.UTF-8", "ja"), otherwise English.
-Language LanguageOfLocale();
-
 // The meaning of an error number as Shift-JIS bytes (plain ASCII in
 // English): "disk full", "ディスクがいっぱいです". kNoRace has one too. A
 // number without a meaning of its own gives "error" / "エラーです".
 std::string_view ErrorMeaning(int error_number, Language language);
-
-// "error" / "エラー": before an error number.
-std::string_view ErrorWord(Language language);
-
-// "warning" / "警告": before a warning.
-std::string_view WarningWord(Language language);
 
 // "not written" / "未更新": after a target file that an error left as it
 // was.
