@@ -258,4 +258,10 @@ std::string PtyTerminal::ScreenText() const {
   return text;
 }
 
+std::optional<termios> PtyTerminal::Modes() const {
+  termios modes{};
+  if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return std::nullopt;
+  return modes;
+}
+
 }  // namespace torvik2pat

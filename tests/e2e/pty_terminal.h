@@ -14,6 +14,7 @@
 #define TORVIK2PAT_TESTS_E2E_PTY_TERMINAL_H_
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <filesystem>
@@ -98,6 +99,10 @@ class PtyTerminal {
   const std::string& Output() const { return output_; }
 
   pid_t pid() const { return pid_; }
+
+  // The terminal's modes as the program has set them, or as it left them
+  // after it ended; nothing when they cannot be read.
+  std::optional<termios> Modes() const;
 
  private:
   // Reads what the program has written, up to `wait`; false when nothing
