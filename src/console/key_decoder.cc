@@ -247,6 +247,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool more_may_come) const {
     generic = {1, DecodedKey{KeyKind::kControl, "\x1B"}};
   }
 
+  // A longer sequence may still come.
+  if (generic.used == 0) return generic;
   if (matched > 0 && !(generic.key && generic.used > matched)) {
     return {matched, DecodedKey{matched_kind, {}}};
   }

@@ -114,18 +114,21 @@ TEST_F(KeysRunTest, BytesTheLocaleCannotDecodeAreDroppedAtOnce) {
 }
 
 TEST_F(KeysRunTest, EscapeSequencesAreNeverTyped) {
-  const std::string cases[] = {
-      "12\x1b[A24",                // cursor up
-      "1\x1bOP2\x1b[15~\x1b[3~24",  // F1, F5, Delete
-      "\x1b[200~1224\x1b[201~",    // a bracketed paste
-      "12\x1b[12;40R24",           // a late cursor position report
-      "\x1b[?64;1c1224",           // device attributes
+  struct Case {
+    const char* name;
+    const char* keys;
+  } const cases[] = {
+      {"cursor up", "12\x1b[A24"},
+      {"F1, F5, Delete", "1\x1bOP2\x1b[15~\x1b[3~24"},
+      {"a bracketed paste", "\x1b[200~1224\x1b[201~"},
+      {"a late cursor position report", "12\x1b[12;40R24"},
+      {"device attributes", "\x1b[?64;1c1224"},
   };
-  for (const std::string& keys : cases) {
-    SCOPED_TRACE(keys.substr(1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     WriteDayAndMkb();
     PtyTerminal& t = Start();
-    t.Type(keys);
+    t.Type(c.keys);
     ASSERT_TRUE(WaitForAnswer("1224")) << t.ScreenText();
     t.Type("\r");
     ExpectHandedOver();
