@@ -150,10 +150,12 @@ TEST(KeyDecoderTest, Sequences) {
 }
 
 TEST(KeyDecoderTest, TerminalDescriptionKeys) {
-  // The Linux console's F1 and a terminal whose Up key is no CSI sequence.
+  // The Linux console's F1, a terminal whose Up key is no CSI sequence, and
+  // a key that only begins one.
   const std::vector<TerminalKey> keys = {{"\x1B[[A", KeyKind::kFunction},
                                          {"\x1B[[B", KeyKind::kFunction},
                                          {"\x1BXu", KeyKind::kUp},
+                                         {"\x1B[1;2", KeyKind::kFunction},
                                          {"\x7F", KeyKind::kFunction}};
   struct Case {
     std::string bytes;
@@ -163,6 +165,8 @@ TEST(KeyDecoderTest, TerminalDescriptionKeys) {
       {"\x1BXu", "[up]"},
       {"\x1BX", "[esc] X"},
       {"\x1B[[", "[fn]"},
+      {"\x1B[1;2", "[fn]"},
+      {"\x1B[1;2A", "[up]"},
       // The ones it lacks still come whole.
       {"\x1B[A\x1B[5~", "[up] [fn]"},
       // Single bytes keep their meaning.
