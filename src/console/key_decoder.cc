@@ -215,7 +215,8 @@ KeyDecoder::Step KeyDecoder::DecodeEscape(bool more_may_come) const {
   // ESC [ or ESC O, parameter and intermediate bytes, a final byte.
   Step generic;
   if (pending_.size() == 1) {
-    generic = more_may_come ? Step{0, std::nullopt} : Step{1, DecodedKey{KeyKind::kControl, "\x1B"}};
+    generic =
+        more_may_come ? Step{0, std::nullopt} : Step{1, DecodedKey{KeyKind::kControl, "\x1B"}};
   } else if (pending_[1] == '[' || pending_[1] == 'O') {
     const bool csi = pending_[1] == '[';
     size_t i = 2;

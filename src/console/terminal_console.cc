@@ -378,7 +378,8 @@ DecodedKey TerminalConsole::NextKey() {
     if (result == ERR) {
       // The terminal has gone away: nobody is left to answer.
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      const int polled = ::poll(&input, 1, 0);
+      if ((polled < 0 && errno != EINTR) || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         Stop(SIGHUP);
       }
       // Nothing more came in time: the bytes waiting are all there is.

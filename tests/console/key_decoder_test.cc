@@ -100,6 +100,7 @@ struct Case {
   std::string keys;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"Digits and Enter", kUtf8, "1224\r", "1 2 2 4 [enter]"},
     {"Line feed is Enter", kUtf8, "\n", "[enter]"},
@@ -140,6 +141,7 @@ const Case kCases[] = {
     {"Sequence broken by a character", kUtf8, "\x1BO\xEF\xBC\x91", "8250"},
     {"Sequence cut short", kUtf8, "1\x1B[12", "1"},
 };
+// clang-format on
 
 TEST(KeyDecoderTest, Sequences) {
   for (const Case& c : kCases) {
@@ -161,7 +163,7 @@ TEST(KeyDecoderTest, TerminalDescriptionKeys) {
     std::string bytes;
     std::string keys;
   } const cases[] = {
-      {"1\x1B[[A" "2", "1 [fn] 2"},
+      {"1\x1B[[A2", "1 [fn] 2"},
       {"\x1BXu", "[up]"},
       {"\x1BX", "[esc] X"},
       {"\x1B[[", "[fn]"},
@@ -202,14 +204,10 @@ TEST(KeyDecoderTest, EncodingOfCodeset) {
   struct Case {
     const char* codeset;
     KeyEncoding encoding;
-  } const cases[] = {{"UTF-8", KeyEncoding::kUtf8},
-                     {"utf8", KeyEncoding::kUtf8},
-                     {"EUC-JP", KeyEncoding::kEucJp},
-                     {"eucJP", KeyEncoding::kEucJp},
-                     {"SHIFT_JIS", KeyEncoding::kShiftJis},
-                     {"CP932", KeyEncoding::kShiftJis},
-                     {"ANSI_X3.4-1968", KeyEncoding::kAscii},
-                     {"", KeyEncoding::kAscii},
+  } const cases[] = {{"UTF-8", KeyEncoding::kUtf8},           {"utf8", KeyEncoding::kUtf8},
+                     {"EUC-JP", KeyEncoding::kEucJp},         {"eucJP", KeyEncoding::kEucJp},
+                     {"SHIFT_JIS", KeyEncoding::kShiftJis},   {"CP932", KeyEncoding::kShiftJis},
+                     {"ANSI_X3.4-1968", KeyEncoding::kAscii}, {"", KeyEncoding::kAscii},
                      {"ISO-8859-1", KeyEncoding::kSingleByte}};
   for (const Case& c : cases) EXPECT_EQ(EncodingOfCodeset(c.codeset), c.encoding) << c.codeset;
 }

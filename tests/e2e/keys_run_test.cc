@@ -39,8 +39,8 @@ constexpr const char* kMkbStandIn =
     "echo MKB END\n";
 
 std::string RaceBlock() {
-  return MakeRaceHeaderLine(TokyoRace11()) + "\r\n  " + std::string(kBlockMarker) +
-         "\r\n\r\n\r\n" + std::string(kCurrentMarker) + "\r\n";
+  return MakeRaceHeaderLine(TokyoRace11()) + "\r\n  " + std::string(kBlockMarker) + "\r\n\r\n\r\n" +
+         std::string(kCurrentMarker) + "\r\n";
 }
 
 bool BusyModes(const termios& modes) {
@@ -52,8 +52,8 @@ bool BusyModes(const termios& modes) {
 // As the pseudo-terminal began, and as the shell wants it back.
 bool ShellModes(const termios& modes) {
   const tcflag_t on = ISIG | ICANON | ECHO;
-  return (modes.c_lflag & on) == on && (modes.c_lflag & NOFLSH) == 0 &&
-         modes.c_cc[VINTR] == 0x03 && modes.c_cc[VQUIT] == 0x1C && modes.c_cc[VSUSP] == 0x1A;
+  return (modes.c_lflag & on) == on && (modes.c_lflag & NOFLSH) == 0 && modes.c_cc[VINTR] == 0x03 &&
+         modes.c_cc[VQUIT] == 0x1C && modes.c_cc[VSUSP] == 0x1A;
 }
 
 class KeysRunTest : public testing::Test {
@@ -103,8 +103,7 @@ TEST_F(KeysRunTest, BytesTheLocaleCannotDecodeAreDroppedAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteDayAndMkb();
-    PtyTerminal& t =
-        Start({std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale});
+    PtyTerminal& t = Start({std::string("LANG=") + c.locale, std::string("LC_ALL=") + c.locale});
     t.Type(c.bytes);
     t.Type("1224");
     ASSERT_TRUE(WaitForAnswer("1224")) << t.ScreenText();

@@ -31,10 +31,10 @@ constexpr size_t kCodesetCount = sizeof kCodesets / sizeof kCodesets[0];
 // Keys of a terminal description: some are no CSI or SS3 sequence, some
 // begin like another.
 std::vector<TerminalKey> TerminalKeys() {
-  return {{"\x1BOA", KeyKind::kUp},        {"\x1B[[A", KeyKind::kFunction},
-          {"\x1B[[B", KeyKind::kFunction}, {"\x1B[1~", KeyKind::kFunction},
+  return {{"\x1BOA", KeyKind::kUp},         {"\x1B[[A", KeyKind::kFunction},
+          {"\x1B[[B", KeyKind::kFunction},  {"\x1B[1~", KeyKind::kFunction},
           {"\x1B[1;2", KeyKind::kFunction}, {"\x1BXu", KeyKind::kDown},
-          {"\x1BOM", KeyKind::kEnter},     {"\x1B\x7F", KeyKind::kBackspace}};
+          {"\x1BOM", KeyKind::kEnter},      {"\x1B\x7F", KeyKind::kBackspace}};
 }
 
 std::string Describe(const std::vector<DecodedKey>& keys) {
@@ -107,7 +107,8 @@ void Check(const std::uint8_t* data, size_t size) {
   if (Decode(codeset, bytes, 0xFF) != whole) {
     Broken("the keys differ when the bytes come one by one", Escaped(bytes));
   }
-  for (const auto& [end, kind] : {std::pair{"\r", KeyKind::kEnter}, {"\x03", KeyKind::kInterrupt}}) {
+  for (const auto& [end, kind] :
+       {std::pair{"\r", KeyKind::kEnter}, {"\x03", KeyKind::kInterrupt}}) {
     std::vector<DecodedKey> expected = whole;
     expected.push_back({kind, {}});
     const std::vector<DecodedKey> ended = Decode(codeset, bytes + end, cuts);
