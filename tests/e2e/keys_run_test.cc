@@ -116,17 +116,21 @@ TEST_F(KeysRunTest, EscapeSequencesAreNeverTyped) {
   struct Case {
     const char* name;
     const char* keys;
+    const char* term = "xterm-256color";
   } const cases[] = {
       {"cursor up", "12\x1b[A24"},
       {"F1, F5, Delete", "1\x1bOP2\x1b[15~\x1b[3~24"},
       {"a bracketed paste", "\x1b[200~1224\x1b[201~"},
       {"a late cursor position report", "12\x1b[12;40R24"},
       {"device attributes", "\x1b[?64;1c1224"},
+      // F1 of the Linux console is no CSI sequence; its terminal
+      // description knows it.
+      {"F1 of the Linux console", "12\x1b[[A24", "linux"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteDayAndMkb();
-    PtyTerminal& t = Start();
+    PtyTerminal& t = Start({std::string("TERM=") + c.term});
     t.Type(c.keys);
     ASSERT_TRUE(WaitForAnswer("1224")) << t.ScreenText();
     t.Type("\r");
