@@ -4,6 +4,7 @@
 #ifndef TORVIK2PAT_CONSOLE_CONSOLE_H_
 #define TORVIK2PAT_CONSOLE_CONSOLE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,10 @@ class Console {
   // the outline of the rectangle with those corners. Colour 0 erases.
   virtual void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) = 0;
   // Writes the prompt at the cursor, echoes what is typed up to Enter, moves
-  // the cursor to the next row and returns the typed bytes.
-  virtual std::string PromptLine(std::string_view prompt) = 0;
+  // the cursor to the next row and returns the typed bytes: at most
+  // max_bytes of them (a two-byte character that would not fit whole is
+  // refused too).
+  virtual std::string PromptLine(std::string_view prompt, size_t max_bytes) = 0;
   // The next key as one byte (the first byte of its Shift-JIS form), not
   // echoed; a key already waiting is taken at once.
   virtual std::string ReadKey() = 0;

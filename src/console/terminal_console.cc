@@ -1,10 +1,12 @@
 #include "console/terminal_console.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <optional>
@@ -28,8 +31,9 @@
 namespace torvik2pat {
 namespace {
 
-constexpr size_t kMaxAnswerBytes = 255;
-constexpr int kCtrlC = 0x03;
+// How long the rest of an escape sequence or character may take to come
+// after its first bytes (ESC alone is the Esc key after it).
+constexpr int kSequenceWaitMs = 100;
 
 // The one curses screen of the process, and whether the terminal is in
 // curses mode right now (so that a signal knows whether to restore it).
@@ -112,8 +116,64 @@ void SetSignalHandlers(bool install) {
   IgnoreFileSizeSignal(install);
 }
 
-// The user asked to stop (Ctrl-C arrives as a key in raw mode).
+// The user asked to stop (Ctrl-C arrives as a key while keys are read).
 [[noreturn]] void Interrupt() { Stop(SIGINT); }
+
+// The terminal's modes while keys are read (raw: Ctrl-C is a key), and
+// while the program works (Ctrl-C, and no other key, raises SIGINT).
+termios g_key_modes;
+termios g_busy_modes;
+bool g_have_modes = false;
+
+void SaveTerminalModes() {
+  g_have_modes = ::tcgetattr(STDIN_FILENO, &g_key_modes) == 0;
+  if (!g_have_modes) return;
+  g_busy_modes = g_key_modes;
+  // Keys typed ahead for the next prompt stay when Ctrl-C comes.
+  g_busy_modes.c_lflag |= ISIG | NOFLSH;
+  g_busy_modes.c_cc[VINTR] = 0x03;
+  g_busy_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  g_busy_modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  g_busy_modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+#ifdef VSTATUS
+  g_busy_modes.c_cc[VSTATUS] = _POSIX_VDISABLE;
+#endif
+}
+
+void UseKeyModes(bool reading_keys) {
+  if (!g_have_modes) return;
+  // TCSANOW: nothing typed ahead is thrown away.
+  ::tcsetattr(STDIN_FILENO, TCSANOW, reading_keys ? &g_key_modes : &g_busy_modes);
+  // Curses goes back to these modes after a visit to the shell's.
+  def_prog_mode();
+}
+
+// The key sequences of the terminal description (the mouse's prefix is no
+// key).
+std::vector<TerminalKey> TerminalKeys() {
+  struct Named {
+    const char* name;
+    KeyKind kind;
+  };
+  constexpr Named kNamed[] = {{"kcuu1", KeyKind::kUp},   {"kcud1", KeyKind::kDown},
+                              {"kcub1", KeyKind::kLeft}, {"kcuf1", KeyKind::kRight},
+                              {"kent", KeyKind::kEnter}, {"kbs", KeyKind::kBackspace}};
+  std::vector<TerminalKey> keys;
+  for (int i = 0; strnames[i] != nullptr; ++i) {
+    const char* name = strnames[i];
+    if (name[0] != 'k' || std::strcmp(name, "kmous") == 0) continue;
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) continue;
+    KeyKind kind = KeyKind::kFunction;
+    for (const Named& named : kNamed) {
+      if (std::strcmp(name, named.name) == 0) kind = named.kind;
+    }
+    keys.push_back({value, kind});
+  }
+  return keys;
+}
 
 // Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 yellow, 7 white; curses has its own order.
@@ -163,8 +223,6 @@ int ReportedColumn(std::string_view bytes, size_t* length) {
 }
 
 constexpr int kProbeWaitMs = 200;
-// The key code of a cursor position report that comes after the wait.
-constexpr int kLateProbeAnswer = KEY_MAX + 1;
 
 // Whether the terminal draws the box-drawing characters (East-Asian
 // ambiguous width) two columns wide: one is written at the top left and the
@@ -214,14 +272,9 @@ bool BoxLinesAreWide(std::string* typed) {
     if (got <= 0) break;
     input.append(buffer, static_cast<size_t>(got));
   }
+  // An answer that comes later is read as a key sequence that is no key,
+  // and ignored.
   *typed = input;
-  // An answer that comes later arrives as keys; at the top left of the
-  // screen it reads ESC [ 1 ; 2 R or ESC [ 1 ; 3 R, which xterm's terminal
-  // description has as shifted F3 keys. Elsewhere they are made function
-  // keys too, which no prompt takes as typed text.
-  for (const char* late_answer : {"\x1b[1;2R", "\x1b[1;3R"}) {
-    if (key_defined(late_answer) == 0) define_key(late_answer, kLateProbeAnswer);
-  }
   return false;
 }
 
@@ -284,15 +337,17 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   g_curses_active = 1;
   SetSignalHandlers(true);
 
-  // Raw keys, as the original keyboard gave them; type-ahead is kept.
+  // Keys as bytes, decoded here; type-ahead is kept.
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
   intrflush(stdscr, FALSE);
   typeahead(-1);
-  set_escdelay(100);
+  SaveTerminalModes();
+  UseKeyModes(false);
+  auto keys = std::make_unique<KeyDecoder>(nl_langinfo(CODESET), TerminalKeys());
   curs_set(0);
   leaveok(stdscr, TRUE);
 
@@ -308,20 +363,26 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     bkgdset(COLOR_PAIR(PairFor(kWhite)));
   }
   std::unique_ptr<TerminalConsole> console(
-      new TerminalConsole(files, std::move(tones), use_color, ascii_lines));
+      new TerminalConsole(files, std::move(tones), use_color, ascii_lines, std::move(keys)));
   console->ClearScreen();
   return console;
 }
 
 TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones,
-                                 bool use_color, bool ascii_lines)
-    : files_(files), tones_(std::move(tones)), use_color_(use_color), ascii_lines_(ascii_lines) {}
+                                 bool use_color, bool ascii_lines,
+                                 std::unique_ptr<KeyDecoder> keys)
+    : files_(files),
+      tones_(std::move(tones)),
+      keys_(std::move(keys)),
+      use_color_(use_color),
+      ascii_lines_(ascii_lines) {}
 
 TerminalConsole::~TerminalConsole() {
   RestoreTerminal();
   SetSignalHandlers(false);
   if (g_screen != nullptr) delscreen(g_screen);
   g_screen = nullptr;
+  g_have_modes = false;
 }
 
 void TerminalConsole::ClearScreen() {
@@ -352,21 +413,20 @@ void TerminalConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool b
   screen_.DrawLine(x1, y1, x2, y2, color, box);
 }
 
-std::string TerminalConsole::PromptLine(std::string_view prompt) {
+std::string TerminalConsole::PromptLine(std::string_view prompt, size_t max_bytes) {
   PrintText(prompt, false);
   // Where the answer begins, counted in cells from the top left.
   const int start =
       (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
   std::string answer;
+  UseKeyModes(true);
   SetCursorVisible(true);
   for (;;) {
     Show();
-    const Key key = NextKey();
-    const int code = key.code;
-    const bool enter = key.function_key ? code == KEY_ENTER : (code == '\r' || code == '\n');
-    if (enter) break;
-    const bool erase = key.function_key ? code == KEY_BACKSPACE : (code == '\b' || code == 0x7F);
-    if (erase) {
+    const DecodedKey key = NextKey();
+    if (key.kind == KeyKind::kEnter) break;
+    if (key.kind == KeyKind::kInterrupt) Interrupt();
+    if (key.kind == KeyKind::kBackspace) {
       if (answer.empty()) continue;
       const int length = LastSjisCharLength(answer);
       answer.resize(answer.size() - static_cast<size_t>(length));
@@ -380,46 +440,53 @@ std::string TerminalConsole::PromptLine(std::string_view prompt) {
       }
       continue;
     }
-    if (key.function_key) continue;
-    if (code == kCtrlC) Interrupt();
-    if (code < 0x20) continue;
-    const std::optional<std::string> bytes = WideToSjis(static_cast<wchar_t>(code));
-    if (!bytes || answer.size() + bytes->size() > kMaxAnswerBytes) continue;
-    answer += *bytes;
-    PrintText(*bytes, false);
+    if (key.kind != KeyKind::kCharacter || key.sjis.empty()) continue;
+    if (answer.size() + key.sjis.size() > max_bytes) continue;
+    answer += key.sjis;
+    PrintText(key.sjis, false);
   }
   SetCursorVisible(false);
+  UseKeyModes(false);
   screen_.PrintText("", true);
   return answer;
 }
 
 std::string TerminalConsole::ReadKey() {
   Show();
+  UseKeyModes(true);
+  const std::string key = ReadKeyByte();
+  UseKeyModes(false);
+  return key;
+}
+
+std::string TerminalConsole::ReadKeyByte() {
   for (;;) {
-    const Key key = NextKey();
-    if (key.function_key) {
-      switch (key.code) {
-        case KEY_ENTER:
-          return "\r";
-        case KEY_BACKSPACE:
-          return "\b";
-        case KEY_RIGHT:
-          return "\x1C";
-        case KEY_LEFT:
-          return "\x1D";
-        case KEY_UP:
-          return "\x1E";
-        case KEY_DOWN:
-          return "\x1F";
-        default:
-          return std::string(1, '\0');
-      }
+    const DecodedKey key = NextKey();
+    switch (key.kind) {
+      case KeyKind::kCharacter:
+        // A key without a Shift-JIS form is still a key (one that is not "0").
+        return key.sjis.empty() ? std::string(1, '\0') : key.sjis.substr(0, 1);
+      case KeyKind::kEnter:
+        return "\r";
+      case KeyKind::kBackspace:
+        return "\b";
+      case KeyKind::kInterrupt:
+        Interrupt();
+      case KeyKind::kControl:
+        return key.sjis;
+      case KeyKind::kRight:
+        return "\x1C";
+      case KeyKind::kLeft:
+        return "\x1D";
+      case KeyKind::kUp:
+        return "\x1E";
+      case KeyKind::kDown:
+        return "\x1F";
+      case KeyKind::kFunction:
+        return std::string(1, '\0');
+      case KeyKind::kReport:
+        continue;
     }
-    if (key.code == kCtrlC) Interrupt();
-    if (key.code == '\n') return "\r";
-    const std::optional<std::string> bytes = WideToSjis(static_cast<wchar_t>(key.code));
-    // A key without a Shift-JIS form is still a key (one that is not "0").
-    return bytes ? bytes->substr(0, 1) : std::string(1, '\0');
   }
 }
 
@@ -459,27 +526,30 @@ void TerminalConsole::RunProgram(std::string_view name) {
   throw RunError(kPathFileAccessError, *found, exec_error);
 }
 
-TerminalConsole::Key TerminalConsole::NextKey() {
+DecodedKey TerminalConsole::NextKey() {
   for (;;) {
-    wint_t character = 0;
-    const int result = get_wch(&character);
+    if (std::optional<DecodedKey> key = keys_->Next(true)) return *key;
+    const bool waiting = keys_->Waiting();
+    timeout(waiting ? kSequenceWaitMs : -1);
+    const int result = getch();
+    if (result == KEY_RESIZE) {
+      ShowAll();
+      continue;
+    }
     if (result == ERR) {
-      if (errno == EINTR) continue;
       // The terminal has gone away: nobody is left to answer.
       pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&input, 1, 0) < 0 || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      const int polled = ::poll(&input, 1, 0);
+      if ((polled < 0 && errno != EINTR) || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         Stop(SIGHUP);
+      }
+      // Nothing more came in time: the bytes waiting are all there is.
+      if (waiting && (input.revents & POLLIN) == 0) {
+        if (std::optional<DecodedKey> key = keys_->Next(false)) return *key;
       }
       continue;
     }
-    if (result == KEY_CODE_YES) {
-      if (character == KEY_RESIZE) {
-        ShowAll();
-        continue;
-      }
-      return Key{true, static_cast<int>(character)};
-    }
-    return Key{false, static_cast<int>(character)};
+    if (result >= 0 && result <= 0xFF) keys_->Feed(std::string(1, static_cast<char>(result)));
   }
 }
 

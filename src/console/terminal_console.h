@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_decoder.h"
 #include "console/screen_drawing.h"
 #include "console/screen_model.h"
 #include "console/screen_placement.h"
@@ -23,7 +24,8 @@ class FileSystem;
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal of stdin and stdout in the current locale (see
-  // SetUpLocale): curses mode, raw keys, colours unless NO_COLOR is set to
+  // SetUpLocale): curses mode, keys read as bytes and decoded in the
+  // locale's encoding, colours unless NO_COLOR is set to
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
   // 200 ms) whether it draws the box-drawing characters two columns wide,
   // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
@@ -34,6 +36,8 @@ class TerminalConsole : public Console {
   // 130), and every signal whose default action ends the process (see
   // stop_signals.h: 128 + the signal, or re-raised after the restore for
   // those that dump core), except those ignored when the program started.
+  // While no key is read, the terminal turns Ctrl-C (and no other key) into
+  // SIGINT; while keys are read it is a key like the others.
   // On each of them the target files not yet committed are removed first.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
@@ -57,14 +61,17 @@ class TerminalConsole : public Console {
   void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) override;
   // Echoes the typed keys as their Shift-JIS bytes in the current colour;
   // Backspace takes back the last character (both bytes of a two-byte one);
-  // Enter ends. Keys that have no Shift-JIS form, control keys and function
-  // keys are ignored, and the answer stops growing at 255 bytes. Ctrl-C ends
-  // the program (status 130).
-  std::string PromptLine(std::string_view prompt) override;
+  // Enter ends. Keys that have no Shift-JIS form, control keys, function
+  // keys and whatever else arrives as an escape sequence are ignored, and a
+  // character that would take the answer past max_bytes is refused. Ctrl-C
+  // ends the program (status 130).
+  std::string PromptLine(std::string_view prompt, size_t max_bytes) override;
   // The first byte of the key's Shift-JIS form (a full-width "０" gives
   // 0x82); Enter gives 0x0D, Backspace 0x08, the arrow keys 0x1C-0x1F, other
-  // function keys 0x00. Ctrl-C ends the program (status 130). Keys typed
-  // earlier are taken in order; nothing is thrown away.
+  // function keys and keys without a Shift-JIS form 0x00, Esc 0x1B, another
+  // control key its own byte. Answers of the terminal and paste markers are
+  // no keys. Ctrl-C ends the program (status 130). Keys typed earlier are
+  // taken in order; nothing is thrown away.
   std::string ReadKey() override;
   // Through the tone player; the terminal bell when it has no sound output.
   void Beep() override;
@@ -82,15 +89,13 @@ class TerminalConsole : public Console {
 
  private:
   TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones, bool use_color,
-                  bool ascii_lines);
+                  bool ascii_lines, std::unique_ptr<KeyDecoder> keys);
 
-  // One key from the terminal as a wide character or a curses key code;
-  // handles resizes on the way.
-  struct Key {
-    bool function_key = false;
-    int code = 0;  // wide character or KEY_* code
-  };
-  Key NextKey();
+  // The next key from the terminal; handles resizes on the way. Bytes that
+  // may begin a longer sequence wait a moment for the rest.
+  DecodedKey NextKey();
+  // The key the user pressed, as ReadKey gives it.
+  std::string ReadKeyByte();
   // Draws the rows that changed since the screen was last drawn and shows
   // them on the terminal; everything again after a window size change or
   // when the rows in view change.
@@ -114,6 +119,7 @@ class TerminalConsole : public Console {
 
   FileSystem& files_;
   std::unique_ptr<TonePlayer> tones_;
+  std::unique_ptr<KeyDecoder> keys_;
   ScreenModel screen_;
   bool use_color_;
   // Lines and placeholders in ASCII: the terminal draws box-drawing

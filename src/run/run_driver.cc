@@ -1,11 +1,14 @@
 #include "run/run_driver.h"
 
+#include <cerrno>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/sjis.h"
 #include "console/console.h"
 #include "convert/convert.h"
 #include "convert/warnings.h"
@@ -52,6 +55,31 @@ class ScreenEvents : public ConversionEvents {
   std::string first_warning_;
 };
 
+// Full-width digits and letters ("１", "Ａ", "ａ") as their ASCII forms, the
+// other characters as they are.
+std::string WithAsciiAlphanumerics(std::string_view name) {
+  std::string ascii;
+  for (size_t at = 0; at < name.size();) {
+    const int length = SjisCharLength(name, at);
+    if (length == 2 && static_cast<unsigned char>(name[at]) == 0x82) {
+      const auto trail = static_cast<unsigned char>(name[at + 1]);
+      if (trail >= 0x4F && trail <= 0x58) {
+        ascii += static_cast<char>('0' + (trail - 0x4F));
+      } else if (trail >= 0x60 && trail <= 0x79) {
+        ascii += static_cast<char>('A' + (trail - 0x60));
+      } else if (trail >= 0x81 && trail <= 0x9A) {
+        ascii += static_cast<char>('a' + (trail - 0x81));
+      } else {
+        ascii.append(name, at, 2);
+      }
+    } else {
+      ascii.append(name, at, static_cast<size_t>(length));
+    }
+    at += static_cast<size_t>(length);
+  }
+  return ascii;
+}
+
 // One pass from the title screen to the hand-over. Raises RunError.
 void RunPass(Console& console, FileSystem& files) {
   ShowTitleScreen(console);
@@ -84,9 +112,15 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   int fd = -1;
   std::string opened;
-  if (int err = OpenIgnoringCase(files, name, &fd, &opened); err != 0) {
-    RaiseSystemError(err, name);
+  int err = OpenIgnoringCase(files, name, &fd, &opened);
+  // A date typed with a Japanese input method comes in full-width digits.
+  // Found by their ASCII forms, the file is named as found; not found at
+  // all, it is named as typed.
+  if (const std::string ascii = WithAsciiAlphanumerics(name); err == ENOENT && ascii != name) {
+    err = OpenIgnoringCase(files, ascii, &fd, &opened);
+    if (err != 0 && err != ENOENT) RaiseSystemError(err, ascii);
   }
+  if (err != 0) RaiseSystemError(err, name);
   return SourceReader(std::make_unique<FileInput>(files, fd), opened);
 }
 

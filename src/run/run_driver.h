@@ -25,9 +25,11 @@ int RunDriver(Console& console, FileSystem& files);
 std::string SourceFileName(const std::string& source_date);
 
 // Opens the source file of the folder, or the one whose name differs from it
-// only in ASCII letter case. Raises RunError naming the file: 64 for a name
-// that is no plain file name of the folder, 53 when there is no such file,
-// or the number of the system's failure (64 for a name too long).
+// only in ASCII letter case; when neither exists, the same again with the
+// name's full-width digits and letters in their ASCII forms. Raises
+// RunError naming the file: 64 for a name that is no plain file name of the
+// folder, 53 when there is no such file (named as given), or the number of
+// the system's failure (64 for a name too long).
 SourceReader OpenSourceFile(FileSystem& files, const std::string& name);
 
 }  // namespace torvik2pat

@@ -21,6 +21,10 @@ const std::string kBlankRow(kRowWidth, ' ');
 // Row 19 below the error screen's key prompt and the loading message.
 constexpr int kDetailRow = 19;
 
+// The title box's right edge; a text cell is 8 pixels wide.
+constexpr int kBoxRightX = 470;
+constexpr int kCellWidth = 8;
+
 std::string FitRow(const std::string& text, size_t width = kRowWidth) {
   return std::string(CutAtCharBoundary(text, width));
 }
@@ -38,7 +42,7 @@ std::string SystemMessage(int err) {
 void ShowTitleScreen(Console& console) {
   console.ClearScreen();
   console.SetColor(kWhite);
-  console.DrawLine(150, 88, 470, 215, kRed, true);
+  console.DrawLine(150, 88, kBoxRightX, 215, kRed, true);
   // Gaps in the box's top and bottom edges behind the two titles (text rows
   // 6 and 14 span pixel rows 80-95 and 208-223).
   console.DrawLine(230, 88, 384, 88, kBlack, false);
@@ -50,8 +54,12 @@ void ShowTitleScreen(Console& console) {
 }
 
 std::string AskSourceDate(Console& console) {
-  console.MoveCursor(10, 25);
-  std::string date = console.PromptLine(kDatePrompt);
+  constexpr int kPromptColumn = 25;
+  console.MoveCursor(10, kPromptColumn);
+  // The answer stays inside the box, left of the column of its edge.
+  constexpr int kEdgeColumn = kBoxRightX / kCellWidth + 1;
+  constexpr size_t kAnswerBytes = kEdgeColumn - kPromptColumn - kDatePrompt.size();
+  std::string date = console.PromptLine(kDatePrompt, kAnswerBytes);
   if (date.empty()) {
     const std::string today = console.TodayText();  // yyyy-mm-dd
     date = today.substr(5, 2) + today.substr(8, 2);

@@ -17,7 +17,8 @@ class RunError;
 // on row 14 and "オッズﾌｫｰﾏｯﾄ 変換" on row 6, white.
 void ShowTitleScreen(Console& console);
 
-// The date prompt on row 10, column 25. The answer as typed, or today's
+// The date prompt on row 10, column 25; the answer may fill the row up to
+// the title box's right edge (10 bytes). The answer as typed, or today's
 // month and day (mmdd) for an empty one.
 std::string AskSourceDate(Console& console);
 

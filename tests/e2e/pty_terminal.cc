@@ -148,19 +148,6 @@ void PtyTerminal::Signal(int signal_number) {
   if (pid_ > 0 && !exit_status_) ::kill(pid_, signal_number);
 }
 
-std::optional<termios> PtyTerminal::Modes() const {
-  if (master_ < 0) return std::nullopt;
-  const char* name = ::ptsname(master_);
-  if (name == nullptr) return std::nullopt;
-  const int slave = ::open(name, O_RDWR | O_NOCTTY);
-  if (slave < 0) return std::nullopt;
-  termios modes{};
-  const bool ok = ::tcgetattr(slave, &modes) == 0;
-  ::close(slave);
-  if (!ok) return std::nullopt;
-  return modes;
-}
-
 bool PtyTerminal::TakeCursorRequest(size_t fed) {
   static constexpr std::string_view kRequest = "\x1b[6n";
   if (cursor_reports_ == CursorReports::kTrue) return false;
@@ -298,6 +285,12 @@ std::string PtyTerminal::ScreenText() const {
   std::string text;
   for (int row = 1; row <= rows_; ++row) text += RowText(row) + "\n";
   return text;
+}
+
+std::optional<termios> PtyTerminal::Modes() const {
+  termios modes{};
+  if (master_ < 0 || ::tcgetattr(master_, &modes) != 0) return std::nullopt;
+  return modes;
 }
 
 }  // namespace torvik2pat

@@ -117,6 +117,9 @@ TEST_F(RunDriverTest, TitleScreenAndPrompt) {
   EXPECT_EQ(Row(6, 31, 17), kSubtitleText);
   EXPECT_EQ(ColorAt(14, 34), kWhite);
   EXPECT_EQ(Row(10, 25, 24), kDatePrompt);
+  // The answer, from column 49, may fill the row up to the box's right edge
+  // in column 59.
+  EXPECT_EQ(console_.prompt_limits, std::vector<size_t>{10});
 
   // A red box, its top and bottom edges broken behind the two titles.
   const ScreenModel& s = console_.screen;
@@ -146,7 +149,15 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
                {"1224", "nif1224.jra", "nif1224.jra"},
                {"12", "nif12.jra", "nif12.jra"},
                // Copied from the original machine in upper case.
-               {"1224", "nif1224.jra", "NIF1224.JRA"}};
+               {"1224", "nif1224.jra", "NIF1224.JRA"},
+               // Typed with a Japanese input method: "１２２４", "１２ａＢ".
+               {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra",
+                "nif1224.jra"},
+               {"\x82\x50\x82\x51\x82\x81\x82\x61", "nif\x82\x50\x82\x51\x82\x81\x82\x61.jra",
+                "NIF12AB.JRA"},
+               // A file of the name as typed comes first.
+               {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra",
+                "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     {

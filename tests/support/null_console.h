@@ -17,7 +17,7 @@ class NullConsole : public Console {
   void MoveCursor(int, int) override {}
   void PrintText(std::string_view, bool) override {}
   void DrawLine(int, int, int, int, int, bool) override {}
-  std::string PromptLine(std::string_view) override { return {}; }
+  std::string PromptLine(std::string_view, size_t) override { return {}; }
   std::string ReadKey() override { return "0"; }
   void Beep() override {}
   void PlayTone(double, double) override {}

@@ -4,8 +4,9 @@
 
 namespace torvik2pat {
 
-std::string TestConsole::PromptLine(std::string_view prompt) {
+std::string TestConsole::PromptLine(std::string_view prompt, size_t max_bytes) {
   screen.PrintText(prompt, false);
+  prompt_limits.push_back(max_bytes);
   if (answers.empty()) throw ScriptEnded();
   std::string answer = answers.front();
   answers.pop_front();

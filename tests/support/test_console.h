@@ -39,8 +39,9 @@ class TestConsole : public Console {
   void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) override {
     screen.DrawLine(x1, y1, x2, y2, color, box);
   }
-  // Echoes the next scripted answer after the prompt.
-  std::string PromptLine(std::string_view prompt) override;
+  // Echoes the next scripted answer after the prompt, as it stands in the
+  // script, and records the limit asked for.
+  std::string PromptLine(std::string_view prompt, size_t max_bytes) override;
   std::string ReadKey() override;
   // The first beep of a series keeps the screen as it was before the error
   // screen covered it.
@@ -67,6 +68,7 @@ class TestConsole : public Console {
   std::vector<std::string> programs_started;
   std::vector<ScreenModel> screens_at_error;
   int prompts_answered = 0;
+  std::vector<size_t> prompt_limits;
 };
 
 }  // namespace torvik2pat
