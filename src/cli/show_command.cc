@@ -378,10 +378,11 @@ std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
 CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
   CLI::App* command = app.add_subcommand(
       "show",
-      "Shows target files (zo-*.jra, uo-*.jra) as mkb reads them, field by field, and lists\n"
-      "every problem found in them with its byte offset. Status 1 when any file has one.");
-  command->add_flag("--json", options->json, "One JSON object per file and line");
-  command->add_option("FILE", options->files, "Target files to show")->required();
+      Translate("Shows target files (zo-*.jra, uo-*.jra) as mkb reads them, field by field, and "
+                "lists\nevery problem found in them with its byte offset. Status 1 when any file "
+                "has one."));
+  command->add_flag("--json", options->json, Translate("One JSON object per file and line"));
+  command->add_option("FILE", options->files, Translate("Target files to show"))->required();
   return command;
 }
 
