@@ -17,6 +17,7 @@
 
 #include "base/texts.h"
 #include "convert/race_source.h"
+#include "e2e/binary_run.h"
 #include "files/layout.h"
 #include "files/pictures.h"
 #include "odds/bracket_win_place_block.h"
@@ -34,69 +35,6 @@ using testing::HasSubstr;
 const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 
-struct BinaryRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs `torvik2pat ARGUMENTS` in the current folder with standard input
-// from /dev/null, in an English UTF-8 locale.
-BinaryRun RunBinary(const std::vector<std::string>& arguments) {
-  int out_pipe[2], err_pipe[2];
-  if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(::open("/dev/null", O_RDONLY), 0);
-    ::dup2(out_pipe[1], 1);
-    ::dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
-    std::vector<char*> argv = {const_cast<char*>(TORVIK2PAT_BINARY)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    char lang[] = "LANG=C.UTF-8";
-    char all[] = "LC_ALL=C.UTF-8";
-    char* environment[] = {lang, all, nullptr};
-    ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
-    ::_exit(127);
-  }
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-  BinaryRun run;
-  int fds[2] = {out_pipe[0], err_pipe[0]};
-  while (fds[0] >= 0 || fds[1] >= 0) {
-    pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-    if (::poll(polled, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i] < 0 || polled[i].revents == 0) continue;
-      char buffer[8192];
-      const ssize_t n = ::read(fds[i], buffer, sizeof buffer);
-      if (n > 0) {
-        (i == 0 ? run.out : run.err).append(buffer, static_cast<size_t>(n));
-      } else {
-        ::close(fds[i]);
-        fds[i] = -1;
-      }
-    }
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
-    lines.push_back(text.substr(from, at - from));
-  }
-  if (from < text.size()) lines.push_back(text.substr(from));
-  return lines;
-}
 
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {
