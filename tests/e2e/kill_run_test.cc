@@ -127,7 +127,9 @@ size_t CountTemporaries(const fs::path& folder) {
 // A `torvik2pat convert` running in the background.
 class ConvertProcess {
  public:
-  ConvertProcess(const fs::path& folder, const fs::path& source, const fs::path& err_file) {
+  // With the signals `ignored` ignored from its start, as nohup does.
+  ConvertProcess(const fs::path& folder, const fs::path& source, const fs::path& err_file,
+                 const std::vector<int>& ignored = {}) {
     const std::vector<std::string> arguments = {TORVIK2PAT_BINARY, "convert",      "-q",
                                                 "--date",          "2024-12-24",   "-o",
                                                 folder.string(),   source.string()};
@@ -144,6 +146,7 @@ class ConvertProcess {
       ::dup2(null_fd, 0);
       ::dup2(null_fd, 1);
       ::dup2(err_fd, 2);
+      for (int s : ignored) ::signal(s, SIG_IGN);
       ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
       ::_exit(127);
     }
@@ -370,6 +373,20 @@ TEST_P(StopSignalTest, RemovesItsTemporaryFilesAndCommitsNothing) {
   EXPECT_EQ(run.Wait(), 128 + signal_number);
   ExpectPlantedHiddenFilesOnly(folder);
   EXPECT_EQ(TargetProblem(folder, Big().files, !committing), "");
+}
+
+// Under nohup a hang-up does not stop the conversion.
+TEST_F(KillRunTest, HangUpIgnoredFromTheStartStaysIgnored) {
+  const fs::path folder = NewFolder();
+  ConvertProcess run(folder, source_, root_.path() / "nohup.err", {SIGHUP});
+  ASSERT_TRUE(run.started());
+  WaitUntil(run, [&] { return CountTemporaries(folder) >= 2; });
+  ASSERT_TRUE(run.Stop()) << "the run ended before the hang-up";
+  run.Signal(SIGHUP);
+  run.Signal(SIGCONT);
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_EQ(TargetProblem(folder, Big().files, false), "");
+  EXPECT_TRUE(HiddenNames(folder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
