@@ -38,12 +38,11 @@ void SetUpLocale() {
 std::string LocaleCodeset() { return ::nl_langinfo(CODESET); }
 
 bool LocaleShowsJapanese() {
-  for (size_t at = 0; at < kJapaneseSample.size();) {
-    const size_t length = static_cast<size_t>(SjisCharLength(kJapaneseSample, at));
-    if (!SjisToLocale(kJapaneseSample.substr(at, length))) return false;
-    at += length;
-  }
-  return true;
+  bool shown = true;
+  ForEachSjisCharacter(kJapaneseSample, [&](std::string_view character) {
+    shown = shown && SjisToLocale(character).has_value();
+  });
+  return shown;
 }
 
 }  // namespace torvik2pat

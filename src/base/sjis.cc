@@ -97,16 +97,13 @@ std::optional<std::string> SjisToLocale(std::string_view character) {
 
 std::string SjisToLocaleText(std::string_view text) {
   std::string out;
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = static_cast<size_t>(SjisCharLength(text, at));
-    const std::string_view character = text.substr(at, length);
-    at += length;
+  ForEachSjisCharacter(text, [&](std::string_view character) {
     if (static_cast<unsigned char>(character[0]) < 0x80) {
       out += character;
     } else {
       out += SjisToLocale(character).value_or("?");
     }
-  }
+  });
   return out;
 }
 

@@ -21,6 +21,17 @@ bool IsSjisTrailByte(unsigned char byte);
 // lead byte followed by a trail byte, otherwise 1; 0 past the end.
 int SjisCharLength(std::string_view text, size_t position);
 
+// Calls visit(character) with each character of the text in turn: its one
+// or two bytes, as SjisCharLength cuts them.
+template <typename Visit>
+void ForEachSjisCharacter(std::string_view text, Visit visit) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = static_cast<size_t>(SjisCharLength(text, at));
+    visit(text.substr(at, length));
+    at += length;
+  }
+}
+
 // The byte length of the last character of a text, reading it from its start
 // (a trail byte alone cannot tell whether it ends a two-byte character); 0
 // for an empty text.

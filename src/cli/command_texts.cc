@@ -1,28 +1,14 @@
 #include "cli/command_texts.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "base/error.h"
+#include "base/fields.h"
 #include "base/sjis.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
 namespace {
-
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// The shortest digits that give the number back: "11", "11.5", "1e+39".
-std::string NumberText(float value) {
-  char digits[64];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
-}
 
 // "中山 meeting 5 day 8 race 12 (line 21), a block (line 22)".
 std::string OverrunText(const Warning& warning) {
@@ -87,8 +73,8 @@ std::string RaceText(const RaceHeader& race) {
   if (empty) return Translate("(no race header)");
   // TRANSLATORS: course, meeting, day and race number of a race.
   return FillIn(Translate("%1$s meeting %2$s day %3$s race %4$s"),
-                {SjisToLocaleText(Trimmed(race.course)), SjisToLocaleText(Trimmed(race.meeting)),
-                 SjisToLocaleText(Trimmed(race.day)), NumberText(race.race_number)});
+                {SjisToLocaleText(TrimBlanks(race.course)), SjisToLocaleText(TrimBlanks(race.meeting)),
+                 SjisToLocaleText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
 }
 
 std::string WarningLineText(const Warning& warning) {
@@ -117,7 +103,7 @@ std::string WarningLineText(const Warning& warning) {
       // TRANSLATORS: the target file, the value, and what was written for it.
       text = FillIn(Translate("%1$s: the value %2$s is too wide for its field and is written as "
                               "\"%3$s\""),
-                    {target, NumberText(warning.value), SjisToLocaleText(warning.written)});
+                    {target, ShortestNumberText(warning.value), SjisToLocaleText(warning.written)});
       break;
     case WarningKind::kNameWrittenTwice:
       text = FillIn(Translate("%s was already written in this run; the later file replaces it"),

@@ -1,8 +1,5 @@
 #include "cli/show_command.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstring>
@@ -10,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/fields.h"
+#include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "cli/translate.h"
@@ -22,26 +21,17 @@ constexpr std::string_view kProgram = "torvik2pat: ";
 // ---- Reading ----
 
 // The bytes of the file, or the errno of why it cannot be read.
-std::optional<std::string> ReadFile(const std::string& path, int* why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *why = errno;
-    return std::nullopt;
-  }
+std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, int* why) {
+  int fd = -1;
+  if ((*why = files.OpenRead(path, &fd)) != 0) return std::nullopt;
   std::string bytes;
   char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *why = errno;
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<size_t>(got));
+  size_t got = 0;
+  while ((*why = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
+    bytes.append(buffer, got);
   }
-  ::close(fd);
+  files.Close(fd);
+  if (*why != 0) return std::nullopt;
   return bytes;
 }
 
@@ -49,11 +39,6 @@ std::string HexByte(unsigned char c) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", c);
   return hex;
-}
-
-std::string TrimTrailingBlanks(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(end == text.npos ? std::string_view() : text.substr(0, end + 1));
 }
 
 // ---- JSON ----
@@ -111,18 +96,15 @@ std::string JsonString(std::string_view utf8) {
 std::string SjisToUtf8(std::string_view sjis) {
   static IconvConverter converter("UTF-8", "CP932");
   std::string out;
-  for (size_t at = 0; at < sjis.size();) {
-    const size_t length = static_cast<size_t>(SjisCharLength(sjis, at));
-    const std::string_view character = sjis.substr(at, length);
-    at += length;
+  ForEachSjisCharacter(sjis, [&](std::string_view character) {
     if (static_cast<unsigned char>(character[0]) < 0x80) {
       out += character;
-      continue;
+      return;
     }
     std::optional<std::string> utf8;
     if (converter.ok() && IsWholeSjisCharacter(character)) utf8 = converter.Convert(character);
     out += utf8.value_or(std::string(kReplacement));
-  }
+  });
   return out;
 }
 
@@ -172,21 +154,16 @@ std::string JsonProblem(int offset, const std::string& field, const std::string&
 // meaning there, or a control byte, as \xNN.
 std::string LocaleText(std::string_view sjis) {
   std::string out;
-  for (size_t at = 0; at < sjis.size();) {
-    const size_t length = static_cast<size_t>(SjisCharLength(sjis, at));
-    const std::string_view character = sjis.substr(at, length);
-    at += length;
+  ForEachSjisCharacter(sjis, [&](std::string_view character) {
     const auto first = static_cast<unsigned char>(character[0]);
     if (first < 0x80) {
       out += first < 0x20 || first == 0x7F ? HexByte(first) : std::string(character);
-      continue;
-    }
-    if (std::optional<std::string> local = SjisToLocale(character)) {
+    } else if (std::optional<std::string> local = SjisToLocale(character)) {
       out += *local;
     } else {
       for (unsigned char c : character) out += HexByte(c);
     }
-  }
+  });
   return out;
 }
 
@@ -387,11 +364,12 @@ CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
 }
 
 int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
+  PosixFileSystem files;
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
     int why = 0;
-    const std::optional<std::string> bytes = ReadFile(path, &why);
+    const std::optional<std::string> bytes = ReadFile(files, path, &why);
     std::string shown;
     if (!bytes) {
       sound = false;

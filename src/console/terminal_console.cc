@@ -19,6 +19,7 @@
 #include <cwchar>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "base/clock.h"
 #include "base/error.h"
@@ -150,6 +151,14 @@ void UseKeyModes(bool reading_keys) {
   def_prog_mode();
 }
 
+// The string capability of the terminal description, or nothing.
+const char* TerminalString(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
+bool HasCapability(const char* name) { return TerminalString(name) != nullptr; }
+
 // The key sequences of the terminal description (the mouse's prefix is no
 // key).
 std::vector<TerminalKey> TerminalKeys() {
@@ -164,8 +173,8 @@ std::vector<TerminalKey> TerminalKeys() {
   for (int i = 0; strnames[i] != nullptr; ++i) {
     const char* name = strnames[i];
     if (name[0] != 'k' || std::strcmp(name, "kmous") == 0) continue;
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) continue;
+    const char* value = TerminalString(name);
+    if (value == nullptr) continue;
     KeyKind kind = KeyKind::kFunction;
     for (const Named& named : kNamed) {
       if (std::strcmp(name, named.name) == 0) kind = named.kind;
@@ -181,11 +190,6 @@ constexpr short kCursesColors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short PairFor(int color) { return static_cast<short>(color + 1); }
-
-bool HasCapability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  return value != nullptr && value != reinterpret_cast<char*>(-1);
-}
 
 // NO_COLOR counts when it is set to something.
 bool ColorsWanted() {
@@ -554,7 +558,7 @@ DecodedKey TerminalConsole::NextKey() {
 }
 
 void TerminalConsole::Show() {
-  bool redraw = false;
+  bool redraw = std::exchange(redraw_all_, false);
   if (g_resize_pending) {
     // A window size change: drawn at once, also while no key is read.
     g_resize_pending = 0;
@@ -583,10 +587,7 @@ void TerminalConsole::Show() {
 }
 
 void TerminalConsole::ShowAll() {
-  clear();
-  for (std::vector<DrawnPiece>& row : put_) row.clear();
-  screen_.MarkAllChanged();
-  if (placement_.notice) PutSizeNotice();
+  redraw_all_ = true;
   Show();
 }
 

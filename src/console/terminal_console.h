@@ -126,6 +126,8 @@ class TerminalConsole : public Console {
   // characters two columns wide.
   bool ascii_lines_;
   bool cursor_visible_ = false;
+  // The next Show draws every row, on a terminal cleared first.
+  bool redraw_all_ = false;
   // Where the screen was last put on the terminal.
   ScreenPlacement placement_;
   // The pieces of each row as last put into curses (none after curses'

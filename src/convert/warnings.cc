@@ -1,6 +1,5 @@
 #include "convert/warnings.h"
 
-#include <charconv>
 #include <string_view>
 
 #include "base/fields.h"
@@ -54,26 +53,6 @@ constexpr std::string_view kWrittenTwiceJa =
 
 bool IsJapanese(Language language) { return language == Language::kJapanese; }
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  const size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-// The race number as the source wrote it, or rounded to a whole number.
-std::string RaceNumberWords(float race_number) {
-  char digits[64];
-  auto result = std::to_chars(digits, digits + sizeof digits, race_number);
-  return std::string(digits, result.ptr);
-}
-
-std::string ValueText(float value) {
-  char digits[64];
-  auto result = std::to_chars(digits, digits + sizeof digits, value);
-  return std::string(digits, result.ptr);
-}
-
 std::string OverrunList(const Warning& warning, Language language) {
   std::string list;
   for (const OverrunLine& line : warning.overrun) {
@@ -97,14 +76,15 @@ std::string RaceLabel(const RaceHeader& race, Language language) {
   const bool empty =
       race.meeting.empty() && race.course.empty() && race.day.empty() && race.race_number == 0;
   if (empty) return IsJapanese(language) ? std::string(kNoRaceHeaderJa) : "(no race header)";
-  const std::string course = Trimmed(race.course);
-  const std::string number = RaceNumberWords(race.race_number);
+  const std::string course(TrimBlanks(race.course));
+  const std::string meeting(TrimBlanks(race.meeting));
+  const std::string day(TrimBlanks(race.day));
+  const std::string number = ShortestNumberText(race.race_number);
   if (IsJapanese(language)) {
-    return std::string(kDai) + Trimmed(race.meeting) + std::string(kMeetingSuffix) + course +
-           Trimmed(race.day) + std::string(kDaySuffix) + number + "R";
+    return std::string(kDai) + meeting + std::string(kMeetingSuffix) + course + day +
+           std::string(kDaySuffix) + number + "R";
   }
-  return course + " meeting " + Trimmed(race.meeting) + " day " + Trimmed(race.day) + " race " +
-         number;
+  return course + " meeting " + meeting + " day " + day + " race " + number;
 }
 
 std::string WarningText(const Warning& warning, Language language) {
@@ -127,10 +107,10 @@ std::string WarningText(const Warning& warning, Language language) {
       return "a block before any race header line";
     case WarningKind::kValueTooWide:
       if (ja) {
-        return warning.target + std::string(kTooWideJa1) + ValueText(warning.value) +
+        return warning.target + std::string(kTooWideJa1) + ShortestNumberText(warning.value) +
                std::string(kTooWideJa2) + warning.written + std::string(kTooWideJa3);
       }
-      return warning.target + ": the value " + ValueText(warning.value) +
+      return warning.target + ": the value " + ShortestNumberText(warning.value) +
              " is too wide for its field and is written as \"" + warning.written + "\"";
     case WarningKind::kNameWrittenTwice:
       if (ja) return warning.target + std::string(kWrittenTwiceJa);
