@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <cwchar>
 #include <optional>
 #include <string_view>
@@ -24,10 +22,12 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "console/box_line_probe.h"
 #include "console/screen_drawing.h"
 #include "console/screen_placement.h"
 #include "console/sjis.h"
 #include "console/stop_signals.h"
+#include "console/terminal_description.h"
 
 namespace torvik2pat {
 namespace {
@@ -151,39 +151,6 @@ void UseKeyModes(bool reading_keys) {
   def_prog_mode();
 }
 
-// The string capability of the terminal description, or nothing.
-const char* TerminalString(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-bool HasCapability(const char* name) { return TerminalString(name) != nullptr; }
-
-// The key sequences of the terminal description (the mouse's prefix is no
-// key).
-std::vector<TerminalKey> TerminalKeys() {
-  struct Named {
-    const char* name;
-    KeyKind kind;
-  };
-  constexpr Named kNamed[] = {{"kcuu1", KeyKind::kUp},   {"kcud1", KeyKind::kDown},
-                              {"kcub1", KeyKind::kLeft}, {"kcuf1", KeyKind::kRight},
-                              {"kent", KeyKind::kEnter}, {"kbs", KeyKind::kBackspace}};
-  std::vector<TerminalKey> keys;
-  for (int i = 0; strnames[i] != nullptr; ++i) {
-    const char* name = strnames[i];
-    if (name[0] != 'k' || std::strcmp(name, "kmous") == 0) continue;
-    const char* value = TerminalString(name);
-    if (value == nullptr) continue;
-    KeyKind kind = KeyKind::kFunction;
-    for (const Named& named : kNamed) {
-      if (std::strcmp(name, named.name) == 0) kind = named.kind;
-    }
-    keys.push_back({value, kind});
-  }
-  return keys;
-}
-
 // Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 yellow, 7 white; curses has its own order.
 constexpr short kCursesColors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -195,91 +162,6 @@ short PairFor(int color) { return static_cast<short>(color + 1); }
 bool ColorsWanted() {
   const char* no_color = std::getenv("NO_COLOR");
   return no_color == nullptr || *no_color == '\0';
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-// The column (1-based) of a cursor position report ESC [ row ; column R at
-// the start of `bytes`, with its length in *length; 0 when `bytes` does not
-// start with a whole one.
-int ReportedColumn(std::string_view bytes, size_t* length) {
-  if (!bytes.starts_with("\x1b[")) return 0;
-  size_t at = 2;
-  int numbers[2] = {0, 0};
-  for (int& number : numbers) {
-    const size_t digits_from = at;
-    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && number < 10000) {
-      number = number * 10 + (bytes[at++] - '0');
-    }
-    if (at == digits_from || at >= bytes.size()) return 0;
-    const char end = &number == &numbers[0] ? ';' : 'R';
-    if (bytes[at++] != end) return 0;
-  }
-  *length = at;
-  return numbers[1];
-}
-
-constexpr int kProbeWaitMs = 200;
-
-// Whether the terminal draws the box-drawing characters (East-Asian
-// ambiguous width) two columns wide: one is written at the top left and the
-// terminal is asked where its cursor went. No answer within 200 ms counts
-// as one column. What the user typed meanwhile is kept, in order, in
-// *typed. The character is erased again and the cursor put back at the top
-// left, where curses believes it is.
-bool BoxLinesAreWide(std::string* typed) {
-  if (!HasCapability("u7")) return false;
-  const wchar_t probe = LineGlyph(kLeft | kRight);
-  if (probe == L'-') return false;  // the locale draws them in ASCII anyway
-  char encoded[MB_LEN_MAX];
-  std::mbstate_t state{};
-  const size_t n = std::wcrtomb(encoded, probe, &state);
-  if (n == static_cast<size_t>(-1)) return false;
-  doupdate();  // curses' own start-up output first
-  WriteAll(STDOUT_FILENO, "\x1b[H" + std::string(encoded, n) + "\x1b[6n");
-  struct Erase {
-    ~Erase() {
-      WriteAll(STDOUT_FILENO, "\x1b[H\x1b[K");
-      clearok(curscr, TRUE);
-    }
-  } erase_probe;
-
-  timespec start;
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  std::string input;
-  for (;;) {
-    for (size_t at = input.find('\x1b'); at != std::string::npos; at = input.find('\x1b', at + 1)) {
-      size_t length = 0;
-      if (const int column = ReportedColumn(std::string_view(input).substr(at), &length)) {
-        *typed = input.substr(0, at) + input.substr(at + length);
-        return column >= 3;
-      }
-    }
-    timespec now;
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long elapsed_ms =
-        (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-    if (elapsed_ms >= kProbeWaitMs) break;
-    pollfd readable{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&readable, 1, static_cast<int>(kProbeWaitMs - elapsed_ms));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || (readable.revents & POLLIN) == 0) break;
-    char buffer[256];
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got <= 0) break;
-    input.append(buffer, static_cast<size_t>(got));
-  }
-  // An answer that comes later is read as a key sequence that is no key,
-  // and ignored.
-  *typed = input;
-  return false;
 }
 
 // Gives keys read outside curses back to it, to be read first, in order.
@@ -338,6 +220,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     return nullptr;
   }
   g_screen = screen;
+  // Until its first endwin, curses writes to the terminal after every
+  // cursor move; out of that start-up state, a refresh is one write. Nothing
+  // is drawn yet: the terminal only leaves the screen it has just entered
+  // and comes back to it, blank.
+  endwin();
+  doupdate();
   g_curses_active = 1;
   SetSignalHandlers(true);
 
@@ -373,8 +261,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
 }
 
 TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones,
-                                 bool use_color, bool ascii_lines,
-                                 std::unique_ptr<KeyDecoder> keys)
+                                 bool use_color, bool ascii_lines, std::unique_ptr<KeyDecoder> keys)
     : files_(files),
       tones_(std::move(tones)),
       keys_(std::move(keys)),

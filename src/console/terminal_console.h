@@ -27,7 +27,7 @@ class TerminalConsole : public Console {
   // SetUpLocale): curses mode, keys read as bytes and decoded in the
   // locale's encoding, colours unless NO_COLOR is set to
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
-  // 200 ms) whether it draws the box-drawing characters two columns wide,
+  // 40 ms, see box_line_probe.h) whether it draws the box-drawing characters two columns wide,
   // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
   // nothing, with the reason in *error, when the terminal cannot be used
   // (unknown type, no cursor addressing). Only one console can exist at a
