@@ -389,6 +389,29 @@ void TerminalConsole::PlayTone(double frequency, double ticks) {
   tones_->PlayTone(frequency, ticks);
 }
 
+void TerminalConsole::WaitForInput(int fd) {
+  // A window size change between the look at the flag and the wait would
+  // wait unseen: it is held back until the wait lets it through.
+  sigset_t resize, before;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  ::pthread_sigmask(SIG_BLOCK, &resize, &before);
+  sigset_t during = before;
+  sigdelset(&during, SIGWINCH);
+  for (bool shown = false;;) {
+    pollfd input{fd, POLLIN, 0};
+    const int ready = ::poll(&input, 1, 0);
+    if (ready != 0 && !(ready < 0 && errno == EINTR)) break;
+    if (!shown || g_resize_pending) {
+      Show();
+      shown = true;
+    }
+    const int waited = ::ppoll(&input, 1, nullptr, &during);
+    if (waited != 0 && !(waited < 0 && errno == EINTR)) break;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
 std::string TerminalConsole::TodayText() { return SystemClock().TodayText(); }
 
 void TerminalConsole::RunProgram(std::string_view name) {

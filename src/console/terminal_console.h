@@ -76,6 +76,9 @@ class TerminalConsole : public Console {
   // Through the tone player; the terminal bell when it has no sound output.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
+  // Polls `fd`; only when its bytes are not there yet is the screen shown,
+  // and the wait (ppoll) lets a window size change through to be drawn.
+  void WaitForInput(int fd) override;
   // The local date, "yyyy-mm-dd".
   std::string TodayText() override;
   // Looks for `name` in the current folder only, in any ASCII letter case,

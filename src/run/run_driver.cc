@@ -55,6 +55,25 @@ class ScreenEvents : public ConversionEvents {
   std::string first_warning_;
 };
 
+// The source's bytes, read once the console has shown every step so far
+// and the bytes are there: a source still being written (a FIFO) shows the
+// day race by race while the program waits for the rest.
+class ShownBeforeWaitingInput : public ByteInput {
+ public:
+  ShownBeforeWaitingInput(Console& console, FileSystem& files, int fd)
+      : console_(console), input_(files, fd), fd_(fd) {}
+  int Read(char* buffer, size_t size, size_t* got) override {
+    console_.WaitForInput(fd_);
+    return input_.Read(buffer, size, got);
+  }
+  int Rewind() override { return input_.Rewind(); }
+
+ private:
+  Console& console_;
+  FileInput input_;
+  int fd_;
+};
+
 // Full-width digits and letters ("１", "Ａ", "ａ") as their ASCII forms, the
 // other characters as they are.
 std::string WithAsciiAlphanumerics(std::string_view name) {
@@ -87,7 +106,7 @@ void RunPass(Console& console, FileSystem& files) {
   ShowStatusLine(console);
   ScreenEvents events(console);
   {
-    SourceReader source = OpenSourceFile(files, source_file_name);
+    SourceReader source = OpenSourceFile(files, source_file_name, console);
     TargetFolder targets(files);
     ConsoleClock clock(console);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
@@ -108,7 +127,7 @@ void RunPass(Console& console, FileSystem& files) {
 
 std::string SourceFileName(const std::string& source_date) { return "nif" + source_date + ".jra"; }
 
-SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
+SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console& console) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   int fd = -1;
   std::string opened;
@@ -121,7 +140,7 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
     if (err != 0 && err != ENOENT) RaiseSystemError(err, ascii);
   }
   if (err != 0) RaiseSystemError(err, name);
-  return SourceReader(std::make_unique<FileInput>(files, fd), opened);
+  return SourceReader(std::make_unique<ShownBeforeWaitingInput>(console, files, fd), opened);
 }
 
 int RunDriver(Console& console, FileSystem& files) {

@@ -182,6 +182,37 @@ TEST_F(TerminalSetupTest, ResizeWhileConvertingRedrawsAtOnce) {
   EXPECT_EQ(t.WaitForExit(), 0);
 }
 
+// While the rest of a day is still to come through a pipe, the screen shows
+// the races read so far, and a window size change is drawn at once.
+TEST_F(TerminalSetupTest, WhileTheSourceWaitsEachStepShowsAndAResizeRedraws) {
+  folder_.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
+  std::filesystem::permissions(folder_.path() / "mkb", std::filesystem::perms(0755));
+  const std::filesystem::path source = folder_.path() / "nif1224.jra";
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  PtyTerminal& t = Launch();
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  t.Type("1224\r");
+  const int day = ::open(source.c_str(), O_WRONLY);
+  ASSERT_GE(day, 0);
+  auto send = [&](const std::string& text) {
+    ASSERT_EQ(::write(day, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  send(Race(1));
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(10, 29, 30).starts_with(Banner(1)) && t.Text(12, 34, 12) == "zo-05501.jra";
+  })) << t.ScreenText();
+  t.Resize(40, 120);
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(17, 49, 30).starts_with(Banner(1)) && t.Text(19, 54, 12) == "zo-05501.jra";
+  })) << t.ScreenText();
+  EXPECT_EQ(t.Text(13, 39, 1), "┌");
+  send(Race(2));
+  ASSERT_TRUE(t.WaitForTextAt(17, 49, Banner(2))) << t.ScreenText();
+  ::close(day);
+  EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 TEST_F(TerminalSetupTest, EverySignalThatEndsTheRunRestoresTheTerminal) {
   const int signals[] = {SIGPWR, SIGSTKFLT, SIGIO, SIGUSR1, SIGALRM, SIGRTMIN + 2, SIGRTMAX};
   for (int signal_number : signals) {

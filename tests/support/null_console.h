@@ -21,6 +21,7 @@ class NullConsole : public Console {
   std::string ReadKey() override { return "0"; }
   void Beep() override {}
   void PlayTone(double, double) override {}
+  void WaitForInput(int) override {}
   std::string TodayText() override { return "2024-12-24"; }
   void RunProgram(std::string_view) override {}
 };

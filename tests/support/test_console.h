@@ -52,6 +52,8 @@ class TestConsole : public Console {
   void PlayTone(double frequency, double ticks) override {
     sounds.push_back({Sound::kTone, frequency, ticks});
   }
+  // The test's sources are files in memory: nothing to wait for.
+  void WaitForInput(int) override {}
   std::string TodayText() override { return today; }
   // Records the name; raises RunError 53 unless it is in `programs`.
   void RunProgram(std::string_view name) override;
