@@ -111,6 +111,7 @@ void RestoreTerminalAtStop() {
   timespec start{};
   ::clock_gettime(CLOCK_MONOTONIC, &start);
   size_t written = 0;
+  bool flushed = false;
   while (written < g_leave_size) {
     const ssize_t n = ::write(STDOUT_FILENO, g_leave_bytes + written, g_leave_size - written);
     if (n > 0) {
@@ -118,6 +119,14 @@ void RestoreTerminalAtStop() {
       continue;
     }
     if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (!flushed && written == 0) {
+      // The screen output the terminal has not taken yet is dropped, so that
+      // the leaving bytes can reach it; CAN ends an escape sequence cut off.
+      flushed = true;
+      ::tcflush(STDOUT_FILENO, TCOFLUSH);
+      (void)!::write(STDOUT_FILENO, "\x18", 1);
+      continue;
+    }
     const long waited = MillisecondsSince(start);
     if (waited >= kLeaveWaitMs) break;
     pollfd output{STDOUT_FILENO, POLLOUT, 0};
