@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/stop_signals.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -35,22 +37,6 @@ std::atomic<bool> g_stopping{false};
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 long ThisThread() { return ::syscall(SYS_gettid); }
-
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, s);
-    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // An entry of a folder as getdents64 gives it: inode (8 bytes), offset (8),
 // record length (2), type (1), then the name and its NUL.
@@ -113,7 +99,7 @@ void PosixFileSystem::RemoveUnfinishedFiles() {
 
 void PosixFileSystem::RemoveOnStop(std::string_view mark) {
   if (mark.empty() || mark.size() >= sizeof g_stop_marks[0].mark) return;
-  SignalsBlocked blocked;
+  StopSignalsBlocked blocked;
   for (int i = 0; i < g_stop_mark_count; ++i) {
     if (g_stop_marks[i].folder_fd == folder_fd_ && mark == g_stop_marks[i].mark) return;
   }

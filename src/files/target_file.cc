@@ -1,11 +1,9 @@
 #include "files/target_file.h"
 
-#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 
 #include "base/fields.h"
 #include "base/texts.h"
@@ -59,44 +57,6 @@ std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header
   name += RaceNumberText(header.race_number);
   name += ".jra";
   return name;
-}
-
-namespace {
-
-bool AllDigits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// A text RaceNumberText can give: "0" and a digit, digits from 10 on, or "-"
-// and the digits of a number from 1 on.
-bool IsRaceNumberText(std::string_view text) {
-  if (text.starts_with('-')) return AllDigits(text.substr(1)) && text[1] != '0';
-  if (!AllDigits(text) || text.size() < 2) return false;
-  return text.size() == 2 || text[0] != '0';
-}
-
-}  // namespace
-
-bool IsTargetFileName(std::string_view name) {
-  constexpr std::string_view kEnd = ".jra";
-  if (!name.starts_with(kBracketWinPlacePrefix) && !name.starts_with(kQuinellaPrefix)) {
-    return false;
-  }
-  if (!name.ends_with(kEnd)) return false;
-  const std::string_view middle = name.substr(
-      kBracketWinPlacePrefix.size(), name.size() - kBracketWinPlacePrefix.size() - kEnd.size());
-  for (size_t code : {size_t{0}, size_t{2}}) {
-    if (code == 2 &&
-        (middle.size() < 2 ||
-         std::none_of(std::begin(kCourseCodes), std::end(kCourseCodes),
-                      [&](const CourseCodeRow& row) { return row.code == middle.substr(0, 2); }))) {
-      continue;
-    }
-    for (size_t day : {size_t{0}, size_t{1}}) {
-      if (code + day <= middle.size() && IsRaceNumberText(middle.substr(code + day))) return true;
-    }
-  }
-  return false;
 }
 
 void PutField(std::string& bytes, FieldLayout field, std::string_view text) {

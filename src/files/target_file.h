@@ -31,11 +31,6 @@ std::string RaceNumberText(float race_number);
 // "11" + ".jra" for race 11 of day 5 at 中山.
 std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header);
 
-// Whether `name` is one MakeTargetFileName can make: a prefix, a course code
-// or none, the day's byte (none for a header line too short to hold it),
-// a race number text and ".jra".
-bool IsTargetFileName(std::string_view name);
-
 // The 128 bytes of the target header: yymmdd of `today` ("yyyy-mm-dd"),
 // "TORVIKodds", Course, Meeting, Day, two spaces, RaceNumber by "##", "0" when
 // OddsTime holds "現在" else "1", the hour (OddsTime bytes 1-2) and minute

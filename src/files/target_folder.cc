@@ -1,7 +1,5 @@
 #include "files/target_folder.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +10,8 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
-#include "files/target_file.h"
+#include "base/stop_signals.h"
+#include "files/other_target_files.h"
 
 namespace torvik2pat {
 namespace {
@@ -60,10 +59,7 @@ void TargetFolder::StopWriter() {
 void TargetFolder::WriterLoop() {
   // The signals that stop the program are taken by the thread that began the
   // conversion.
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
-  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  BlockStopSignalsInThisThread();
   for (;;) {
     Job job;
     {

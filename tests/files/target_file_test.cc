@@ -61,29 +61,6 @@ TEST(MakeTargetFileNameTest, PrefixCourseCodeDayAndRaceNumber) {
   EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, RaceHeader{}), "zo-00.jra");
 }
 
-// Every name the program makes is known as one; nothing else is.
-TEST(IsTargetFileNameTest, TheNamesTheProgramMakes) {
-  for (std::string_view course : {kNakayama, kKokura, std::string_view("    ")}) {
-    for (const char* day : {"5", " ", "\x82", ""}) {
-      for (float race_number : {0.0f, 9.0f, 11.0f, 100.0f, -13.0f, 1e10f}) {
-        RaceHeader header;
-        header.course = std::string(course);
-        header.day = day;
-        header.race_number = race_number;
-        for (std::string_view prefix : {kBracketWinPlacePrefix, kQuinellaPrefix}) {
-          const std::string name = MakeTargetFileName(prefix, header);
-          EXPECT_TRUE(IsTargetFileName(name)) << name;
-        }
-      }
-    }
-  }
-  for (const char* name :
-       {"zo-06511.jr", "zo-.jra", "zo-5.jra", "zo-06511x.jra", "zo-06x.jra", "xo-06511.jra",
-        "ZO-06511.JRA", "zo06511.jra", "zo-06511.jra.part1-2", "thesis.tex", "zo-065-0.jra", ""}) {
-    EXPECT_FALSE(IsTargetFileName(name)) << name;
-  }
-}
-
 RaceHeader FullHeader() {
   RaceHeader header;
   header.meeting = "5";
