@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <ctime>
 #include <cwchar>
 
 #include "console/screen_drawing.h"
@@ -44,12 +44,6 @@ int ReportedColumn(std::string_view bytes, size_t* length) {
   return numbers[1];
 }
 
-long MillisecondsSince(const timespec& start) {
-  timespec now;
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000L + (now.tv_nsec - start.tv_nsec) / 1000000L;
-}
-
 }  // namespace
 
 CursorReport FindCursorReport(std::string_view input) {
@@ -82,18 +76,18 @@ bool BoxLinesAreWide(std::string* typed) {
     }
   } erase_probe;
 
-  timespec start;
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeWaitMs);
   std::string input;
   for (;;) {
     if (CursorReport report = FindCursorReport(input); report.found) {
       *typed = std::move(report.typed);
       return ProbeCharacterIsWide(report.column);
     }
-    const long elapsed_ms = MillisecondsSince(start);
-    if (elapsed_ms >= kProbeWaitMs) break;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd readable{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&readable, 1, static_cast<int>(kProbeWaitMs - elapsed_ms));
+    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0 || (readable.revents & POLLIN) == 0) break;
     char buffer[256];

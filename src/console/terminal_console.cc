@@ -22,12 +22,13 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/stop_signals.h"
 #include "console/box_line_probe.h"
 #include "console/screen_drawing.h"
 #include "console/screen_placement.h"
 #include "console/sjis.h"
-#include "console/stop_signals.h"
 #include "console/terminal_description.h"
+#include "console/terminal_modes.h"
 
 namespace torvik2pat {
 namespace {
@@ -36,42 +37,14 @@ namespace {
 // after its first bytes (ESC alone is the Esc key after it).
 constexpr int kSequenceWaitMs = 100;
 
-// The one curses screen of the process, and whether the terminal is in
-// curses mode right now (so that a signal knows whether to restore it).
+// The one curses screen of the process.
 SCREEN* g_screen = nullptr;
-volatile sig_atomic_t g_curses_active = 0;
 
-// The signals the console handles (those not ignored from the start), and
-// curses' own handler of window size changes, which the console's passes
+// Curses' own handler of window size changes, which the console's passes
 // the signal on to.
-bool g_handled[NSIG] = {};
 struct sigaction g_curses_resize_action;
 // A window size change that the screen has not been drawn for yet.
 volatile sig_atomic_t g_resize_pending = 0;
-
-void RestoreTerminal() {
-  if (g_curses_active) {
-    g_curses_active = 0;
-    endwin();
-  }
-}
-
-// Ends the program at once: the terminal as it was, the target files not
-// yet committed removed (nothing more is committed), status 128 + signal.
-[[noreturn]] void Stop(int signal_number) {
-  RestoreTerminal();
-  PosixFileSystem::RemoveUnfinishedFiles();
-  ::_exit(128 + signal_number);
-}
-
-extern "C" void OnSignal(int signal_number) {
-  if (HowSignalEnds(signal_number) == SignalEnd::kStop) Stop(signal_number);
-  RestoreTerminal();
-  PosixFileSystem::RemoveUnfinishedFiles();
-  // The default action (a core dump, say) once the handler returns.
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
-}
 
 extern "C" void OnResize(int signal_number) {
   g_resize_pending = 1;
@@ -83,73 +56,25 @@ extern "C" void OnResize(int signal_number) {
   }
 }
 
-// A write past the file size limit must fail with EFBIG (shown as a full
-// disk) instead of killing the program in the middle of a target file.
-void IgnoreFileSizeSignal(bool ignore) { ::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL); }
-
-// A signal that was ignored when the program started (SIGHUP under nohup,
-// say) stays ignored: whoever started it asked for that.
+// A stop signal ends the run with the terminal restored, after the steps
+// added before (the removal of the files not yet committed); the console
+// draws again after a window size change.
 void SetSignalHandlers(bool install) {
   if (install) {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    // One clean-up at a time.
-    sigfillset(&action.sa_mask);
-    for (int s : HandledSignals()) {
-      struct sigaction before {};
-      if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-      g_handled[s] = ::sigaction(s, &action, nullptr) == 0;
-    }
+    InstallStopSignals();
+    AddStopStep(RestoreTerminalAtStop);
     struct sigaction resize {};
     resize.sa_handler = OnResize;
     sigemptyset(&resize.sa_mask);
     ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
   } else {
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    for (int s = 1; s < NSIG; ++s) {
-      if (g_handled[s]) ::sigaction(s, &plain, nullptr);
-      g_handled[s] = false;
-    }
+    RemoveStopStep(RestoreTerminalAtStop);
     ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
   }
-  IgnoreFileSizeSignal(install);
 }
 
 // The user asked to stop (Ctrl-C arrives as a key while keys are read).
-[[noreturn]] void Interrupt() { Stop(SIGINT); }
-
-// The terminal's modes while keys are read (raw: Ctrl-C is a key), and
-// while the program works (Ctrl-C, and no other key, raises SIGINT).
-termios g_key_modes;
-termios g_busy_modes;
-bool g_have_modes = false;
-
-void SaveTerminalModes() {
-  g_have_modes = ::tcgetattr(STDIN_FILENO, &g_key_modes) == 0;
-  if (!g_have_modes) return;
-  g_busy_modes = g_key_modes;
-  // Keys typed ahead for the next prompt stay when Ctrl-C comes.
-  g_busy_modes.c_lflag |= ISIG | NOFLSH;
-  g_busy_modes.c_cc[VINTR] = 0x03;
-  g_busy_modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-  g_busy_modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-#ifdef VDSUSP
-  g_busy_modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
-#endif
-#ifdef VSTATUS
-  g_busy_modes.c_cc[VSTATUS] = _POSIX_VDISABLE;
-#endif
-}
-
-void UseKeyModes(bool reading_keys) {
-  if (!g_have_modes) return;
-  // TCSANOW: nothing typed ahead is thrown away.
-  ::tcsetattr(STDIN_FILENO, TCSANOW, reading_keys ? &g_key_modes : &g_busy_modes);
-  // Curses goes back to these modes after a visit to the shell's.
-  def_prog_mode();
-}
+[[noreturn]] void Interrupt() { StopNow(SIGINT); }
 
 // Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
 // 6 yellow, 7 white; curses has its own order.
@@ -207,6 +132,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     *error = "TERM is not set";
     return nullptr;
   }
+  SaveShellModes();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     *error = std::string("cannot use the terminal type \"") + term + "\"";
@@ -226,7 +152,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   // and comes back to it, blank.
   endwin();
   doupdate();
-  g_curses_active = 1;
+  TakeLeaveBytes();
+  SetCursesActive(true);
   SetSignalHandlers(true);
 
   // Keys as bytes, decoded here; type-ahead is kept.
@@ -273,7 +200,7 @@ TerminalConsole::~TerminalConsole() {
   SetSignalHandlers(false);
   if (g_screen != nullptr) delscreen(g_screen);
   g_screen = nullptr;
-  g_have_modes = false;
+  ForgetTerminalModes();
 }
 
 void TerminalConsole::ClearScreen() {
@@ -428,14 +355,13 @@ void TerminalConsole::RunProgram(std::string_view name) {
   std::fflush(stdout);
   const std::string path = "./" + *found;
   char* argv[] = {found->data(), nullptr};
-  // An ignored signal stays ignored across exec; mkb gets the default.
-  IgnoreFileSizeSignal(false);
+  ResetSignalsForExec();
   ::execv(path.c_str(), argv);
   const int exec_error = errno;
 
   // Still here: present but not startable. Back to the screen as it was.
-  IgnoreFileSizeSignal(true);
-  g_curses_active = 1;
+  InstallStopSignals();
+  SetCursesActive(true);
   ShowAll();
   throw RunError(kPathFileAccessError, *found, exec_error);
 }
@@ -455,7 +381,7 @@ DecodedKey TerminalConsole::NextKey() {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       const int polled = ::poll(&input, 1, 0);
       if ((polled < 0 && errno != EINTR) || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        Stop(SIGHUP);
+        StopNow(SIGHUP);
       }
       // Nothing more came in time: the bytes waiting are all there is.
       if (waiting && (input.revents & POLLIN) == 0) {
@@ -475,6 +401,8 @@ void TerminalConsole::Show() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resize_term(size.ws_row, size.ws_col);
+      StopSignalsBlocked blocked;
+      TakeLeaveBytes();
     }
     redraw = true;
   }
