@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +119,27 @@ std::wstring FitColumns(const std::wstring& text, int width) {
   return fitted;
 }
 
+// Calls put(piece) for each piece of a row that is not on the terminal
+// already (as `before` says) and fits its `width`, left to right, until put
+// gives false; gives whether every call gave true.
+template <typename Put>
+bool ForEachNewPiece(const std::vector<DrawnPiece>& before, const std::vector<DrawnPiece>& pieces,
+                     int width, Put put) {
+  auto same = before.begin();
+  for (const DrawnPiece& piece : pieces) {
+    // What does not fit a narrow terminal is left out.
+    if (piece.column + piece.width - 1 > width) break;
+    while (same != before.end() && same->column < piece.column) ++same;
+    if (same != before.end() && *same == piece) continue;
+    if (!put(piece)) return false;
+  }
+  return true;
+}
+
+// Bytes drawn without curses wait this long at most for more to join them
+// in one write, while nothing waits for the terminal (a key, the source).
+constexpr auto kOutputBatch = std::chrono::milliseconds(10);
+
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
@@ -183,6 +205,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   }
   std::unique_ptr<TerminalConsole> console(
       new TerminalConsole(files, std::move(tones), use_color, ascii_lines, std::move(keys)));
+  console->direct_ = PieceOutput::Make(use_color);
   console->ClearScreen();
   return console;
 }
@@ -196,6 +219,7 @@ TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> 
       ascii_lines_(ascii_lines) {}
 
 TerminalConsole::~TerminalConsole() {
+  FlushOutput();
   RestoreTerminal();
   SetSignalHandlers(false);
   if (g_screen != nullptr) delscreen(g_screen);
@@ -309,6 +333,7 @@ std::string TerminalConsole::ReadKeyByte() {
 }
 
 void TerminalConsole::Beep() {
+  FlushOutput();
   if (!tones_->Beep()) beep();
 }
 
@@ -331,6 +356,7 @@ void TerminalConsole::WaitForInput(int fd) {
     if (ready != 0 && !(ready < 0 && errno == EINTR)) break;
     if (!shown || g_resize_pending) {
       Show();
+      FlushOutput();
       shown = true;
     }
     const int waited = ::ppoll(&input, 1, nullptr, &during);
@@ -350,6 +376,7 @@ void TerminalConsole::RunProgram(std::string_view name) {
   // The screen as it is now (the loading message) reaches the terminal
   // before the next program gets it as the user's shell had it.
   Show();
+  FlushOutput();
   RestoreTerminal();
   PrintPlainScreen();
   std::fflush(stdout);
@@ -371,6 +398,8 @@ DecodedKey TerminalConsole::NextKey() {
     if (std::optional<DecodedKey> key = keys_->Next(true)) return *key;
     const bool waiting = keys_->Waiting();
     timeout(waiting ? kSequenceWaitMs : -1);
+    // Whatever waits for a key sees the screen first.
+    FlushOutput();
     const int result = getch();
     if (result == KEY_RESIZE) {
       ShowAll();
@@ -408,6 +437,11 @@ void TerminalConsole::Show() {
   }
   const ScreenPlacement placement =
       PlaceScreen(LINES, COLS, screen_.last_text_row(), placement_.first_row);
+  if (!redraw && placement == placement_ && !cursor_visible_ && ShowDirectly()) return;
+  // Curses draws from here on, after the bytes written without it; having
+  // not seen those, it draws everything anew.
+  FlushOutput();
+  if (std::exchange(curses_stale_, false)) redraw = true;
   if (redraw || placement != placement_) {
     placement_ = placement;
     clear();
@@ -424,6 +458,44 @@ void TerminalConsole::Show() {
   refresh();
 }
 
+bool TerminalConsole::ShowDirectly() {
+  if (direct_ == nullptr) return false;
+  std::string bytes;
+  std::vector<std::pair<int, std::vector<DrawnPiece>>> rows;
+  for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
+    if (!screen_.RowChanged(row)) continue;
+    std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
+    const int terminal_row = placement_.top + row - placement_.first_row;
+    const bool put = ForEachNewPiece(
+        put_[static_cast<size_t>(row - 1)], pieces, placement_.width, [&](const DrawnPiece& piece) {
+          return direct_->Put(terminal_row, placement_.left + piece.column - 1, piece, LINES, COLS,
+                              &bytes);
+        });
+    if (!put) return false;
+    rows.emplace_back(row, std::move(pieces));
+  }
+  for (auto& [row, pieces] : rows) put_[static_cast<size_t>(row - 1)] = std::move(pieces);
+  screen_.MarkDrawn();
+  if (bytes.empty()) return true;
+  direct_->End(&bytes);
+  curses_stale_ = true;
+  pending_output_ += bytes;
+  if (std::chrono::steady_clock::now() - last_write_ >= kOutputBatch) FlushOutput();
+  return true;
+}
+
+void TerminalConsole::FlushOutput() {
+  std::string_view bytes = pending_output_;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  pending_output_.clear();
+  last_write_ = std::chrono::steady_clock::now();
+}
+
 void TerminalConsole::ShowAll() {
   redraw_all_ = true;
   Show();
@@ -438,27 +510,23 @@ void TerminalConsole::PutSizeNotice() {
 
 void TerminalConsole::PutRow(int row) {
   std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
-  const std::vector<DrawnPiece>& before = put_[static_cast<size_t>(row - 1)];
   const int terminal_row = placement_.top + row - placement_.first_row;
-  auto same = before.begin();
-  for (const DrawnPiece& piece : pieces) {
-    // What does not fit a narrow terminal is left out.
-    if (piece.column + piece.width - 1 > placement_.width) break;
-    // A piece that curses holds already is left as it is.
-    while (same != before.end() && same->column < piece.column) ++same;
-    if (same != before.end() && *same == piece) continue;
-    attr_t attributes = A_NORMAL;
-    if (piece.style.reverse) attributes |= A_REVERSE;
-    if (piece.style.blink) attributes |= A_BLINK;
-    const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
-    attr_set(attributes, pair, nullptr);
-    mvaddwstr(terminal_row, placement_.left + piece.column - 1, piece.text.c_str());
-  }
+  ForEachNewPiece(put_[static_cast<size_t>(row - 1)], pieces, placement_.width,
+                  [&](const DrawnPiece& piece) {
+                    attr_t attributes = A_NORMAL;
+                    if (piece.style.reverse) attributes |= A_REVERSE;
+                    if (piece.style.blink) attributes |= A_BLINK;
+                    const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
+                    attr_set(attributes, pair, nullptr);
+                    mvaddwstr(terminal_row, placement_.left + piece.column - 1, piece.text.c_str());
+                    return true;
+                  });
   attr_set(A_NORMAL, 0, nullptr);
   put_[static_cast<size_t>(row - 1)] = std::move(pieces);
 }
 
 void TerminalConsole::SetCursorVisible(bool visible) {
+  FlushOutput();
   cursor_visible_ = visible;
   leaveok(stdscr, visible ? FALSE : TRUE);
   if (visible) {

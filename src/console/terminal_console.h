@@ -5,6 +5,7 @@
 #define TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/piece_output.h"
 #include "console/screen_drawing.h"
 #include "console/screen_model.h"
 #include "console/screen_placement.h"
@@ -104,6 +106,13 @@ class TerminalConsole : public Console {
   // them on the terminal; everything again after a window size change or
   // when the rows in view change.
   void Show();
+  // Show without curses, in one write with the bytes of the Shows of the
+  // next moment (see kOutputBatch), when curses need not take part: no
+  // full redraw, no cursor to place, every piece's text encodable. False
+  // when curses must draw.
+  bool ShowDirectly();
+  // Writes the bytes that ShowDirectly left waiting.
+  void FlushOutput();
   // Draws every row again, on a terminal cleared first (after a resize, or
   // when the terminal showed something else).
   void ShowAll();
@@ -137,6 +146,12 @@ class TerminalConsole : public Console {
   // The pieces of each row as last put into curses (none after curses'
   // picture of the screen was blanked).
   std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;
+  // Drawing without curses: none when the terminal description lacks what
+  // it needs. Curses' picture of the screen is stale once it has drawn.
+  std::unique_ptr<PieceOutput> direct_;
+  bool curses_stale_ = false;
+  std::string pending_output_;
+  std::chrono::steady_clock::time_point last_write_;
 };
 
 }  // namespace torvik2pat
