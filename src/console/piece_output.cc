@@ -33,10 +33,6 @@ std::string Padded(const char* value) {
   return bytes;
 }
 
-// The colours of curses' order, as the colour codes count them.
-constexpr int kCursesColorOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 }  // namespace
 
 std::unique_ptr<PieceOutput> PieceOutput::Make(bool use_color) {
@@ -52,7 +48,7 @@ std::unique_ptr<PieceOutput> PieceOutput::Make(bool use_color) {
     const char* setaf = TerminalString("setaf");
     const char* setab = TerminalString("setab");
     if (setaf == nullptr || setab == nullptr) return nullptr;
-    for (int c = 0; c < 8; ++c) output->foreground_[c] = Padded(tiparm(setaf, kCursesColorOf[c]));
+    for (int c = 0; c < 8; ++c) output->foreground_[c] = Padded(tiparm(setaf, CursesColor(c)));
     output->background_ = Padded(tiparm(setab, COLOR_BLACK));
     // Back to the terminal's own colours at the end, where sgr0 leaves them.
     output->normal_ += Padded(TerminalString("op"));

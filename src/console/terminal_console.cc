@@ -41,46 +41,8 @@ constexpr int kSequenceWaitMs = 100;
 // The one curses screen of the process.
 SCREEN* g_screen = nullptr;
 
-// Curses' own handler of window size changes, which the console's passes
-// the signal on to.
-struct sigaction g_curses_resize_action;
-// A window size change that the screen has not been drawn for yet.
-volatile sig_atomic_t g_resize_pending = 0;
-
-extern "C" void OnResize(int signal_number) {
-  g_resize_pending = 1;
-  // Curses learns of it too, and gives KEY_RESIZE to a key being read.
-  const auto curses_handler = g_curses_resize_action.sa_handler;
-  if ((g_curses_resize_action.sa_flags & SA_SIGINFO) == 0 && curses_handler != SIG_DFL &&
-      curses_handler != SIG_IGN) {
-    curses_handler(signal_number);
-  }
-}
-
-// A stop signal ends the run with the terminal restored, after the steps
-// added before (the removal of the files not yet committed); the console
-// draws again after a window size change.
-void SetSignalHandlers(bool install) {
-  if (install) {
-    InstallStopSignals();
-    AddStopStep(RestoreTerminalAtStop);
-    struct sigaction resize {};
-    resize.sa_handler = OnResize;
-    sigemptyset(&resize.sa_mask);
-    ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
-  } else {
-    RemoveStopStep(RestoreTerminalAtStop);
-    ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
-  }
-}
-
 // The user asked to stop (Ctrl-C arrives as a key while keys are read).
 [[noreturn]] void Interrupt() { StopNow(SIGINT); }
-
-// Colour codes count 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta,
-// 6 yellow, 7 white; curses has its own order.
-constexpr short kCursesColors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short PairFor(int color) { return static_cast<short>(color + 1); }
 
@@ -95,28 +57,6 @@ void GiveBackKeys(const std::string& keys) {
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     ungetch(static_cast<unsigned char>(*key));
   }
-}
-
-// The one-line notice of a terminal smaller than the screen (drawn beside
-// the screen, not in it). "×" is of ambiguous width: a terminal that draws
-// such characters two columns wide gets "x".
-std::wstring SizeNotice(bool ascii) {
-  if (::wcwidth(L'端') != 2) return L"Make the terminal at least 80x25";
-  return ascii ? L"端末の大きさを80x25以上にしてください"
-               : L"端末の大きさを80×25以上にしてください";
-}
-
-// The longest start of `text` that takes at most `width` columns.
-std::wstring FitColumns(const std::wstring& text, int width) {
-  std::wstring fitted;
-  int used = 0;
-  for (wchar_t c : text) {
-    const int char_width = std::max(0, ::wcwidth(c));
-    if (used + char_width > width) break;
-    fitted += c;
-    used += char_width;
-  }
-  return fitted;
 }
 
 // Calls put(piece) for each piece of a row that is not on the terminal
@@ -176,7 +116,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   doupdate();
   TakeLeaveBytes();
   SetCursesActive(true);
-  SetSignalHandlers(true);
+  HandleTerminalSignals(true);
 
   // Keys as bytes, decoded here; type-ahead is kept.
   raw();
@@ -200,7 +140,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   if (use_color) use_color = start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 8;
   if (use_color) {
     // The original screen is black behind every colour.
-    for (int c = 0; c < 8; ++c) init_pair(PairFor(c), kCursesColors[c], COLOR_BLACK);
+    for (int c = 0; c < 8; ++c) init_pair(PairFor(c), CursesColor(c), COLOR_BLACK);
     bkgdset(COLOR_PAIR(PairFor(kWhite)));
   }
   std::unique_ptr<TerminalConsole> console(
@@ -221,7 +161,7 @@ TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> 
 TerminalConsole::~TerminalConsole() {
   FlushOutput();
   RestoreTerminal();
-  SetSignalHandlers(false);
+  HandleTerminalSignals(false);
   if (g_screen != nullptr) delscreen(g_screen);
   g_screen = nullptr;
   ForgetTerminalModes();
@@ -354,7 +294,7 @@ void TerminalConsole::WaitForInput(int fd) {
     pollfd input{fd, POLLIN, 0};
     const int ready = ::poll(&input, 1, 0);
     if (ready != 0 && !(ready < 0 && errno == EINTR)) break;
-    if (!shown || g_resize_pending) {
+    if (!shown || WindowSizeChangePending()) {
       Show();
       FlushOutput();
       shown = true;
@@ -424,9 +364,8 @@ DecodedKey TerminalConsole::NextKey() {
 
 void TerminalConsole::Show() {
   bool redraw = std::exchange(redraw_all_, false);
-  if (g_resize_pending) {
+  if (TakeWindowSizeChange()) {
     // A window size change: drawn at once, also while no key is read.
-    g_resize_pending = 0;
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resize_term(size.ws_row, size.ws_col);
@@ -502,7 +441,7 @@ void TerminalConsole::ShowAll() {
 }
 
 void TerminalConsole::PutSizeNotice() {
-  const std::wstring text = FitColumns(SizeNotice(ascii_lines_), COLS - 1);
+  const std::wstring text = SizeNoticeText(ascii_lines_, COLS - 1);
   attr_set(A_REVERSE, use_color_ ? PairFor(kWhite) : 0, nullptr);
   mvaddwstr(LINES - 1, 0, text.c_str());
   attr_set(A_NORMAL, 0, nullptr);
@@ -539,23 +478,7 @@ void TerminalConsole::SetCursorVisible(bool visible) {
 }
 
 void TerminalConsole::PrintPlainScreen() {
-  std::string text;
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    std::wstring line;
-    for (const DrawnPiece& piece : DrawRow(screen_, row, false, ascii_lines_)) {
-      line += piece.text;
-    }
-    line.erase(line.find_last_not_of(L' ') + 1);
-    if (line.empty()) continue;
-    std::mbstate_t state{};
-    for (wchar_t c : line) {
-      char bytes[MB_LEN_MAX];
-      const size_t n = std::wcrtomb(bytes, c, &state);
-      if (n != static_cast<size_t>(-1)) text.append(bytes, n);
-    }
-    text += '\n';
-  }
-  std::fputs(text.c_str(), stdout);
+  std::fputs(PlainScreenText(screen_, ascii_lines_).c_str(), stdout);
 }
 
 void TerminalConsole::PlaceCursor() {

@@ -12,6 +12,13 @@ const char* TerminalString(const char* name) {
   return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
+short CursesColor(int color) {
+  // Curses has its own order.
+  constexpr short kCursesColors[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+  return kCursesColors[color & 7];
+}
+
 std::vector<TerminalKey> TerminalKeys() {
   struct Named {
     const char* name;

@@ -14,6 +14,10 @@ namespace torvik2pat {
 const char* TerminalString(const char* name);
 inline bool HasCapability(const char* name) { return TerminalString(name) != nullptr; }
 
+// Curses' number of a colour as the colour codes count them (0 black,
+// 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white).
+short CursesColor(int color);
+
 // The key sequences of the terminal description, the arrow keys, keypad
 // Enter and Backspace by their kinds, every other key a function key (the
 // mouse's prefix is no key).

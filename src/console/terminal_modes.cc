@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/stop_signals.h"
 #include "console/terminal_description.h"
 
 namespace torvik2pat {
@@ -50,6 +51,22 @@ long MillisecondsSince(const timespec& start) {
 termios g_key_modes;
 termios g_busy_modes;
 bool g_have_modes = false;
+
+// Curses' own handler of window size changes, which the console's passes
+// the signal on to.
+struct sigaction g_curses_resize_action;
+// A window size change that the screen has not been drawn for yet.
+volatile sig_atomic_t g_resize_pending = 0;
+
+extern "C" void OnResize(int signal_number) {
+  g_resize_pending = 1;
+  // Curses learns of it too, and gives KEY_RESIZE to a key being read.
+  const auto curses_handler = g_curses_resize_action.sa_handler;
+  if ((g_curses_resize_action.sa_flags & SA_SIGINFO) == 0 && curses_handler != SIG_DFL &&
+      curses_handler != SIG_IGN) {
+    curses_handler(signal_number);
+  }
+}
 
 }  // namespace
 
@@ -105,6 +122,28 @@ void RestoreTerminalAtStop() {
     ::poll(&output, 1, static_cast<int>(kLeaveWaitMs - waited));
   }
   ::fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
+void HandleTerminalSignals(bool install) {
+  if (install) {
+    InstallStopSignals();
+    AddStopStep(RestoreTerminalAtStop);
+    struct sigaction resize {};
+    resize.sa_handler = OnResize;
+    sigemptyset(&resize.sa_mask);
+    ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
+  } else {
+    RemoveStopStep(RestoreTerminalAtStop);
+    ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
+  }
+}
+
+bool WindowSizeChangePending() { return g_resize_pending != 0; }
+
+bool TakeWindowSizeChange() {
+  const bool pending = g_resize_pending != 0;
+  g_resize_pending = 0;
+  return pending;
 }
 
 void SaveTerminalModes() {

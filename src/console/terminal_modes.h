@@ -1,6 +1,7 @@
 // The terminal's modes while the console has it, and their restore: the
-// modes for reading keys and for working, and the way back to the shell's
-// screen and modes, on the normal way out and at a stop signal.
+// modes for reading keys and for working, the way back to the shell's
+// screen and modes, on the normal way out and at a stop signal, and the
+// signals the terminal gets (the stops, window size changes).
 #ifndef TORVIK2PAT_CONSOLE_TERMINAL_MODES_H_
 #define TORVIK2PAT_CONSOLE_TERMINAL_MODES_H_
 
@@ -25,6 +26,17 @@ void RestoreTerminal();
 // without waiting for the output to drain, and the leaving bytes are
 // written without blocking, for a moment at most.
 void RestoreTerminalAtStop();
+
+// From now on (install) a stop signal ends the run with the terminal
+// restored (RestoreTerminalAtStop), after the stop steps added before (the
+// removal of the files not yet committed), and a window size change is
+// noted (and passed on to curses, which gives KEY_RESIZE to a key being
+// read); without install, both as they were.
+void HandleTerminalSignals(bool install);
+// Whether the window size changed since it was last taken.
+bool WindowSizeChangePending();
+// The same, taking it: the screen is drawn for it.
+bool TakeWindowSizeChange();
 
 // The terminal's modes while keys are read (raw: Ctrl-C is a key) and
 // while the program works (Ctrl-C, and no other key, raises SIGINT), made
