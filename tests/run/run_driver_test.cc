@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
-#include "base/messages.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "console/console.h"
@@ -95,7 +95,7 @@ std::string ResavedAsUtf8(const std::string& text) {
 
 class RunDriverTest : public testing::Test {
  protected:
-  int Run() { return RunDriver(console_, files_); }
+  int Run() { return RunDriver(console_, files_, clock_); }
   void WriteDay(const std::string& name, const std::vector<std::string>& lines) {
     files_.files[name] = CrLf(lines);
   }
@@ -108,6 +108,7 @@ class RunDriverTest : public testing::Test {
 
   MemoryFileSystem files_;
   FolderWatchingConsole console_{files_};
+  FixedClock clock_{"2024-03-05"};
 };
 
 TEST_F(RunDriverTest, TitleScreenAndPrompt) {
@@ -165,7 +166,7 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
       TestConsole console;
       MemoryFileSystem files;
       console.answers = {c.answer};
-      EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+      EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
       EXPECT_EQ(console.screen.TextAt(19, 1, 79),
                 RowWith(1, DetailText(c.asked, 0, kNotFoundMeaning)).substr(0, 79));
     }
@@ -173,7 +174,7 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
     MemoryFileSystem files;
     files.files[c.stored] = CrLf(Race11());
     console.answers = {c.answer};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(console.CountBeeps(), 0);
     EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
@@ -303,7 +304,7 @@ TEST_F(RunDriverTest, ErrorScreens) {
     if (!c.day.empty()) files.files["nif1224.jra"] = CrLf(c.day);
     if (!c.mkb) console.programs.clear();
     console.answers = {"1224"};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);  // waits for the key
+    EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);  // waits for the key
 
     const ScreenModel& s = console.screen;
     EXPECT_EQ(console.CountBeeps(), 11);
@@ -339,7 +340,7 @@ TEST_F(RunDriverTest, KeysOnTheErrorScreen) {
     MemoryFileSystem files;
     console.answers = {"0101", "0101"};
     console.keys = {c.key, "0"};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.prompts_answered, c.expected_prompts);
     // "0" leaves a clear screen behind.
     EXPECT_EQ(console.screen.RowText(10), std::string(80, ' '));
@@ -370,7 +371,7 @@ TEST_F(RunDriverTest, DayWithoutARaceIsNoSuccess) {
     FolderWatchingConsole console(files);
     files.files["nif1224.jra"] = c.bytes;
     console.answers = {"1224"};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{});
     std::vector<Sound> expected;
     for (int i = 0; i < c.banners; ++i) expected = Joined({expected, kBannerTones});
@@ -399,6 +400,7 @@ TEST_F(RunDriverTest, DayWithoutARaceIsNoSuccess) {
 // How the name asked for is looked up: the system's own failure, not "no
 // such file".
 TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
+  FixedClock clock("2024-03-05");
   const std::string too_long(300, '1');
   struct {
     std::string answer;
@@ -414,12 +416,12 @@ TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
     TestConsole console;
     PosixFileSystem files;
     console.answers = {c.answer};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
     EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
     EXPECT_EQ(console.screen.At(10, 28).color, kCyan + kBlinking);
     EXPECT_EQ(console.CountBeeps(), 11);
     // A name too long for the row is cut ("...") so that the meaning shows.
-    const std::string said = ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+    const std::string said = ": " + std::string(MeaningOf(c.error_number));
     const std::string shown_name =
         name.size() + said.size() > 79 ? name.substr(0, 79 - said.size() - 3) + "..." : name;
     EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, shown_name + said).substr(0, 79));
@@ -468,7 +470,7 @@ TEST_F(RunDriverTest, RestartStartsFromFreshData) {
   TestConsole alone_console;
   alone.files["nif0102.jra"] = CrLf(next);
   alone_console.answers = {"0102"};
-  ASSERT_EQ(RunDriver(alone_console, alone), 0);
+  ASSERT_EQ(RunDriver(alone_console, alone, clock_), 0);
 
   EXPECT_EQ(files_.files["zo-00.jra"], alone.files["zo-00.jra"]);
   EXPECT_EQ(files_.files["uo-00.jra"], alone.files["uo-00.jra"]);
@@ -526,7 +528,7 @@ TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
     TestConsole console;
     files.files["nif1224.jra"] = CrLf(c.day);
     console.answers = {"1224"};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     const ScreenModel& s = console.screen;
     const std::string row19 = s.RowText(19);

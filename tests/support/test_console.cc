@@ -22,6 +22,13 @@ std::string TestConsole::ReadKey() {
   return key;
 }
 
+bool TestConsole::WaitForKey(int milliseconds) {
+  key_waits.push_back(milliseconds);
+  if (keys.empty()) return false;
+  keys.pop_front();
+  return true;
+}
+
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
   if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
