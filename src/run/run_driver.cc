@@ -98,7 +98,8 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
   {
     *context = PassContext{};
     context->stage = PassContext::Stage::kOpening;
-    context->four_digits = IsFourDigits(date);
+    // Full-width digits are digits too.
+    context->four_digits = IsFourDigits(WithAsciiAlphanumerics(date));
     if (const std::string ascii = WithAsciiAlphanumerics(source_file_name);
         ascii != source_file_name) {
       context->ascii_name = ascii;

@@ -127,7 +127,6 @@ std::vector<std::string> WrapRows(std::string_view text, size_t width, size_t ro
     while (at < rest.size()) {
       const size_t length = static_cast<size_t>(SjisCharLength(rest, at));
       const std::string_view character = rest.substr(at, length);
-      if (at > 0 && character == "(") cut = at;
       at += length;
       if (at > limit) break;
       if (character == " " || character == kListSeparator || character == "\xA1") cut = at;

@@ -39,9 +39,9 @@ std::string SummaryLine(int races, int files, const std::vector<std::string>& od
 std::string OddsTimeOf(const RaceHeader& race);
 
 // Splits a text into at most `rows` rows of at most `width` bytes, each cut
-// after a blank, "、" or "｡", or before "(", never inside a two-byte
-// character; only a run without any of these is cut where the row ends. A
-// text too long for all the rows ends in "..." at such a place.
+// after a blank, "、" or "｡" (the blanks at a cut go), never inside a
+// two-byte character; only a run without any of these is cut where the row
+// ends. A text too long for all the rows ends in "..." at such a place.
 std::vector<std::string> WrapRows(std::string_view text, size_t width, size_t rows);
 
 }  // namespace torvik2pat

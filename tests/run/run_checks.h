@@ -70,6 +70,10 @@ inline std::string_view MeaningOf(int error_number) {
   }
   return "(no meaning written out in the tests)";
 }
+// "月日を4桁で入力してください(例 1224)" (38 bytes): after an answer that is
+// not four digits
+inline constexpr std::string_view kDateFormHintText =
+    "\x8C\x8E\x93\xFA\x82\xF0" "4\x8C\x85\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3" "\x82\xA2(\x97\xE1 1224)";
 // "未更新" (6 bytes): after the target file an error left as it was
 inline constexpr std::string_view kNotUpdated = "\x96\xA2\x8D\x58\x90\x56";
 

@@ -181,9 +181,8 @@ TEST(WrapRowsTest, RowsEndBetweenWords) {
       {"one two", 7, 2, {"one two"}},
       {"one two three", 8, 2, {"one two", "three"}},
       {"one two three", 9, 2, {"one two", "three"}},
-      // Before "(": the line number stays with its parenthesis.
+      // A line number stays with its word.
       {"race(21) block(22)", 12, 2, {"race(21)", "block(22)"}},
-      {"abc(21)", 5, 2, {"abc", "(21)"}},
       // A word longer than the row is cut where the row ends.
       {"abcdefghij", 6, 2, {"abcdef", "ghij"}},
       // Too long for the rows: "..." where the last row may end.

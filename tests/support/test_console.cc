@@ -1,5 +1,7 @@
 #include "support/test_console.h"
 
+#include <cerrno>
+
 #include "base/error.h"
 
 namespace torvik2pat {
@@ -32,6 +34,9 @@ bool TestConsole::WaitForKey(int milliseconds) {
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
   if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
+  if (not_executable.contains(std::string(name))) {
+    throw RunError(kPathFileAccessError, std::string(name), EACCES);
+  }
 }
 
 int TestConsole::CountBeeps() const {

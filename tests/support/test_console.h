@@ -55,7 +55,8 @@ class TestConsole : public Console {
   void PlayTone(double frequency, double ticks) override {
     sounds.push_back({Sound::kTone, frequency, ticks});
   }
-  // Records the name; raises RunError 53 unless it is in `programs`.
+  // Records the name; raises RunError 53 unless it is in `programs`, 75
+  // (permission denied) when it is in `not_executable` too.
   void RunProgram(std::string_view name) override;
 
   int CountBeeps() const;
@@ -65,6 +66,7 @@ class TestConsole : public Console {
   std::deque<std::string> answers;
   std::deque<std::string> keys;
   std::set<std::string> programs = {"mkb"};
+  std::set<std::string> not_executable;
   std::vector<Sound> sounds;
   std::vector<std::string> programs_started;
   std::vector<ScreenModel> screens_at_error;
