@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   app.add_option("MMDD", month_day,
                  torvik2pat::Translate("The month and day of the odds file, as if typed at the first "
                                        "prompt"))
-      ->check(CLI::Validator(CheckMonthDay, "MMDD"));
+      ->type_name("")
+      ->check(CLI::Validator(CheckMonthDay, ""));
   torvik2pat::TranslateHelp(app);
   try {
     app.parse(argc, argv);

@@ -220,13 +220,18 @@ void ShowErrorScreen(Console& console, const RunError& error, const PassContext&
   console.PrintText(kRestartPrompt, true);
   // Each row whole but its last column, so that nothing shown there before
   // stays beside it and the cursor stays on the row.
+  // The row with text written last stays in view on a terminal too small
+  // for the screen: a blank row 20 goes first.
   std::vector<std::string> rows = ErrorDetailRows(error, context);
+  const bool second_row = rows.size() > 1;
   rows.resize(2);
   console.SetColor(kWhite);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    rows[i].resize(kRowWidth - 1, ' ');
-    console.MoveCursor(kDetailRow + static_cast<int>(i), 1);
-    console.PrintText(rows[i], false);
+  const int order[2] = {second_row ? 0 : 1, second_row ? 1 : 0};
+  for (int i : order) {
+    std::string& text = rows[static_cast<size_t>(i)];
+    text.resize(kRowWidth - 1, ' ');
+    console.MoveCursor(kDetailRow + i, 1);
+    console.PrintText(text, false);
   }
   // The key prompt's colour stays in force, as before this row was shown.
   console.SetColor(kWhite + kBlinking);
