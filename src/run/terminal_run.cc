@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 #include "base/locale.h"
+#include "base/stop_signals.h"
 #include "console/terminal_console.h"
 #include "console/tones.h"
 #include "run/run_driver.h"
@@ -39,6 +40,10 @@ int RunOnTerminal(const std::string& first_answer, TerminalRunReporter& reporter
   if (!LocaleShowsJapanese()) {
     reporter.Tell(TerminalRunNotice::kLocaleWithoutJapanese, LocaleCodeset());
   }
+  // On a stop the files not yet committed go first, then the console
+  // restores the terminal.
+  InstallStopSignals();
+  AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   PosixFileSystem files;
   TerminalStartError error = TerminalStartError::kInUse;
   std::unique_ptr<TerminalConsole> console = TerminalConsole::Start(files, MakeTonePlayer(), &error);
