@@ -14,6 +14,7 @@
 #include "base/sjis.h"
 #include "console/console.h"
 #include "convert/convert.h"
+#include "files/other_target_files.h"
 #include "files/target_folder.h"
 #include "run/error_recovery.h"
 #include "run/run_texts.h"
@@ -38,6 +39,7 @@ class ScreenEvents : public ConversionEvents {
   void TargetOpened(TargetKind kind, const std::string& name) override {
     if (kind == TargetKind::kQuinella) ShowQuinellaName(console_, name);
   }
+  void TargetCompleted(TargetKind, const std::string& name) override { written_.push_back(name); }
   void WarningFound(const Warning& warning) override {
     if (warnings_++ == 0) first_warning_ = WarningText(warning);
   }
@@ -45,12 +47,14 @@ class ScreenEvents : public ConversionEvents {
   int warnings() const { return warnings_; }
   const std::string& first_warning() const { return first_warning_; }
   const std::vector<std::string>& odds_times() const { return odds_times_; }
+  const std::vector<std::string>& written() const { return written_; }
 
  private:
   Console& console_;
   int warnings_ = 0;
   std::string first_warning_;
   std::vector<std::string> odds_times_;
+  std::vector<std::string> written_;
 };
 
 // How long the loading screen stays for its warnings to be read, unless a
@@ -113,6 +117,8 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     summary.races = converted.races;
     summary.files = converted.files;
   }
+  summary.other_targets =
+      static_cast<int>(FindOtherTargetFiles(files, ".", events.written()).size());
   summary.odds_times = events.odds_times();
   summary.warnings = events.warnings();
   summary.first_warning = events.first_warning();

@@ -583,6 +583,23 @@ TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
   }
 }
 
+// The target files of older days in the folder, which mkb may take for
+// today's: how many on row 15. Only names the program makes count.
+TEST_F(RunDriverTest, LoadingScreenCountsTargetFilesThisRunDidNotWrite) {
+  WriteDay("nif1224.jra", Race11());
+  files_.files["zo-06811.jra"] = "today's, written again";
+  for (const char* name : {"zo-05501.jra", "uo-05501.jra", "uo-0551.jra", "ZO-05502.jra",
+                           "zo-notes.txt", ".zo-05503.jra", "uo-06812.jra"}) {
+    files_.files[name] = "an older file";
+  }
+  console_.answers = {"1224"};
+  EXPECT_EQ(Run(), 0);
+  // 今回書いていない zo-/uo- ファイル 4個
+  EXPECT_EQ(Row(15), RowWith(22, "\x8D\xA1\x89\xF1\x8F\x91\x82\xA2\x82\xC4\x82\xA2\x82\xC8\x82\xA2 zo-/uo- " "\x83\x74\x83\x40\x83\x43\x83\x8B 4\x8C\xC2"));
+  EXPECT_EQ(Row(12), RowWith(22, kLoadingMessage));
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
+}
+
 // Without warnings the hand-over does not wait.
 TEST_F(RunDriverTest, NoWaitWithoutWarnings) {
   WriteDay("nif1224.jra", Race11());
