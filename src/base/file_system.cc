@@ -179,6 +179,35 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
+bool PosixFileSystem::HoldsBytes(const std::string& name, std::string_view bytes) {
+  // Never follows a link nor waits for a pipe's writer.
+  const int fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<unsigned long long>(st.st_size) == bytes.size();
+  char buffer[16384];
+  size_t at = 0;
+  while (same) {
+    // One byte more than is left, to see a file that grew meanwhile.
+    const size_t want = std::min(sizeof buffer, bytes.size() - at + 1);
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      same = false;
+    } else if (n == 0) {
+      same = at == bytes.size();
+      break;
+    } else {
+      const auto got = static_cast<size_t>(n);
+      same = got <= bytes.size() - at && std::memcmp(buffer, bytes.data() + at, got) == 0;
+      at += got;
+    }
+  }
+  ::close(fd);
+  return same;
+}
+
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
   g_making_thread.store(ThisThread());
   if (g_stopping.load()) {

@@ -30,7 +30,7 @@ constexpr std::string_view kStandardInput = "-";
 // A path the user gave (in the locale's encoding already) joined to a file
 // name of the target folder (Shift-JIS bytes from the source).
 std::string TargetPath(const std::string& folder, const std::string& name) {
-  const std::string local_name = SjisToLocaleText(name);
+  const std::string local_name = SjisToShownText(name);
   if (folder == ".") return local_name;
   return folder + (folder.ends_with('/') ? "" : "/") + local_name;
 }
@@ -75,7 +75,7 @@ class CommandEvents : public ConversionEvents {
       size_t shown = 0;
       for (const auto& [number, name] : race.files) {
         if (!targets_.WaitUntilWritten(number + 1)) break;
-        line += (shown++ > 0 ? " " : "") + SjisToLocaleText(name);
+        line += (shown++ > 0 ? " " : "") + SjisToShownText(name);
       }
       if (shown == 0) line += Translate("no files");
       PrintLine(out_, line);
