@@ -11,6 +11,7 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/text_output.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -18,32 +19,7 @@ namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
 
-// ---- Reading ----
-
-// The bytes of the file, or the errno of why it cannot be read.
-std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, int* why) {
-  int fd = -1;
-  if ((*why = files.OpenRead(path, &fd)) != 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  size_t got = 0;
-  while ((*why = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
-    bytes.append(buffer, got);
-  }
-  files.Close(fd);
-  if (*why != 0) return std::nullopt;
-  return bytes;
-}
-
-std::string HexByte(unsigned char c) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "\\x%02X", c);
-  return hex;
-}
-
 // ---- JSON ----
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A JSON string of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view utf8) {
@@ -85,27 +61,11 @@ std::string JsonString(std::string_view utf8) {
       out += utf8.substr(at, length);
       at += length;
     } else {
-      out += kReplacement;
+      out += kUtf8Replacement;
       ++at;
     }
   }
   return out + "\"";
-}
-
-// Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
-std::string SjisToUtf8(std::string_view sjis) {
-  static IconvConverter converter("UTF-8", "CP932");
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
-      return;
-    }
-    std::optional<std::string> utf8;
-    if (converter.ok() && IsWholeSjisCharacter(character)) utf8 = converter.Convert(character);
-    out += utf8.value_or(std::string(kReplacement));
-  });
-  return out;
 }
 
 std::string JsonText(std::string_view sjis) {
@@ -149,53 +109,6 @@ std::string JsonProblem(int offset, const std::string& field, const std::string&
 }
 
 // ---- Text ----
-
-// Shift-JIS bytes in the locale's encoding: a byte without a Shift-JIS
-// meaning there, or a control byte, as \xNN.
-std::string LocaleText(std::string_view sjis) {
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    const auto first = static_cast<unsigned char>(character[0]);
-    if (first < 0x80) {
-      out += first < 0x20 || first == 0x7F ? HexByte(first) : std::string(character);
-    } else if (std::optional<std::string> local = SjisToLocale(character)) {
-      out += *local;
-    } else {
-      for (unsigned char c : character) out += HexByte(c);
-    }
-  });
-  return out;
-}
-
-// The columns a text in the locale's encoding takes on a terminal.
-size_t Columns(std::string_view text) {
-  std::mbstate_t state{};
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
-      ++columns;
-      ++at;
-      continue;
-    }
-    const int width = ::wcwidth(wide);
-    columns += width > 0 ? static_cast<size_t>(width) : 0;
-    at += length;
-  }
-  return columns;
-}
-
-std::string PadRight(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return text + std::string(columns > used ? columns - used : 0, ' ');
-}
-
-std::string PadLeft(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return std::string(columns > used ? columns - used : 0, ' ') + text;
-}
 
 // Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
 // column (a two-byte character takes two).
@@ -368,8 +281,10 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
-    int why = 0;
-    const std::optional<std::string> bytes = ReadFile(files, path, &why);
+    std::string read;
+    const int why = ReadFileBytes(files, path, &read);
+    const std::optional<std::string> bytes =
+        why == 0 ? std::optional<std::string>(std::move(read)) : std::nullopt;
     std::string shown;
     if (!bytes) {
       sound = false;
