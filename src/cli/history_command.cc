@@ -10,8 +10,10 @@
 
 #include "base/fields.h"
 #include "base/locale.h"
+#include "base/sjis.h"
 #include "base/texts.h"
 #include "cli/command_texts.h"
+#include "cli/json_text.h"
 #include "cli/text_output.h"
 #include "cli/translate.h"
 #include "history/odds_history.h"
@@ -98,7 +100,7 @@ std::vector<RaceHistory> WinHistory(OddsHistory& history, const std::optional<st
 
 // The shown value of a cell.
 std::string CellText(const WinCell& cell) {
-  if (cell.scratched) return LocaleText(kScratchMark);
+  if (cell.scratched) return SjisToShownText(kScratchMark);
   return cell.odds.empty() ? "-" : cell.odds;
 }
 
@@ -147,7 +149,8 @@ std::string RaceTable(const RaceHistory& race, bool blocks) {
   for (size_t i = 0; i < count; ++i) {
     if (i == 0 || !left_out || i >= count - (kMostVersions - 1)) shown.push_back(i);
   }
-  std::string out = race.race_id + "  " + LocaleText(TrimTrailingBlanks(race.race_name)) + "\n";
+  std::string out = SjisToShownText(race.race_id) + "  " +
+                    SjisToShownText(TrimTrailingBlanks(race.race_name)) + "\n";
   std::string heading = std::string(kIndent, ' ') + PadLeft(Translate("horse"), kHorseColumns);
   for (size_t i = 0; i < shown.size(); ++i) {
     heading += PadLeft(race.times[shown[i]], kOddsColumns);
@@ -223,7 +226,7 @@ std::string AsUtf8(std::string_view text) {
       out += text.substr(at, length);
       at += length;
     } else {
-      out += kUtf8Replacement;
+      out += "\xEF\xBF\xBD";  // U+FFFD
       ++at;
     }
   }
@@ -287,7 +290,7 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
         }
         if (version.id != last_version || recorded.race_id != last_race) {
           race_part = CsvField(recorded.odds_time) + "," + (recorded.odds_now ? "1" : "0") + "," +
-                      CsvField(recorded.race_id) + "," +
+                      CsvField(SjisToUtf8(recorded.race_id)) + "," +
                       CsvField(SjisToUtf8(TrimTrailingBlanks(recorded.race_name))) + ",";
           last_version = version.id;
           last_race = recorded.race_id;

@@ -122,9 +122,13 @@ TEST(HistoryRunTest, RecordedDayGivesBackWhatShowGives) {
     }
     EXPECT_EQ(row[10], scratched ? "1" : "0") << what;
     EXPECT_EQ(row[8].empty(), odds.empty()) << what;
-    if (!odds.empty()) EXPECT_EQ(Number(row[8]), Number(odds)) << what;
+    if (!odds.empty()) {
+      EXPECT_EQ(Number(row[8]), Number(odds)) << what;
+    }
     EXPECT_EQ(row[9].empty(), high.empty()) << what;
-    if (!high.empty()) EXPECT_EQ(Number(row[9]), Number(high)) << what;
+    if (!high.empty()) {
+      EXPECT_EQ(Number(row[9]), Number(high)) << what;
+    }
     ++compared;
   }
   EXPECT_EQ(compared, 8100u);
