@@ -10,6 +10,7 @@
 
 #include "base/locale.h"
 #include "cli/convert_command.h"
+#include "cli/history_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
   CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);
   torvik2pat::ShowOptions show_options;
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
+  torvik2pat::HistoryOptions history_options;
+  CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
   std::string month_day;
   app.add_option("MMDD", month_day,
                  torvik2pat::Translate("The month and day of the odds file, as if typed at the first "
@@ -104,14 +107,18 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e).c_str());
-    const std::string usage = convert->parsed() ? convert->help("torvik2pat")
-                              : show->parsed()  ? show->help("torvik2pat")
-                                                : app.help();
+    const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
+                              : show->parsed()    ? show->help("torvik2pat")
+                              : history->parsed() ? history->help("torvik2pat")
+                                                  : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);
   if (show->parsed()) return torvik2pat::RunShowCommand(show_options, stdout, stderr);
+  if (history->parsed()) {
+    return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
+  }
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }
