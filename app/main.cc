@@ -33,8 +33,8 @@ class StderrReporter : public torvik2pat::TerminalRunReporter {
  public:
   void Tell(torvik2pat::TerminalRunNotice notice, const std::string& detail) override {
     using torvik2pat::FillIn;
-    using torvik2pat::Translate;
     using torvik2pat::TerminalRunNotice;
+    using torvik2pat::Translate;
     std::string text;
     switch (notice) {
       case TerminalRunNotice::kNoTerminal:
@@ -70,11 +70,13 @@ class StderrReporter : public torvik2pat::TerminalRunReporter {
 
 // "1224": the month and day as four digits.
 std::string CheckMonthDay(const std::string& text) {
-  const bool four_digits =
-      text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  return four_digits ? std::string()
-                     : torvik2pat::FillIn(torvik2pat::Translate("%s is no month and day (MMDD, such as 1224)"),
-                                          {text});
+  const bool four_digits = text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) {
+                             return c >= '0' && c <= '9';
+                           });
+  return four_digits
+             ? std::string()
+             : torvik2pat::FillIn(
+                   torvik2pat::Translate("%s is no month and day (MMDD, such as 1224)"), {text});
 }
 
 }  // namespace
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
   std::string month_day;
-  app.add_option("MMDD", month_day,
-                 torvik2pat::Translate("The month and day of the odds file, as if typed at the first "
-                                       "prompt"))
+  app.add_option(
+         "MMDD", month_day,
+         torvik2pat::Translate("The month and day of the odds file, as if typed at the first "
+                               "prompt"))
       ->type_name("")
       ->check(CLI::Validator(CheckMonthDay, ""));
   torvik2pat::TranslateHelp(app);

@@ -39,16 +39,14 @@ class TerminalConsole : public Console {
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
   // 200 ms) whether it draws the box-drawing characters two columns wide,
   // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
-  // nothing, with the reason in *error, when the terminal cannot be used. Only one console can exist at a
-  // time. From then on the terminal is restored on every way out: the
-  // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
-  // 130), and every stop signal (base/stop_signals.h: 128 + the signal, or
-  // re-raised after the restore for those that dump core), except those
-  // ignored when the program started. A stop restores it after the stop
-  // steps added before the console started (the removal of the target
-  // files not yet committed), and never waits long on a terminal that takes
-  // no output. While no key is read, the terminal turns Ctrl-C (and no
-  // other key) into SIGINT; while keys are read it is a key like the others.
+  // nothing, with the reason in *error, when the terminal cannot be used. Only one console can
+  // exist at a time. From then on the terminal is restored on every way out: the console's
+  // destruction, the hand-over, Ctrl-C or SIGINT (exit status 130), and every stop signal
+  // (base/stop_signals.h: 128 + the signal, or re-raised after the restore for those that dump
+  // core), except those ignored when the program started. A stop restores it after the stop steps
+  // added before the console started (the removal of the target files not yet committed), and never
+  // waits long on a terminal that takes no output. While no key is read, the terminal turns Ctrl-C
+  // (and no other key) into SIGINT; while keys are read it is a key like the others.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
                                                 TerminalStartError* error);

@@ -71,8 +71,8 @@ bool IsFourDigits(std::string_view answer) {
 std::string WithAsciiAlphanumerics(std::string_view name) {
   std::string ascii;
   ForEachSjisCharacter(name, [&](std::string_view character) {
-    const char one_byte =
-        character.size() == 2 ? AsciiOfFullWidth(static_cast<unsigned char>(character[0]),
+    const char one_byte = character.size() == 2
+                              ? AsciiOfFullWidth(static_cast<unsigned char>(character[0]),
                                                  static_cast<unsigned char>(character[1]))
                               : 0;
     const bool alphanumeric = (one_byte >= '0' && one_byte <= '9') ||
@@ -93,8 +93,8 @@ std::string WithAsciiAlphanumerics(std::string_view name) {
 void RunPass(Console& console, FileSystem& files, Clock& clock, const std::string& answer,
              PassContext* context) {
   ShowTitleScreen(console);
-  const std::string date = answer.empty() ? AskSourceDate(console, clock)
-                                          : ShowSourceDateAnswer(console, answer);
+  const std::string date =
+      answer.empty() ? AskSourceDate(console, clock) : ShowSourceDateAnswer(console, answer);
   const std::string source_file_name = SourceFileName(date);
   ShowStatusLine(console);
   ScreenEvents events(console);

@@ -92,8 +92,8 @@ std::string WarningCount(int warnings) {
 }
 
 std::string SummaryLine(int races, int files, const std::vector<std::string>& odds_times) {
-  std::string line = std::to_string(races) + std::string(kRacesWord) + " " +
-                     std::to_string(files) + std::string(kFilesWord);
+  std::string line = std::to_string(races) + std::string(kRacesWord) + " " + std::to_string(files) +
+                     std::string(kFilesWord);
   if (!odds_times.empty()) {
     const auto [earliest, latest] = std::minmax_element(odds_times.begin(), odds_times.end());
     line += " " + *earliest;

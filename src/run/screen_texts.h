@@ -46,8 +46,10 @@ inline constexpr std::string_view kBannerOpen = "\x81\x75\x91\xE6";
 inline constexpr std::string_view kBannerClose = " R\x81\x76";
 
 // --- Error details and warnings ---
-// "  レースが有りません｡  " (23 bytes): in the place of the file-not-found message when a source holds no race
-inline constexpr std::string_view kNoRaceMessage = "  \x83\x8C\x81\x5B\x83\x58\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
+// "  レースが有りません｡  " (23 bytes): in the place of the file-not-found message when a source
+// holds no race
+inline constexpr std::string_view kNoRaceMessage =
+    "  \x83\x8C\x81\x5B\x83\x58\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
 // "の" (2 bytes): error detail, row 19: between the file and its line number
 inline constexpr std::string_view kLineNumberOpen = "\x82\xCC";
 
@@ -149,7 +151,8 @@ inline constexpr std::string_view kConversionDoneFiles = "\x83\x74\x83\x40\x83\x
 // " が見つかりません" (17 bytes): after the name of mkb
 inline constexpr std::string_view kProgramNotFound =
     " \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
-// "月日を4桁で入力してください(例 1224)" (36 bytes): after the error of a source whose answer is not four digits
+// "月日を4桁で入力してください(例 1224)" (36 bytes): after the error of a source whose answer is
+// not four digits
 inline constexpr std::string_view kDateFormHint =
     "\x8C\x8E\x93\xFA\x82\xF0"
     "4\x8C\x85\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2(\x97\xE1"

@@ -250,8 +250,7 @@ std::string ErrorDetailText(const RunError& error) {
     said += " (" + SystemMessage(error.system_error()) + ")";
   }
   if (!error.unwritten_target().empty()) {
-    said +=
-        " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";
+    said += " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";
   }
   // A file name too long for the row (a long answer at the prompt) is cut,
   // so that what failed stays in view.

@@ -46,7 +46,8 @@ int RunOnTerminal(const std::string& first_answer, TerminalRunReporter& reporter
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   PosixFileSystem files;
   TerminalStartError error = TerminalStartError::kInUse;
-  std::unique_ptr<TerminalConsole> console = TerminalConsole::Start(files, MakeTonePlayer(), &error);
+  std::unique_ptr<TerminalConsole> console =
+      TerminalConsole::Start(files, MakeTonePlayer(), &error);
   if (console == nullptr) {
     const char* term = std::getenv("TERM");
     reporter.Tell(NoticeOf(error), term != nullptr ? term : "");

@@ -10,12 +10,12 @@ namespace torvik2pat {
 // What keeps the terminal run from starting, or what it notes before it
 // starts; the front end puts it in words.
 enum class TerminalRunNotice {
-  kNoTerminal,            // stdin or stdout is no terminal (the run does not start)
-  kTerminalInUse,         // the terminal is in use by another console (nor this)
-  kTermNotSet,            // TERM is not set (nor this)
-  kUnknownTerminalType,   // the type named by TERM is unknown (nor this)
-  kCannotMoveCursor,      // the type named by TERM cannot move the cursor (nor this)
-  kLocaleWithoutJapanese, // the locale's character set cannot show Japanese (it starts)
+  kNoTerminal,             // stdin or stdout is no terminal (the run does not start)
+  kTerminalInUse,          // the terminal is in use by another console (nor this)
+  kTermNotSet,             // TERM is not set (nor this)
+  kUnknownTerminalType,    // the type named by TERM is unknown (nor this)
+  kCannotMoveCursor,       // the type named by TERM cannot move the cursor (nor this)
+  kLocaleWithoutJapanese,  // the locale's character set cannot show Japanese (it starts)
 };
 
 class TerminalRunReporter {

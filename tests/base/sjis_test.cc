@@ -78,8 +78,9 @@ TEST(AsciiOfFullWidthTest, OneByteFormsOfFullWidthCharacters) {
     EXPECT_EQ(AsciiOfFullWidth(static_cast<unsigned char>(c.character[0]),
                                static_cast<unsigned char>(c.character[1])),
               c.ascii)
-        << std::hex << (static_cast<unsigned>(static_cast<unsigned char>(c.character[0])) << 8 |
-                        static_cast<unsigned char>(c.character[1]));
+        << std::hex
+        << (static_cast<unsigned>(static_cast<unsigned char>(c.character[0])) << 8 |
+            static_cast<unsigned char>(c.character[1]));
   }
 }
 

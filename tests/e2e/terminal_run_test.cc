@@ -241,7 +241,8 @@ TEST(MonthAndDayArgumentTest, OnlyFourDigits) {
     SCOPED_TRACE(argument);
     const BinaryRun run = RunBinary({argument});
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr(std::string(argument) + " is no month and day (MMDD, such as 1224)"));
+    EXPECT_THAT(run.err,
+                HasSubstr(std::string(argument) + " is no month and day (MMDD, such as 1224)"));
     EXPECT_EQ(run.out, "");
   }
 }
@@ -321,8 +322,7 @@ TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {
   t.Type("0102\r");
 
   // One warning, of this pass only: the block stands before any race header.
-  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出しより前にブロック"))
-      << t.ScreenText();
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出しより前にブロック")) << t.ScreenText();
   EXPECT_EQ(t.CellAt(19, 1).foreground, kTermYellow);
   ASSERT_TRUE(t.WaitForTextAt(12, 22, kLoading)) << t.ScreenText();
   ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();

@@ -69,7 +69,8 @@ const std::string kOneWarning =
     "1\x8C\x8F: ";
 // "レース見出しより前にブロック" (28 bytes)
 const std::string kBlockBeforeRaceText =
-    "\x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8\x91\x4F\x82\xC9" "\x83\x75\x83\x8D\x83\x62\x83\x4E";
+    "\x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8\x91\x4F\x82\xC9"
+    "\x83\x75\x83\x8D\x83\x62\x83\x4E";
 
 // Race 11 at 中山 (files "zo-06811.jra" and "uo-06811.jra").
 std::vector<std::string> Race11(const RaceOptions& options = {}) {
@@ -142,31 +143,29 @@ TEST_F(RunDriverTest, TitleScreenAndPrompt) {
 
 TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
   // Row 19 for an answer that is not four digits: the expected form too.
-  const std::string not_found_hint = ": " + std::string(kNotFoundMeaning) + " " +
-                                     std::string(kDateFormHintText);
+  const std::string not_found_hint =
+      ": " + std::string(kNotFoundMeaning) + " " + std::string(kDateFormHintText);
   struct {
     std::string answer;
     std::string asked;   // the names looked for, as row 19 shows them
     std::string stored;  // the name the day has in the folder
     std::string said;    // after the names on row 19
     std::string row20 = "";
-  } cases[] = {{"", "nif0305.jra", "nif0305.jra", ": " + std::string(kNotFoundMeaning)},
-               {"1224", "nif1224.jra", "nif1224.jra", ": " + std::string(kNotFoundMeaning)},
-               {"12", "nif12.jra", "nif12.jra", not_found_hint},
-               // Copied from the original machine in upper case.
-               {"1224", "nif1224.jra", "NIF1224.JRA", ": " + std::string(kNotFoundMeaning)},
-               // Typed with a Japanese input method: "１２２４", "１２ａＢ". Row 19
-               // names the ASCII name tried too; "１２２４" is four digits.
-               {"\x82\x50\x82\x51\x82\x51\x82\x53",
-                "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra", "nif1224.jra",
-                ": " + std::string(kNotFoundMeaning)},
-               {"\x82\x50\x82\x51\x82\x81\x82\x61",
-                "nif\x82\x50\x82\x51\x82\x81\x82\x61.jra, nif12aB.jra", "NIF12AB.JRA",
-                ": " + std::string(kNotFoundMeaning), std::string(kDateFormHintText)},
-               // A file of the name as typed comes first.
-               {"\x82\x50\x82\x51\x82\x51\x82\x53",
-                "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
-                "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra", ": " + std::string(kNotFoundMeaning)}};
+  } cases[] = {
+      {"", "nif0305.jra", "nif0305.jra", ": " + std::string(kNotFoundMeaning)},
+      {"1224", "nif1224.jra", "nif1224.jra", ": " + std::string(kNotFoundMeaning)},
+      {"12", "nif12.jra", "nif12.jra", not_found_hint},
+      // Copied from the original machine in upper case.
+      {"1224", "nif1224.jra", "NIF1224.JRA", ": " + std::string(kNotFoundMeaning)},
+      // Typed with a Japanese input method: "１２２４", "１２ａＢ". Row 19
+      // names the ASCII name tried too; "１２２４" is four digits.
+      {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
+       "nif1224.jra", ": " + std::string(kNotFoundMeaning)},
+      {"\x82\x50\x82\x51\x82\x81\x82\x61", "nif\x82\x50\x82\x51\x82\x81\x82\x61.jra, nif12aB.jra",
+       "NIF12AB.JRA", ": " + std::string(kNotFoundMeaning), std::string(kDateFormHintText)},
+      // A file of the name as typed comes first.
+      {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
+       "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra", ": " + std::string(kNotFoundMeaning)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     {
@@ -252,7 +251,10 @@ TEST_F(RunDriverTest, FinishShowsTheLoadingMessage) {
   EXPECT_EQ(console_.screen.cursor_column(), 61);
   // The title is gone; the summary below the message:
   // 1レース 2ファイル 14:25現在
-  EXPECT_EQ(Row(14), RowWith(22, "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B 14:25\x8C\xBB" "\x8D\xDD"));
+  EXPECT_EQ(Row(14),
+            RowWith(22,
+                    "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B 14:25\x8C\xBB"
+                    "\x8D\xDD"));
   EXPECT_EQ(ColorAt(14, 22), kWhite);
   // No other target file in the folder: row 15 stays blank.
   EXPECT_EQ(Row(15), std::string(80, ' '));
@@ -300,7 +302,9 @@ TEST_F(RunDriverTest, ErrorScreens) {
        // Row 19: the conversion is done, only mkb is missing.
        // 変換は終わりました(2ファイル)｡mkb が見つかりません
        std::string(kFileNotFoundMessage), kRed + kBlinking,
-       "\x95\xCF\x8A\xB7\x82\xCD\x8F\x49\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD(2" "\x83\x74\x83\x40\x83\x43\x83\x8B)\xA1mkb \x82\xAA\x8C\xA9\x82\xC2\x82\xA9" "\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},
+       "\x95\xCF\x8A\xB7\x82\xCD\x8F\x49\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD(2"
+       "\x83\x74\x83\x40\x83\x43\x83\x8B)\xA1mkb \x82\xAA\x8C\xA9\x82\xC2\x82\xA9"
+       "\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},
       {"number too large", too_large, true, RowWith(34, "zo-06811.jra"), ErrorNumberText(6),
        kCyan + kBlinking, DetailText("nif1224.jra", 16, kOverflowMeaning, "uo-06811.jra")},
       {"block cut off", Race11({.bracket_lines = 4}), true, blank, ErrorNumberText(62),
@@ -358,7 +362,10 @@ TEST_F(RunDriverTest, MkbWithoutPermissionToExecute) {
   EXPECT_EQ(Row(10), RowWith(28, ErrorNumberText(75)));
   // mkb に実行の許可がありません (chmod +x mkb)
   EXPECT_EQ(console_.screen.TextAt(19, 1, 79),
-            RowWith(1, "mkb \x82\xC9\x8E\xC0\x8D\x73\x82\xCC\x8B\x96\x89\xC2\x82\xAA\x82\xA0\x82\xE8" "\x82\xDC\x82\xB9\x82\xF1 (chmod +x mkb)").substr(0, 79));
+            RowWith(1,
+                    "mkb \x82\xC9\x8E\xC0\x8D\x73\x82\xCC\x8B\x96\x89\xC2\x82\xAA\x82\xA0\x82\xE8"
+                    "\x82\xDC\x82\xB9\x82\xF1 (chmod +x mkb)")
+                .substr(0, 79));
   EXPECT_EQ(Row(20), std::string(80, ' '));
 }
 
@@ -442,7 +449,7 @@ TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
     // Where the expected form of the answer shows (not four digits): after
     // the meaning on row 19 when it fits there, else on row 20.
     int hint_row;
-  } cases[] = {{"../x", false, 64, 19}, {"a/b", false, 64, 19},    {"a\\b", false, 64, 19},
+  } cases[] = {{"../x", false, 64, 19}, {"a/b", false, 64, 19},  {"a\\b", false, 64, 19},
                {"\x1B", false, 64, 19}, {"\x7F", false, 64, 19}, {too_long, false, 64, 20},
                {"1224", true, 75, 0}};
   for (const auto& c : cases) {
@@ -542,20 +549,43 @@ TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
   } cases[] = {
       // 警告1件: レース見出しより前にブロック
       {"block before any race header", Concat({{MarkerLine(), CurrentLine()}, Race11()}),
-       "\x8C\x78\x8D\x90" "1\x8C\x8F: \x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8" "\x91\x4F\x82\xC9\x83\x75\x83\x8D\x83\x62\x83\x4E", ""},
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: \x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8"
+       "\x91\x4F\x82\xC9\x83\x75\x83\x8D\x83\x62\x83\x4E",
+       ""},
       // 警告1件: XXXX5回8日目11R: 競馬場コードなし
       {"course without a code", RaceLines(no_code),
-       "\x8C\x78\x8D\x90" "1\x8C\x8F: XXXX5\x89\xF1" "8\x93\xFA\x96\xDA" "11R: \x8B\xA3\x94\x6E\x8F\xEA\x83\x52\x81\x5B\x83\x68\x82\xC8\x82\xB5", ""},
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: XXXX5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "11R: \x8B\xA3\x94\x6E\x8F\xEA\x83\x52\x81\x5B\x83\x68\x82\xC8\x82\xB5",
+       ""},
       // 警告1件: zo-06811.jra: 値12345は欄に収まらず"12345"
-      {"value too wide", too_wide, "\x8C\x78\x8D\x90" "1\x8C\x8F: zo-06811.jra: \x92\x6C" "12345\x82\xCD\x97\x93\x82\xC9\x8E\xFB\x82\xDC\x82\xE7\x82\xB8\"12345\"", ""},
+      {"value too wide", too_wide,
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: zo-06811.jra: \x92\x6C"
+       "12345\x82\xCD\x97\x93\x82\xC9\x8E\xFB\x82\xDC\x82\xE7\x82\xB8\"12345\"",
+       ""},
       // 警告2件: zo-06811.jra: 2度目の書き込み｡後のファイルで置き換え
       {"name written twice", Concat({Race11(), Race11()}),
-       "\x8C\x78\x8D\x90" "2\x8C\x8F: zo-06811.jra: 2\x93\x78\x96\xDA\x82\xCC\x8F\x91\x82\xAB\x8D\x9E" "\x82\xDD\xA1\x8C\xE3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x92\x75" "\x82\xAB\x8A\xB7\x82\xA6", ""},
+       "\x8C\x78\x8D\x90"
+       "2\x8C\x8F: zo-06811.jra: 2\x93\x78\x96\xDA\x82\xCC\x8F\x91\x82\xAB\x8D\x9E"
+       "\x82\xDD\xA1\x8C\xE3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x92\x75"
+       "\x82\xAB\x8A\xB7\x82\xA6",
+       ""},
       // 警告1件: 中山5回8日目11R: 馬連に"==="なし｡中山5回8日目12R(38行目)、
       // ブロック(39行目)を読み越し(ファイルなし)
       {"quinella block ran over the next race", overran,
-       "\x8C\x78\x8D\x90" "1\x8C\x8F: \x92\x86\x8E\x52" "5\x89\xF1" "8\x93\xFA\x96\xDA" "11R: \x94\x6E\x98\x41\x82\xC9\"===\"\x82\xC8\x82\xB5\xA1\x92\x86\x8E\x52" "5\x89\xF1" "8\x93\xFA\x96\xDA" "12R(38\x8D\x73\x96\xDA)\x81\x41",
-       "\x83\x75\x83\x8D\x83\x62\x83\x4E(39\x8D\x73\x96\xDA)\x82\xF0\x93\xC7\x82\xDD" "\x89\x7A\x82\xB5(\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC8\x82\xB5)"},
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: \x92\x86\x8E\x52"
+       "5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "11R: \x94\x6E\x98\x41\x82\xC9\"===\"\x82\xC8\x82\xB5\xA1\x92\x86\x8E\x52"
+       "5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "12R(38\x8D\x73\x96\xDA)\x81\x41",
+       "\x83\x75\x83\x8D\x83\x62\x83\x4E(39\x8D\x73\x96\xDA)\x82\xF0\x93\xC7\x82\xDD"
+       "\x89\x7A\x82\xB5(\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC8\x82\xB5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -574,7 +604,9 @@ TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
     EXPECT_EQ(s.RowText(20), RowWith(1, c.row20));
     EXPECT_EQ(s.At(19, 1).color, kYellow);
     EXPECT_EQ(s.At(19, static_cast<int>(c.row19.size())).color, kYellow);
-    if (!c.row20.empty()) EXPECT_EQ(s.At(20, static_cast<int>(c.row20.size())).color, kYellow);
+    if (!c.row20.empty()) {
+      EXPECT_EQ(s.At(20, static_cast<int>(c.row20.size())).color, kYellow);
+    }
     EXPECT_EQ(s.RowText(12), RowWith(22, kLoadingMessage));
     EXPECT_EQ(s.At(12, 22).color, kWhite);
     EXPECT_EQ(s.At(12, 60).color, kWhite);
@@ -595,7 +627,10 @@ TEST_F(RunDriverTest, LoadingScreenCountsTargetFilesThisRunDidNotWrite) {
   console_.answers = {"1224"};
   EXPECT_EQ(Run(), 0);
   // 今回書いていない zo-/uo- ファイル 4個
-  EXPECT_EQ(Row(15), RowWith(22, "\x8D\xA1\x89\xF1\x8F\x91\x82\xA2\x82\xC4\x82\xA2\x82\xC8\x82\xA2 zo-/uo- " "\x83\x74\x83\x40\x83\x43\x83\x8B 4\x8C\xC2"));
+  EXPECT_EQ(Row(15),
+            RowWith(22,
+                    "\x8D\xA1\x89\xF1\x8F\x91\x82\xA2\x82\xC4\x82\xA2\x82\xC8\x82\xA2 zo-/uo- "
+                    "\x83\x74\x83\x40\x83\x43\x83\x8B 4\x8C\xC2"));
   EXPECT_EQ(Row(12), RowWith(22, kLoadingMessage));
   EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
 }

@@ -146,7 +146,7 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TestConsole console;
     FixedClock clock("2024-12-24");
-      console.answers = {"1224"};
+    console.answers = {"1224"};
     PosixFileSystem files;
     try {
       RunDriver(console, files, clock);
@@ -170,8 +170,7 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
 
   EXPECT_EQ(rows.substr(0, 80), RowWith(28, ErrorNumberText(61)));
   EXPECT_EQ(rows.substr(80, 79),
-            RowWith(1, "uo-06801.jra: " + std::string(kDiskFullMeaning))
-                .substr(0, 79));
+            RowWith(1, "uo-06801.jra: " + std::string(kDiskFullMeaning)).substr(0, 79));
   EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
   EXPECT_EQ(folder.Names(),

@@ -48,7 +48,7 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
     folder.WriteFile("nif1224.jra", c.bytes);
     TestConsole console;
     FixedClock clock("2024-12-24");
-      console.answers = {"1224"};
+    console.answers = {"1224"};
     PosixFileSystem files;
 
     EXPECT_EQ(RunDriver(console, files, clock), 0);

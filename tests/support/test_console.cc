@@ -33,7 +33,8 @@ bool TestConsole::WaitForKey(int milliseconds) {
 
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
-  if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
+  if (!programs.contains(std::string(name)))
+    throw RunError(kFileNotFound, std::string(name), ENOENT);
   if (not_executable.contains(std::string(name))) {
     throw RunError(kPathFileAccessError, std::string(name), EACCES);
   }
