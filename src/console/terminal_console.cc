@@ -20,7 +20,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/stop_signals.h"
@@ -84,27 +83,27 @@ constexpr auto kOutputBatch = std::chrono::milliseconds(10);
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
                                                         std::unique_ptr<TonePlayer> tones,
-                                                        std::string* error) {
+                                                        TerminalStartError* error) {
   if (g_screen != nullptr) {
-    *error = "the terminal is already in use";
+    *error = TerminalStartError::kInUse;
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    *error = "TERM is not set";
+    *error = TerminalStartError::kTermNotSet;
     return nullptr;
   }
   SaveShellModes();
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    *error = std::string("cannot use the terminal type \"") + term + "\"";
+    *error = TerminalStartError::kUnknownType;
     return nullptr;
   }
   set_term(screen);
   if (!HasCapability("cup")) {
     endwin();
     delscreen(screen);
-    *error = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+    *error = TerminalStartError::kNoCursorMovement;
     return nullptr;
   }
   g_screen = screen;
@@ -205,7 +204,7 @@ std::string TerminalConsole::PromptLine(std::string_view prompt, size_t max_byte
   SetCursorVisible(true);
   for (;;) {
     Show();
-    const DecodedKey key = NextKey();
+    const DecodedKey key = *NextKey(std::nullopt);
     if (key.kind == KeyKind::kEnter) break;
     if (key.kind == KeyKind::kInterrupt) Interrupt();
     if (key.kind == KeyKind::kBackspace) {
@@ -243,7 +242,7 @@ std::string TerminalConsole::ReadKey() {
 
 std::string TerminalConsole::ReadKeyByte() {
   for (;;) {
-    const DecodedKey key = NextKey();
+    const DecodedKey key = *NextKey(std::nullopt);
     switch (key.kind) {
       case KeyKind::kCharacter:
         // A key without a Shift-JIS form is still a key (one that is not "0").
@@ -270,6 +269,19 @@ std::string TerminalConsole::ReadKeyByte() {
         continue;
     }
   }
+}
+
+bool TerminalConsole::WaitForKey(int milliseconds) {
+  Show();
+  UseKeyModes(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::optional<DecodedKey> key;
+  do {
+    key = NextKey(until);
+  } while (key && key->kind == KeyKind::kReport);
+  UseKeyModes(false);
+  if (key && key->kind == KeyKind::kInterrupt) Interrupt();
+  return key.has_value();
 }
 
 void TerminalConsole::Beep() {
@@ -305,8 +317,6 @@ void TerminalConsole::WaitForInput(int fd) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-std::string TerminalConsole::TodayText() { return SystemClock().TodayText(); }
-
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);
   if (!IsPlainFileName(program)) throw RunError(kBadFileName, program);
@@ -333,11 +343,20 @@ void TerminalConsole::RunProgram(std::string_view name) {
   throw RunError(kPathFileAccessError, *found, exec_error);
 }
 
-DecodedKey TerminalConsole::NextKey() {
+std::optional<DecodedKey> TerminalConsole::NextKey(
+    std::optional<std::chrono::steady_clock::time_point> until) {
   for (;;) {
     if (std::optional<DecodedKey> key = keys_->Next(true)) return *key;
     const bool waiting = keys_->Waiting();
-    timeout(waiting ? kSequenceWaitMs : -1);
+    int wait_ms = -1;
+    if (until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            *until - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0 && !waiting) return std::nullopt;
+      wait_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+    timeout(waiting ? kSequenceWaitMs : wait_ms);
     // Whatever waits for a key sees the screen first.
     FlushOutput();
     const int result = getch();

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,14 @@
 namespace torvik2pat {
 
 class FileSystem;
+
+// Why the terminal cannot be used.
+enum class TerminalStartError {
+  kInUse,             // another console has it
+  kTermNotSet,        // TERM is not set or empty
+  kUnknownType,       // the terminal type of TERM is unknown
+  kNoCursorMovement,  // the terminal type of TERM cannot move the cursor
+};
 
 class TerminalConsole : public Console {
  public:
@@ -44,7 +53,7 @@ class TerminalConsole : public Console {
   // other key) into SIGINT; while keys are read it is a key like the others.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
-                                                std::string* error);
+                                                TerminalStartError* error);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -76,14 +85,15 @@ class TerminalConsole : public Console {
   // no keys. Ctrl-C ends the program (status 130). Keys typed earlier are
   // taken in order; nothing is thrown away.
   std::string ReadKey() override;
+  // Takes the next key (an answer of the terminal is no key); Ctrl-C ends
+  // the program (status 130).
+  bool WaitForKey(int milliseconds) override;
   // Through the tone player; the terminal bell when it has no sound output.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
   // Polls `fd`; only when its bytes are not there yet is the screen shown,
   // and the wait (ppoll) lets a window size change through to be drawn.
   void WaitForInput(int fd) override;
-  // The local date, "yyyy-mm-dd".
-  std::string TodayText() override;
   // Looks for `name` in the current folder only, in any ASCII letter case,
   // and replaces this process with it (no arguments) after restoring the
   // terminal. Raises RunError 64 for a name that is not a plain file name, 53
@@ -98,8 +108,9 @@ class TerminalConsole : public Console {
                   bool ascii_lines, std::unique_ptr<KeyDecoder> keys);
 
   // The next key from the terminal; handles resizes on the way. Bytes that
-  // may begin a longer sequence wait a moment for the rest.
-  DecodedKey NextKey();
+  // may begin a longer sequence wait a moment for the rest. Nothing when
+  // `until` passes first.
+  std::optional<DecodedKey> NextKey(std::optional<std::chrono::steady_clock::time_point> until);
   // The key the user pressed, as ReadKey gives it.
   std::string ReadKeyByte();
   // Draws the rows that changed since the screen was last drawn and shows
