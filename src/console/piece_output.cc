@@ -71,6 +71,19 @@ const std::string& PieceOutput::StyleBytes(const CellStyle& style) {
   return styles_[index];
 }
 
+const std::string& PieceOutput::CursorTo(int row, int column, int terminal_columns) {
+  if (terminal_columns != cursor_columns_) {
+    cursor_columns_ = terminal_columns;
+    cursor_to_.clear();
+  }
+  const size_t index = static_cast<size_t>(row) * static_cast<size_t>(terminal_columns) +
+                       static_cast<size_t>(column);
+  if (index >= cursor_to_.size()) cursor_to_.resize(index + 1);
+  std::string& bytes = cursor_to_[index];
+  if (bytes.empty()) AppendTerminalString(tiparm(cup_.c_str(), row, column), &bytes);
+  return bytes;
+}
+
 bool PieceOutput::Put(int row, int column, const DrawnPiece& piece, int terminal_rows,
                       int terminal_columns, std::string* bytes) {
   if (row == terminal_rows - 1 && column + piece.width >= terminal_columns) return false;
@@ -83,9 +96,7 @@ bool PieceOutput::Put(int row, int column, const DrawnPiece& piece, int terminal
     text.append(encoded, n);
   }
   // A piece right after the one before goes on where that one ended.
-  if (row != row_ || column != end_column_) {
-    AppendTerminalString(tiparm(cup_.c_str(), row, column), bytes);
-  }
+  if (row != row_ || column != end_column_) *bytes += CursorTo(row, column, terminal_columns);
   if (!has_style_ || piece.style != style_) *bytes += StyleBytes(piece.style);
   *bytes += text;
   row_ = row;

@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/screen_drawing.h"
 
@@ -36,6 +37,8 @@ class PieceOutput {
  private:
   explicit PieceOutput(bool use_color) : use_color_(use_color) {}
   const std::string& StyleBytes(const CellStyle& style);
+  // The bytes that put the cursor at a cell, made when first used.
+  const std::string& CursorTo(int row, int column, int terminal_columns);
 
   bool use_color_;
   std::string cup_;
@@ -48,6 +51,8 @@ class PieceOutput {
   // reverse, blinking.
   std::array<std::string, 9 * 4> styles_;
   std::array<bool, 9 * 4> style_made_{};
+  std::vector<std::string> cursor_to_;
+  int cursor_columns_ = 0;
   // Where the last piece put ended, and its style, until End.
   int row_ = -1;
   int end_column_ = 0;
