@@ -158,7 +158,7 @@ TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> 
       ascii_lines_(ascii_lines) {}
 
 TerminalConsole::~TerminalConsole() {
-  FlushOutput();
+  ShowForCurses();
   RestoreTerminal();
   HandleTerminalSignals(false);
   if (g_screen != nullptr) delscreen(g_screen);
@@ -303,7 +303,7 @@ void TerminalConsole::RunProgram(std::string_view name) {
   // The screen as it is now (the loading message) reaches the terminal
   // before the next program gets it as the user's shell had it.
   Show();
-  FlushOutput();
+  ShowForCurses();
   RestoreTerminal();
   PrintPlainScreen();
   std::fflush(stdout);
@@ -429,6 +429,11 @@ void TerminalConsole::FlushOutput() {
   }
   pending_output_.clear();
   last_write_ = std::chrono::steady_clock::now();
+}
+
+void TerminalConsole::ShowForCurses() {
+  FlushOutput();
+  if (curses_stale_) ShowAll();
 }
 
 void TerminalConsole::ShowAll() {

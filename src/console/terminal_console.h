@@ -124,6 +124,10 @@ class TerminalConsole : public Console {
   bool ShowDirectly();
   // Writes the bytes that ShowDirectly left waiting.
   void FlushOutput();
+  // The same, and when curses did not draw last, the screen drawn anew by
+  // curses, so that it knows where the cursor is before it leaves the
+  // terminal (endwin moves the cursor from where it believes it to be).
+  void ShowForCurses();
   // Draws every row again, on a terminal cleared first (after a resize, or
   // when the terminal showed something else).
   void ShowAll();
