@@ -227,6 +227,8 @@ TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {
   terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
   PtyTerminal& t = *terminal_;
   ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  // Shown typed at the prompt before the search began.
+  EXPECT_THAT(t.Output(), HasSubstr(std::string(kPrompt) + "0101"));
   EXPECT_TRUE(t.WaitForTextAt(19, 1, "nif0101.jra: ファイルが見つかりません")) << t.ScreenText();
   t.Type("x");
   ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
