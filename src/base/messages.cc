@@ -1,6 +1,5 @@
 #include "base/messages.h"
 
-
 #include "base/error.h"
 
 namespace torvik2pat {

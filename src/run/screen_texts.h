@@ -45,8 +45,10 @@ inline constexpr std::string_view kBannerOpen = "\x81\x75\x91\xE6";
 inline constexpr std::string_view kBannerClose = " R\x81\x76";
 
 // --- Error details and warnings ---
-// "  レースが有りません｡  " (23 bytes): in the place of the file-not-found message when a source holds no race
-inline constexpr std::string_view kNoRaceMessage = "  \x83\x8C\x81\x5B\x83\x58\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
+// "  レースが有りません｡  " (23 bytes): in the place of the file-not-found message when a source
+// holds no race
+inline constexpr std::string_view kNoRaceMessage =
+    "  \x83\x8C\x81\x5B\x83\x58\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1\xA1  ";
 // "の" (2 bytes): error detail, row 19: between the file and its line number
 inline constexpr std::string_view kLineNumberOpen = "\x82\xCC";
 

@@ -135,6 +135,7 @@ TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
     bool lf_only;
     const char* unwritten;  // nothing when the day converts
   } cases[] = {
+      // clang-format off
       {"grid row 10, in a field", {.quinella = false, .end_line = false}, 6, "", false,
        "zo-06811.jra"},
       {"grid row 10, its line end", {.quinella = false, .end_line = false}, 2, "", false,
@@ -148,13 +149,10 @@ TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
        "uo-06811.jra"},
       {"quinella row 8 of 8 runners", {.quinella_rows = 8, .end_line = false}, 5, "", false,
        nullptr},
-      {"quinella row 24 of 18 runners",
-       {.runners = 18, .quinella_rows = 24, .end_line = false},
-       5,
-       "",
-       false,
-       "uo-06811.jra"},
+      {"quinella row 24 of 18 runners", {.runners = 18, .quinella_rows = 24, .end_line = false}, 5,
+       "", false, "uo-06811.jra"},
       {"the === line", {}, 3, "", false, nullptr},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -281,10 +281,10 @@ TEST_F(ConvertRunTest, CLocaleGivesUtf8) {
       {"LANG=C"}, {"LC_ALL=C"}, {"LC_ALL=POSIX"}, {"LANG=ja_JP.UTF-8", "LOCPATH=/nonexistent"}};
   for (const std::vector<std::string>& environment : environments) {
     SCOPED_TRACE(environment[0]);
-    const BinaryRun run = RunBinary(
-        {"convert", "--date", "2024-12-24", "-o", folder_.path().string(),
-         (kSourceDir / "examples" / "nif1224.jra").string()},
-        std::nullopt, environment);
+    const BinaryRun run =
+        RunBinary({"convert", "--date", "2024-12-24", "-o", folder_.path().string(),
+                   (kSourceDir / "examples" / "nif1224.jra").string()},
+                  std::nullopt, environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: "));
   }

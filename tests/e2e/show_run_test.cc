@@ -35,7 +35,6 @@ using testing::HasSubstr;
 const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 
-
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {
   std::vector<JsonValue> objects;

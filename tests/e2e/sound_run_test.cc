@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "base/texts.h"
+#include "e2e/pty_terminal.h"
 #include "run/screen_texts.h"
 #include "support/orphan_reaper.h"
 #include "support/scratch_folder.h"

@@ -227,10 +227,9 @@ TEST(SourceReaderTest, LastLineCut) {
     std::string bytes;
     bool cut;
   } cases[] = {
-      {"a\r\nb\r\n", false}, {"a\r\nb\r", false},   {"a\r\nb", true},
-      {"a\r\nb\n", true},    {"a\r\nb\x1A", false}, {"a\r\nb\x1A more", false},
-      {"a\nb\n", false},     {"a\nb", true},        {"a\nb\0"s, true},
-      {"a\nb\0\x1A"s, false},
+      {"a\r\nb\r\n", false}, {"a\r\nb\r", false},        {"a\r\nb", true},  {"a\r\nb\n", true},
+      {"a\r\nb\x1A", false}, {"a\r\nb\x1A more", false}, {"a\nb\n", false}, {"a\nb", true},
+      {"a\nb\0"s, true},     {"a\nb\0\x1A"s, false},
   };
   for (const auto& c : cases) {
     for (Input input : {Input::kBytes, Input::kPipeByteByByte}) {

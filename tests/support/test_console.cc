@@ -24,7 +24,8 @@ std::string TestConsole::ReadKey() {
 
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
-  if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
+  if (!programs.contains(std::string(name)))
+    throw RunError(kFileNotFound, std::string(name), ENOENT);
 }
 
 int TestConsole::CountBeeps() const {
