@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "convert/race_source.h"
 #include "odds/quinella_block.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/race_source.h"
 #include "files/layout.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {

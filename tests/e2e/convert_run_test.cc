@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -357,7 +357,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
       {{"--help"},
        japanese,
        0,
-       "使い方: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "使い方: torvik2pat [OPTIONS] [MMDD] [SUBCOMMAND]",
        "",
        {"\nオプション:\n", "このヘルプを表示して終了します", "\nサブコマンド:\n",
         "torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...", "端末なしで使うには"}},
@@ -395,7 +395,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
       {{"--help"},
        kEnglishUtf8,
        0,
-       "Usage: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "Usage: torvik2pat [OPTIONS] [MMDD] [SUBCOMMAND]",
        "",
        {"\nSubcommands:\n", "Print this help message and exit"}},
   };

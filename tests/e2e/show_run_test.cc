@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
 #include "files/layout.h"
 #include "files/pictures.h"
@@ -24,6 +23,7 @@
 #include "odds/quinella_block.h"
 #include "odds/source_reader.h"
 #include "support/json_value.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
