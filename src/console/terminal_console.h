@@ -39,9 +39,9 @@ class TerminalConsole : public Console {
   // locale's encoding, colours unless NO_COLOR is set to
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
   // 40 ms: box_line_probe.h) whether it draws the box-drawing characters
-  // two columns wide, and then draws lines in ASCII; keys typed meanwhile are kept. Gives
-  // nothing, with the reason in *error, when the terminal cannot be used
-  // (unknown type, no cursor addressing). Only one console can exist at a
+  // two columns wide, and then draws lines in ASCII; keys typed meanwhile
+  // are kept. Gives nothing, with the reason in *error, when the terminal
+  // cannot be used (unknown type, no cursor addressing). Only one console can exist at a
   // time. From then on the terminal is restored on every way out: the
   // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
   // 130), and every stop signal (base/stop_signals.h: 128 + the signal, or
@@ -162,7 +162,8 @@ class TerminalConsole : public Console {
   // picture of the screen was blanked).
   std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;
   // Drawing without curses: none when the terminal description lacks what
-  // it needs. Curses' picture of the screen is stale once it has drawn.
+  // it needs. Once it has drawn, curses' picture of the screen is stale
+  // until curses draws everything anew.
   std::unique_ptr<PieceOutput> direct_;
   bool curses_stale_ = false;
   std::string pending_output_;
