@@ -290,6 +290,8 @@ void TerminalConsole::PlayTone(double frequency, double ticks) {
 }
 
 void TerminalConsole::WaitForInput(int fd) {
+  // A file's bytes are always there.
+  if (pollfd input{fd, POLLIN, 0}; ::poll(&input, 1, 0) > 0) return;
   // A window size change between the look at the flag and the wait would
   // wait unseen: it is held back until the wait lets it through.
   sigset_t resize, before;
