@@ -274,15 +274,15 @@ std::string HorseTable(const std::vector<DecodedHorse>& horses) {
 std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
                      const std::string& unreadable) {
   std::string out = "{\"file\":" + JsonString(path);
-  std::optional<TargetFileKind> kind = file ? file->kind : KindOfName(path);
-  out += ",\"kind\":" + (kind ? JsonString(KindWord(*kind)) : std::string("null"));
+  std::optional<TargetKind> kind = file ? file->kind : TargetKindOfName(path);
+  out += ",\"kind\":" + (kind ? JsonString(TargetWord(*kind)) : std::string("null"));
   if (file == nullptr) {
     DecodeProblem problem{0, "file", ProblemKind::kUnreadable, unreadable, {}, {}};
     out += ",\"size\":null,\"problems\":[" +
            JsonProblem(0, "file", ProblemMessage(problem, ProblemTemplate(problem.kind))) +
            "],\"header\":null,\"runners\":null";
-    if (kind == TargetFileKind::kBracketWinPlace) out += ",\"bracket\":null,\"horses\":null";
-    if (kind == TargetFileKind::kQuinella) out += ",\"quinella\":null";
+    if (kind == TargetKind::kBracketWinPlace) out += ",\"bracket\":null,\"horses\":null";
+    if (kind == TargetKind::kQuinella) out += ",\"quinella\":null";
     return out + "}";
   }
   out += ",\"size\":" + std::to_string(file->size) + ",\"problems\":[";
@@ -299,7 +299,7 @@ std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
          ",\"hour\":" + JsonText(h.hour) + ",\"minute\":" + JsonText(h.minute) +
          ",\"race_name\":" + JsonText(h.race_name) + ",\"race_class\":" + JsonText(h.race_class) +
          "},\"runners\":" + JsonNumber(file->runners);
-  if (file->kind == TargetFileKind::kBracketWinPlace) {
+  if (file->kind == TargetKind::kBracketWinPlace) {
     out += ",\"bracket\":" + JsonPairs(file->bracket) + ",\"horses\":" + JsonHorses(file->horses);
   } else {
     out += ",\"quinella\":" + JsonPairs(file->quinella);
@@ -309,7 +309,7 @@ std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
 
 std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
   const DecodedHeader& h = file.header;
-  std::string out = path + ": " + std::string(KindWord(file.kind)) + ", " +
+  std::string out = path + ": " + std::string(TargetWord(file.kind)) + ", " +
                     std::to_string(file.size) + " " + Translate("bytes") + "\n";
   const std::string time = LocaleText(h.hour) + ":" + LocaleText(h.minute) +
                            (h.odds_now ? std::string(" ") + Translate("(current odds)") : "");
@@ -329,7 +329,7 @@ std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
   for (const auto& [label, value] : lines) {
     out += "  " + PadRight(label, label_columns) + "  " + value + "\n";
   }
-  if (file.kind == TargetFileKind::kBracketWinPlace) {
+  if (file.kind == TargetKind::kBracketWinPlace) {
     out += std::string("  ") + Translate("bracket quinella") + "\n";
     out += Triangle(file.bracket, 1, 8, true, 7);
     out += HorseTable(file.horses);

@@ -110,7 +110,7 @@ class FieldReader {
   // The bytes of a text field, as far as the file holds them.
   std::string Text(FieldLayout field, std::string_view name) {
     const size_t at = Place(field);
-    if (!Holds(at, field.width, name)) return std::string(Available(at, field.width));
+    if (!HoldsWhole(at, field.width, name)) return std::string(Available(at, field.width));
     return std::string(bytes_.substr(at, static_cast<size_t>(field.width)));
   }
 
@@ -118,7 +118,7 @@ class FieldReader {
   void Expect(FieldLayout field, std::string_view name, std::string_view expected,
               ProblemKind kind) {
     const size_t at = Place(field);
-    if (!Holds(at, field.width, name)) return;
+    if (!HoldsWhole(at, field.width, name)) return;
     const std::string_view found = bytes_.substr(at, static_cast<size_t>(field.width));
     if (found != expected) Add(static_cast<int>(at), name, kind, {}, {}, std::string(found));
   }
@@ -129,7 +129,7 @@ class FieldReader {
   }
 
   // Whether the whole field stands in the file and holds `text`.
-  bool Holds(FieldLayout field, std::string_view text) const {
+  bool HoldsText(FieldLayout field, std::string_view text) const {
     const size_t at = Place(field);
     return at + static_cast<size_t>(field.width) <= bytes_.size() &&
            bytes_.substr(at, static_cast<size_t>(field.width)) == text;
@@ -156,7 +156,7 @@ class FieldReader {
       }
       number.number.clear();
     }
-    if (!Holds(at, field.width, name)) {
+    if (!HoldsWhole(at, field.width, name)) {
       number.bytes = std::string(Available(at, field.width));
       return number;
     }
@@ -201,8 +201,8 @@ class FieldReader {
   }
 
   // Whether the file holds all of the field; the first field it does not
-  // hold is where the file is cut.
-  bool Holds(size_t at, int width, std::string_view name) {
+  // hold is where the file is cut, noted once.
+  bool HoldsWhole(size_t at, int width, std::string_view name) {
     if (at + static_cast<size_t>(width) <= bytes_.size()) return true;
     if (!cut_) {
       cut_ = true;
@@ -230,8 +230,8 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   header.day = reader.Text(kDay, "day");
   reader.Spaces(kGap, "gap");
   header.race = reader.Number(kRaceNumber, "race", kCountPicture, {}, false);
-  const bool now = reader.Holds(kTimeFlag, "0");
-  if (!now && !reader.Holds(kTimeFlag, "1")) {
+  const bool now = reader.HoldsText(kTimeFlag, "0");
+  if (!now && !reader.HoldsText(kTimeFlag, "1")) {
     reader.Expect(kTimeFlag, "time_flag", "1", ProblemKind::kBadTimeFlag);
   }
   header.odds_now = now;
@@ -242,7 +242,7 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   reader.Expect(kCaption, "caption", kHeaderCaption, ProblemKind::kNotCaption);
 }
 
-std::string PairName(std::string_view what, FieldPair pair) {
+std::string PairName(std::string_view what, OddsPair pair) {
   return std::string(what) + " " + std::to_string(pair.first) + "-" + std::to_string(pair.second);
 }
 
@@ -251,7 +251,7 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
   for (int n = 1; n <= kBracketFields; ++n) {
-    const FieldPair pair = BracketPairOfField(n);
+    const OddsPair pair = BracketPairOfEntry(n);
     file.bracket.push_back({pair.first, pair.second,
                             reader.Number(BracketField(n), PairName("bracket", pair),
                                           kBracketOddsPicture, kBracketScratch, true)});
@@ -264,7 +264,7 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
     const std::string name = "horse " + std::to_string(i);
     DecodedHorse horse;
     horse.horse = i;
-    if (reader.Holds(record, std::string(static_cast<size_t>(record.width), ' '))) {
+    if (reader.HoldsText(record, std::string(static_cast<size_t>(record.width), ' '))) {
       horse.number.form = horse.win.form = horse.place_low.form = horse.place_high.form =
           DecodedNumber::Form::kBlank;
       file.horses.push_back(horse);
@@ -277,7 +277,7 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
       reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i), {},
                  horse.number.bytes);
     }
-    if (reader.Holds(in_record(kScratchMarks), kHorseScratch)) {
+    if (reader.HoldsText(in_record(kScratchMarks), kHorseScratch)) {
       horse.scratched = true;
       horse.win.form = horse.place_low.form = horse.place_high.form = DecodedNumber::Form::kScratch;
       file.horses.push_back(horse);
@@ -298,7 +298,7 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
   for (int n = 1; n <= kPairFields; ++n) {
-    const FieldPair pair = QuinellaPairOfField(n);
+    const OddsPair pair = QuinellaPairOfEntry(n);
     file.quinella.push_back({pair.first, pair.second,
                              reader.Number(PairField(n), PairName("quinella", pair),
                                            kQuinellaOddsPicture, kQuinellaScratch, true)});
@@ -307,21 +307,6 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
 }
 
 }  // namespace
-
-std::string_view KindWord(TargetFileKind kind) {
-  return kind == TargetFileKind::kBracketWinPlace ? "zo" : "uo";
-}
-
-std::optional<TargetFileKind> KindOfName(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
-  if (name.size() < 3 || name[2] != '-') return std::nullopt;
-  const char a = static_cast<char>(name[0] | 0x20);
-  const char b = static_cast<char>(name[1] | 0x20);
-  if (a == 'z' && b == 'o') return TargetFileKind::kBracketWinPlace;
-  if (a == 'u' && b == 'o') return TargetFileKind::kQuinella;
-  return std::nullopt;
-}
 
 // Marks a problem's English text for the message catalogue of the command
 // line, which shows its translation.
@@ -350,7 +335,8 @@ const char* ProblemTemplate(ProblemKind kind) {
     case ProblemKind::kWrongHorseNumber:
       return ProblemText("not the horse number {1} of its record");
     case ProblemKind::kPercentShift:
-      return ProblemText("a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
+      return ProblemText(
+          "a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
     case ProblemKind::kUnreadable:
       return ProblemText("cannot be read: {1}");
   }
@@ -391,20 +377,20 @@ DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes
   file.size = bytes.size();
   const int zo_size = bracket_win_place_layout::kSize;
   const int uo_size = quinella_layout::kSize;
-  if (std::optional<TargetFileKind> kind = KindOfName(path)) {
+  if (std::optional<TargetKind> kind = TargetKindOfName(path)) {
     file.kind = *kind;
   } else if (bytes.size() == static_cast<size_t>(zo_size)) {
-    file.kind = TargetFileKind::kBracketWinPlace;
+    file.kind = TargetKind::kBracketWinPlace;
   } else if (bytes.size() == static_cast<size_t>(uo_size)) {
-    file.kind = TargetFileKind::kQuinella;
+    file.kind = TargetKind::kQuinella;
   } else {
     file.kind = bytes.size() * 2 < static_cast<size_t>(zo_size + uo_size)
-                    ? TargetFileKind::kBracketWinPlace
-                    : TargetFileKind::kQuinella;
+                    ? TargetKind::kBracketWinPlace
+                    : TargetKind::kQuinella;
     file.problems.push_back(
-        {0, "name", ProblemKind::kUnknownKind, std::string(KindWord(file.kind)), {}, {}});
+        {0, "name", ProblemKind::kUnknownKind, std::string(TargetWord(file.kind)), {}, {}});
   }
-  const bool zo = file.kind == TargetFileKind::kBracketWinPlace;
+  const bool zo = file.kind == TargetKind::kBracketWinPlace;
   FieldReader reader(bytes, zo ? zo_size : uo_size, &file.problems);
   DecodeHeader(reader, file.header);
   if (zo) {

@@ -13,16 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/target_kind.h"
+
 namespace torvik2pat {
-
-enum class TargetFileKind { kBracketWinPlace, kQuinella };
-
-// "zo" or "uo".
-std::string_view KindWord(TargetFileKind kind);
-
-// The kind a file name tells by its prefix ("zo-" or "uo-", either case,
-// after the last "/"); nothing for any other name.
-std::optional<TargetFileKind> KindOfName(std::string_view path);
 
 // One number field as it stands in the file.
 struct DecodedNumber {
@@ -108,7 +101,7 @@ const char* ProblemTemplate(ProblemKind kind);
 std::string ProblemMessage(const DecodeProblem& problem, std::string_view template_text);
 
 struct DecodedTargetFile {
-  TargetFileKind kind = TargetFileKind::kBracketWinPlace;
+  TargetKind kind = TargetKind::kBracketWinPlace;
   size_t size = 0;
   DecodedHeader header;
   DecodedNumber runners;
@@ -121,7 +114,7 @@ struct DecodedTargetFile {
 };
 
 // Decodes the bytes of the target file at `path`. The kind is the name's
-// (KindOfName), else the size's (711 "zo", 1062 "uo"), else a problem and
+// (TargetKindOfName), else the size's (711 "zo", 1062 "uo"), else a problem and
 // the kind of the nearer size.
 //
 // Each field is read where the fields before it end: a "%" field of the

@@ -60,7 +60,7 @@ std::string SampleUo() {
 TEST(TargetDecoderTest, SoundZoFile) {
   const DecodedTargetFile file = DecodeTargetFile("out/zo-06811.jra", SampleZo());
   EXPECT_TRUE(file.problems.empty()) << ProblemMessage(file.problems[0], "");
-  EXPECT_EQ(file.kind, TargetFileKind::kBracketWinPlace);
+  EXPECT_EQ(file.kind, TargetKind::kBracketWinPlace);
   EXPECT_EQ(file.size, 711u);
   EXPECT_EQ(file.header.date, "241224");
   EXPECT_EQ(file.header.course, std::string(kNakayama));
@@ -92,7 +92,7 @@ TEST(TargetDecoderTest, SoundZoFile) {
 TEST(TargetDecoderTest, SoundUoFile) {
   const DecodedTargetFile file = DecodeTargetFile("uo-06811.jra", SampleUo());
   EXPECT_TRUE(file.problems.empty());
-  EXPECT_EQ(file.kind, TargetFileKind::kQuinella);
+  EXPECT_EQ(file.kind, TargetKind::kQuinella);
   ASSERT_EQ(file.quinella.size(), 153u);
   EXPECT_EQ(file.quinella[0].odds.number, "1.5");
   EXPECT_TRUE(file.quinella[16].odds.is_scratch());
@@ -245,16 +245,16 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
 }
 
 TEST(TargetDecoderTest, KindByNameThenSize) {
-  EXPECT_EQ(KindOfName("a/b/ZO-06811.JRA"), TargetFileKind::kBracketWinPlace);
-  EXPECT_EQ(KindOfName("uo-06811.jra"), TargetFileKind::kQuinella);
-  EXPECT_EQ(KindOfName("zo-dir/odds"), std::nullopt);
-  EXPECT_EQ(KindOfName("zoo.jra"), std::nullopt);
-  EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetFileKind::kQuinella);
+  EXPECT_EQ(TargetKindOfName("a/b/ZO-06811.JRA"), TargetKind::kBracketWinPlace);
+  EXPECT_EQ(TargetKindOfName("uo-06811.jra"), TargetKind::kQuinella);
+  EXPECT_EQ(TargetKindOfName("zo-dir/odds"), std::nullopt);
+  EXPECT_EQ(TargetKindOfName("zoo.jra"), std::nullopt);
+  EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetKind::kQuinella);
   EXPECT_TRUE(DecodeTargetFile("a.jra", SampleUo()).problems.empty());
-  EXPECT_EQ(DecodeTargetFile("a.jra", SampleZo()).kind, TargetFileKind::kBracketWinPlace);
+  EXPECT_EQ(DecodeTargetFile("a.jra", SampleZo()).kind, TargetKind::kBracketWinPlace);
   // The name wins over the size.
   const DecodedTargetFile file = DecodeTargetFile("uo-1.jra", SampleZo());
-  EXPECT_EQ(file.kind, TargetFileKind::kQuinella);
+  EXPECT_EQ(file.kind, TargetKind::kQuinella);
   EXPECT_FALSE(file.problems.empty());
 }
 

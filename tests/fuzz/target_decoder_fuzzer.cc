@@ -66,7 +66,7 @@ void CheckNumber(const DecodedNumber& number, std::string_view what) {
 
 void CheckAnyBytes(std::string_view name, std::string_view bytes) {
   const DecodedTargetFile file = DecodeTargetFile(name, bytes);
-  const bool zo = file.kind == TargetFileKind::kBracketWinPlace;
+  const bool zo = file.kind == TargetKind::kBracketWinPlace;
   if (file.size != bytes.size()) Broken("size not the bytes'");
   if (zo ? file.bracket.size() != 36 || file.horses.size() != 18 || !file.quinella.empty()
          : file.quinella.size() != 153 || !file.bracket.empty() || !file.horses.empty()) {
