@@ -193,6 +193,14 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
+int PosixFileSystem::StoredSize(int fd, std::optional<std::uint64_t>* size) {
+  size->reset();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) *size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
   g_making_thread.store(ThisThread());
   if (g_stopping.load()) {

@@ -7,6 +7,7 @@
 #define TORVIK2PAT_BASE_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ class FileSystem {
   virtual int Read(int fd, char* buffer, size_t size, size_t* got) = 0;
   // Goes back to the start of the file; ESPIPE for a pipe or a terminal.
   virtual int Rewind(int fd) = 0;
+  // The size of an open regular file in *size; nothing for a pipe, a
+  // terminal, a device, or a file that tells a size of 0 (as many of /proc
+  // do): their end is found only by reading.
+  virtual int StoredSize(int fd, std::optional<std::uint64_t>* size) {
+    (void)fd;
+    size->reset();
+    return 0;
+  }
 
   // Creates a file that must not exist yet, for writing; stores its
   // descriptor in *fd. EEXIST when the name is taken.
@@ -77,6 +86,7 @@ class PosixFileSystem : public FileSystem {
   int OpenRead(const std::string& name, int* fd) override;
   int Read(int fd, char* buffer, size_t size, size_t* got) override;
   int Rewind(int fd) override;
+  int StoredSize(int fd, std::optional<std::uint64_t>* size) override;
   int CreateNew(const std::string& name, int* fd) override;
   int Write(int fd, std::string_view bytes) override;
   int Close(int fd) override;

@@ -3,6 +3,8 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace torvik2pat {
@@ -82,9 +84,44 @@ std::optional<std::string> IconvConverter::Convert(std::string_view in) {
   return std::string(out, static_cast<size_t>(out_ptr - out));
 }
 
-std::optional<std::string> SjisToLocale(std::string_view character) {
-  if (!IsWholeSjisCharacter(character)) return std::nullopt;
-  // One converter for as long as the locale's encoding stays the same.
+bool IconvConverter::ConvertAppending(std::string_view in, std::string* out) {
+  if (!ok()) return false;
+  if (in.empty()) return true;
+  const auto cd = static_cast<iconv_t>(cd_);
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+  const size_t kept = out->size();
+  // iconv does not write through its input pointer.
+  char* in_ptr = const_cast<char*>(in.data());
+  size_t in_left = in.size();
+  size_t written = kept;
+  for (bool flushing = false;;) {
+    if (out->size() - written < 16) out->resize(written + std::max<size_t>(64, in_left * 4));
+    char* out_ptr = out->data() + written;
+    size_t out_left = out->size() - written;
+    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left)
+                                   : ::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
+    written = static_cast<size_t>(out_ptr - out->data());
+    if (result == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) {
+        out->resize(out->size() * 2);
+        continue;
+      }
+      out->resize(kept);
+      return false;
+    }
+    // Some converters hold back a last character until they are flushed.
+    if (flushing) break;
+    flushing = true;
+  }
+  out->resize(written);
+  return true;
+}
+
+namespace {
+
+// The converter from Shift-JIS to the locale's encoding, for as long as that
+// encoding stays the same.
+IconvConverter& LocaleConverter() {
   static std::string codeset;
   static std::unique_ptr<IconvConverter> converter;
   const char* now = ::nl_langinfo(CODESET);
@@ -92,7 +129,18 @@ std::optional<std::string> SjisToLocale(std::string_view character) {
     codeset = now;
     converter = std::make_unique<IconvConverter>(now, "CP932");
   }
-  return converter->Convert(character);
+  return *converter;
+}
+
+}  // namespace
+
+std::optional<std::string> SjisToLocale(std::string_view character) {
+  if (!IsWholeSjisCharacter(character)) return std::nullopt;
+  return LocaleConverter().Convert(character);
+}
+
+bool AppendSjisRunAsLocale(std::string_view characters, std::string* out) {
+  return LocaleConverter().ConvertAppending(characters, out);
 }
 
 std::string SjisToLocaleText(std::string_view text) {

@@ -58,6 +58,9 @@ class IconvConverter {
   // Converts all of `in` (a few characters at most); nothing when any of it
   // cannot be converted.
   std::optional<std::string> Convert(std::string_view in);
+  // Converts all of `in`, of any length, in one call and appends it to
+  // *out; false, and *out as it was, when any of it cannot be converted.
+  bool ConvertAppending(std::string_view in, std::string* out);
 
  private:
   void* cd_;  // an iconv_t
@@ -66,6 +69,11 @@ class IconvConverter {
 // One character in the encoding of the current locale (LC_CTYPE), e.g.
 // UTF-8; nothing when it cannot be converted.
 std::optional<std::string> SjisToLocale(std::string_view character);
+
+// Appends a run of whole characters (IsWholeSjisCharacter each) to *out in
+// the encoding of the current locale, in one conversion; false, and *out as
+// it was, when any of them cannot be converted.
+bool AppendSjisRunAsLocale(std::string_view characters, std::string* out);
 
 // The text in the encoding of the current locale. A character the locale
 // cannot show, or bytes without a Shift-JIS meaning, become "?"; ASCII stays

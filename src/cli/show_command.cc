@@ -1,354 +1,113 @@
 #include "cli/show_command.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstring>
-#include <cwchar>
 #include <optional>
 #include <string_view>
 
-#include "base/fields.h"
 #include "base/file_system.h"
-#include "base/sjis.h"
-#include "base/texts.h"
+#include "cli/show_encoding.h"
+#include "cli/show_json.h"
+#include "cli/show_problems.h"
+#include "cli/show_text.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
+constexpr std::string_view kStandardInput = "-";
 
-// ---- Reading ----
+// The bytes an input without a stored size may give before it counts as
+// one without an end.
+constexpr size_t kMostBytesCounted = size_t{16} << 20;
 
-// The bytes of the file, or the errno of why it cannot be read.
-std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, int* why) {
-  int fd = -1;
-  if ((*why = files.OpenRead(path, &fd)) != 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
+// What was read of one file: its first bytes (at most kMostBytesDecoded + 1
+// of them) and its size.
+struct FileStart {
+  int error = 0;         // the errno of why it cannot be read
+  bool endless = false;  // more than kMostBytesCounted bytes and no stored size
+  size_t kept = 0;       // the bytes at the start of the buffer
+  size_t size = 0;
+};
+
+// Reads the first bytes of the open file into *buffer; the rest is not
+// kept: a regular file's size is its stored one, any other input's bytes
+// are counted (into *scratch) up to its end or kMostBytesCounted.
+FileStart ReadStart(FileSystem& files, int fd, std::string* buffer, std::string* scratch) {
+  FileStart start;
   size_t got = 0;
-  while ((*why = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
-    bytes.append(buffer, got);
+  while (start.kept < buffer->size()) {
+    if ((start.error = files.Read(fd, buffer->data() + start.kept, buffer->size() - start.kept,
+                                  &got)) != 0) {
+      return start;
+    }
+    if (got == 0) {
+      start.size = start.kept;
+      return start;
+    }
+    start.kept += got;
   }
+  std::optional<std::uint64_t> stored;
+  if ((start.error = files.StoredSize(fd, &stored)) != 0) return start;
+  if (stored) {
+    start.size = std::max(start.kept, static_cast<size_t>(*stored));
+    return start;
+  }
+  if (scratch->empty()) scratch->resize(size_t{1} << 16);
+  start.size = start.kept;
+  for (;;) {
+    if ((start.error = files.Read(fd, scratch->data(), scratch->size(), &got)) != 0) return start;
+    if (got == 0) return start;
+    start.size += got;
+    if (start.size > kMostBytesCounted) {
+      start.endless = true;
+      return start;
+    }
+  }
+}
+
+FileStart ReadFileStart(FileSystem& files, const std::string& path, std::string* buffer,
+                        std::string* scratch) {
+  if (path == kStandardInput) return ReadStart(files, STDIN_FILENO, buffer, scratch);
+  int fd = -1;
+  FileStart start;
+  if ((start.error = files.OpenRead(path, &fd)) != 0) return start;
+  start = ReadStart(files, fd, buffer, scratch);
   files.Close(fd);
-  if (*why != 0) return std::nullopt;
-  return bytes;
+  return start;
 }
 
-std::string HexByte(unsigned char c) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "\\x%02X", c);
-  return hex;
-}
-
-// ---- JSON ----
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// A JSON string of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (size_t at = 0; at < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[at]);
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c == 0x7F) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", c);
-        out += escape;
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++at;
-      continue;
-    }
-    // A whole, shortest-form sequence of a scalar value, or one U+FFFD.
-    size_t length = 0;
-    unsigned int value = 0;
-    unsigned int least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, value = c & 0x1F, least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, value = c & 0x0F, least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, value = c & 0x07, least = 0x10000;
-    }
-    bool whole = length > 0 && at + length <= utf8.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      const auto next = static_cast<unsigned char>(utf8[at + i]);
-      whole = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (whole && value >= least && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-      out += utf8.substr(at, length);
-      at += length;
-    } else {
-      out += kReplacement;
-      ++at;
-    }
-  }
-  return out + "\"";
-}
-
-// Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
-std::string SjisToUtf8(std::string_view sjis) {
-  static IconvConverter converter("UTF-8", "CP932");
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
-      return;
-    }
-    std::optional<std::string> utf8;
-    if (converter.ok() && IsWholeSjisCharacter(character)) utf8 = converter.Convert(character);
-    out += utf8.value_or(std::string(kReplacement));
-  });
-  return out;
-}
-
-std::string JsonText(std::string_view sjis) {
-  return JsonString(SjisToUtf8(TrimTrailingBlanks(sjis)));
-}
-
-std::string JsonNumber(const DecodedNumber& number) {
-  return number.is_number() ? number.number : "null";
-}
-
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
-
-std::string JsonPairs(const std::vector<DecodedPair>& pairs) {
-  std::string out = "[";
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const DecodedPair& pair = pairs[i];
-    if (i > 0) out += ",";
-    out += "{\"pair\":[" + std::to_string(pair.first) + "," + std::to_string(pair.second) +
-           "],\"odds\":" + JsonNumber(pair.odds) +
-           ",\"scratched\":" + JsonBool(pair.odds.is_scratch()) + "}";
-  }
-  return out + "]";
-}
-
-std::string JsonHorses(const std::vector<DecodedHorse>& horses) {
-  std::string out = "[";
-  for (size_t i = 0; i < horses.size(); ++i) {
-    const DecodedHorse& horse = horses[i];
-    if (i > 0) out += ",";
-    out += "{\"horse\":" + std::to_string(horse.horse) + ",\"win\":" + JsonNumber(horse.win) +
-           ",\"place_low\":" + JsonNumber(horse.place_low) +
-           ",\"place_high\":" + JsonNumber(horse.place_high) +
-           ",\"scratched\":" + JsonBool(horse.scratched) + "}";
-  }
-  return out + "]";
-}
-
-std::string JsonProblem(int offset, const std::string& field, const std::string& message) {
-  return "{\"offset\":" + std::to_string(offset) + ",\"field\":" + JsonString(field) +
-         ",\"message\":" + JsonString(message) + "}";
-}
-
-// ---- Text ----
-
-// Shift-JIS bytes in the locale's encoding: a byte without a Shift-JIS
-// meaning there, or a control byte, as \xNN.
-std::string LocaleText(std::string_view sjis) {
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    const auto first = static_cast<unsigned char>(character[0]);
-    if (first < 0x80) {
-      out += first < 0x20 || first == 0x7F ? HexByte(first) : std::string(character);
-    } else if (std::optional<std::string> local = SjisToLocale(character)) {
-      out += *local;
-    } else {
-      for (unsigned char c : character) out += HexByte(c);
-    }
-  });
-  return out;
-}
-
-// The columns a text in the locale's encoding takes on a terminal.
-size_t Columns(std::string_view text) {
-  std::mbstate_t state{};
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
-      ++columns;
-      ++at;
-      continue;
-    }
-    const int width = ::wcwidth(wide);
-    columns += width > 0 ? static_cast<size_t>(width) : 0;
-    at += length;
-  }
-  return columns;
-}
-
-std::string PadRight(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return text + std::string(columns > used ? columns - used : 0, ' ');
-}
-
-std::string PadLeft(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return std::string(columns > used ? columns - used : 0, ' ') + text;
-}
-
-// Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
-// column (a two-byte character takes two).
-std::string RightAligned(std::string_view bytes, size_t columns) {
-  return std::string(columns > bytes.size() ? columns - bytes.size() : 0, ' ') + std::string(bytes);
-}
-
-// A number field in a table: its value, the scratch mark, "-" for blanks,
-// "?" for bytes that are no number, nothing where the file ended.
-std::string Cell(const DecodedNumber& number) {
-  switch (number.form) {
-    case DecodedNumber::Form::kNumber:
-      return number.number;
-    case DecodedNumber::Form::kScratch:
-      return std::string(kScratchMark);
-    case DecodedNumber::Form::kBlank:
-      return "-";
-    case DecodedNumber::Form::kBad:
-      return "?";
-    case DecodedNumber::Form::kMissing:
-      return "";
-  }
-  return "";
-}
-
-// The pairs in list order as a triangle: a row per first number, a column
-// per second number from `low` to `high`; pairs of a number with itself when
-// `same_allowed`. Each cell `cell` columns wide.
-std::string Triangle(const std::vector<DecodedPair>& pairs, int low, int high, bool same_allowed,
-                     size_t cell) {
-  std::string out = "    ";
-  const int first_column = same_allowed ? low : low + 1;
-  for (int column = first_column; column <= high; ++column) {
-    out += RightAligned(std::to_string(column), cell);
-  }
-  out += "\n";
-  size_t at = 0;
-  for (int row = low; row <= (same_allowed ? high : high - 1); ++row) {
-    std::string line = "  " + RightAligned(std::to_string(row), 2);
-    for (int column = first_column; column <= high; ++column) {
-      if (column < row || (column == row && !same_allowed)) {
-        line += std::string(cell, ' ');
-      } else if (at < pairs.size()) {
-        line += RightAligned(Cell(pairs[at++].odds), cell);
-      }
-    }
-    out += LocaleText(TrimTrailingBlanks(line)) + "\n";
-  }
-  return out;
-}
-
-std::string HorseTable(const std::vector<DecodedHorse>& horses) {
-  const std::string horse = Translate("horse");
-  const std::string win = Translate("win");
-  const std::string place = Translate("place");
-  std::string out =
-      "  " + PadLeft(horse, 6) + " " + PadLeft(win, 7) + " " + PadLeft(place, 6) + "\n";
-  for (const DecodedHorse& h : horses) {
-    std::string line = "  " + RightAligned(std::to_string(h.horse), 6) + " ";
-    if (h.scratched) {
-      line += RightAligned(kScratchMark, 7);
-    } else if (h.win.form == DecodedNumber::Form::kBlank &&
-               h.number.form == DecodedNumber::Form::kBlank) {
-      line += RightAligned("-", 7);
-    } else {
-      line += RightAligned(Cell(h.win), 7) + " " + RightAligned(Cell(h.place_low), 6) + " - " +
-              RightAligned(Cell(h.place_high), 6);
-    }
-    out += LocaleText(TrimTrailingBlanks(line)) + "\n";
-  }
-  return out;
+// "torvik2pat: PATH: " and the problem in the user's language, on stderr.
+void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std::FILE* err) {
+  std::string line(kProgram);
+  AppendEscapedLocaleText(path, &line);
+  line += ": ";
+  AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), err);
+  std::fflush(err);
 }
 
 }  // namespace
 
 std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
                      const std::string& unreadable) {
-  std::string out = "{\"file\":" + JsonString(path);
-  std::optional<TargetKind> kind = file ? file->kind : TargetKindOfName(path);
-  out += ",\"kind\":" + (kind ? JsonString(TargetWord(*kind)) : std::string("null"));
-  if (file == nullptr) {
-    DecodeProblem problem{0, "file", ProblemKind::kUnreadable, unreadable, {}, {}};
-    out += ",\"size\":null,\"problems\":[" +
-           JsonProblem(0, "file", ProblemMessage(problem, ProblemTemplate(problem.kind))) +
-           "],\"header\":null,\"runners\":null";
-    if (kind == TargetKind::kBracketWinPlace) out += ",\"bracket\":null,\"horses\":null";
-    if (kind == TargetKind::kQuinella) out += ",\"quinella\":null";
-    return out + "}";
-  }
-  out += ",\"size\":" + std::to_string(file->size) + ",\"problems\":[";
-  for (size_t i = 0; i < file->problems.size(); ++i) {
-    const DecodeProblem& problem = file->problems[i];
-    if (i > 0) out += ",";
-    out += JsonProblem(problem.offset, problem.field,
-                       ProblemMessage(problem, ProblemTemplate(problem.kind)));
-  }
-  const DecodedHeader& h = file->header;
-  out += "],\"header\":{\"date\":" + JsonText(h.date) + ",\"course\":" + JsonText(h.course) +
-         ",\"meeting\":" + JsonText(h.meeting) + ",\"day\":" + JsonText(h.day) +
-         ",\"race\":" + JsonNumber(h.race) + ",\"odds_now\":" + JsonBool(h.odds_now) +
-         ",\"hour\":" + JsonText(h.hour) + ",\"minute\":" + JsonText(h.minute) +
-         ",\"race_name\":" + JsonText(h.race_name) + ",\"race_class\":" + JsonText(h.race_class) +
-         "},\"runners\":" + JsonNumber(file->runners);
-  if (file->kind == TargetKind::kBracketWinPlace) {
-    out += ",\"bracket\":" + JsonPairs(file->bracket) + ",\"horses\":" + JsonHorses(file->horses);
+  std::string out;
+  if (file != nullptr) {
+    AppendShowJson(path, *file, &out);
   } else {
-    out += ",\"quinella\":" + JsonPairs(file->quinella);
+    AppendShowJsonOfUndecoded(path, std::nullopt,
+                              {0, "file", ProblemKind::kUnreadable, unreadable, {}, {}}, &out);
   }
-  return out + "}";
+  return out;
 }
 
 std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
-  const DecodedHeader& h = file.header;
-  std::string out = path + ": " + std::string(TargetWord(file.kind)) + ", " +
-                    std::to_string(file.size) + " " + Translate("bytes") + "\n";
-  const std::string time = LocaleText(h.hour) + ":" + LocaleText(h.minute) +
-                           (h.odds_now ? std::string(" ") + Translate("(current odds)") : "");
-  const std::pair<std::string, std::string> lines[] = {
-      {Translate("date"), LocaleText(h.date)},
-      {Translate("course"), LocaleText(h.course)},
-      {Translate("meeting"), LocaleText(h.meeting)},
-      {Translate("day"), LocaleText(h.day)},
-      {Translate("race"), LocaleText(Cell(h.race))},
-      {Translate("odds time"), time},
-      {Translate("race name"), LocaleText(TrimTrailingBlanks(h.race_name))},
-      {Translate("race class"), LocaleText(TrimTrailingBlanks(h.race_class))},
-      {Translate("runners"), LocaleText(Cell(file.runners))},
-  };
-  size_t label_columns = 0;
-  for (const auto& [label, value] : lines) label_columns = std::max(label_columns, Columns(label));
-  for (const auto& [label, value] : lines) {
-    out += "  " + PadRight(label, label_columns) + "  " + value + "\n";
-  }
-  if (file.kind == TargetKind::kBracketWinPlace) {
-    out += std::string("  ") + Translate("bracket quinella") + "\n";
-    out += Triangle(file.bracket, 1, 8, true, 7);
-    out += HorseTable(file.horses);
-  } else {
-    out += std::string("  ") + Translate("quinella") + "\n";
-    out += Triangle(file.quinella, 1, 18, false, 7);
-  }
-  if (file.problems.empty()) {
-    out += std::string("  ") + Translate("no problems") + "\n";
-  } else {
-    out += std::string("  ") + Translate("problems:") + " " + std::to_string(file.problems.size()) +
-           "\n";
-    const std::string offset = Translate("offset");
-    for (const DecodeProblem& problem : file.problems) {
-      out += "    " + offset + " " + RightAligned(std::to_string(problem.offset), 4) + "  " +
-             problem.field + ": " +
-             ProblemMessage(problem, Translate(ProblemTemplate(problem.kind))) + "\n";
-    }
-  }
+  std::string out;
+  AppendShowText(path, file, ShowLabels::Translated(), &out);
   return out;
 }
 
@@ -365,26 +124,47 @@ CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
 
 int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
   PosixFileSystem files;
+  const ShowLabels labels = options.json ? ShowLabels{} : ShowLabels::Translated();
+  std::string buffer(kMostBytesDecoded + 1, '\0');
+  std::string scratch;
+  std::string shown;
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
-    int why = 0;
-    const std::optional<std::string> bytes = ReadFile(files, path, &why);
-    std::string shown;
-    if (!bytes) {
+    shown.clear();
+    const FileStart start = ReadFileStart(files, path, &buffer, &scratch);
+    const std::string_view bytes(buffer.data(), start.kept);
+    // A problem of the whole file: said on stderr in the user's language,
+    // and in JSON in English.
+    std::optional<DecodeProblem> whole;
+    std::optional<size_t> known_size;
+    if (start.error != 0) {
+      whole = {0, "file", ProblemKind::kUnreadable, ::strerrordesc_np(start.error), {}, {}};
+    } else if (start.endless) {
+      whole = {0, "file", ProblemKind::kEndless, std::to_string(kMostBytesCounted), {}, {}};
+    } else if (LooksLikeOddsFile(bytes)) {
+      whole = {0, "file", ProblemKind::kOddsFile, {}, {}, {}};
+      known_size = start.size;
+    }
+    if (whole) {
       sound = false;
-      // On stderr in the user's language; in JSON in English.
-      const DecodeProblem problem{0, "file", ProblemKind::kUnreadable, std::strerror(why), {}, {}};
-      const std::string line = std::string(kProgram) + path + ": " +
-                               ProblemMessage(problem, Translate(ProblemTemplate(problem.kind)));
-      std::fprintf(err, "%s\n", line.c_str());
-      std::fflush(err);
-      if (options.json) shown = ShowJson(path, nullptr, ::strerrordesc_np(why)) + "\n";
+      DecodeProblem local = *whole;
+      if (start.error != 0) local.arg1 = std::strerror(start.error);
+      SayProblemOfFile(path, local, err);
+      if (options.json) {
+        AppendShowJsonOfUndecoded(path, known_size, *whole, &shown);
+        shown += '\n';
+      }
     } else {
-      const DecodedTargetFile file = DecodeTargetFile(path, *bytes);
+      const DecodedTargetFile file = DecodeTargetFile(path, bytes, start.size);
       if (!file.problems.empty()) sound = false;
-      shown = options.json ? ShowJson(path, &file, {}) + "\n"
-                           : std::string(first ? "" : "\n") + ShowText(path, file);
+      if (options.json) {
+        AppendShowJson(path, file, &shown);
+        shown += '\n';
+      } else {
+        if (!first) shown += '\n';
+        AppendShowText(path, file, labels, &shown);
+      }
       first = false;
     }
     std::fwrite(shown.data(), 1, shown.size(), out);

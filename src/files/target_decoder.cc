@@ -1,10 +1,12 @@
 #include "files/target_decoder.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "base/texts.h"
 #include "files/layout.h"
 #include "files/pictures.h"
+#include "base/fields.h"
+#include "odds/race_header.h"
 
 namespace torvik2pat {
 namespace {
@@ -32,7 +34,7 @@ struct PictureShape {
   size_t decimals = 0;  // 0 without a point
 };
 
-PictureShape ShapeOf(std::string_view picture) {
+constexpr PictureShape ShapeOf(std::string_view picture) {
   const size_t point = picture.find('.');
   if (point == picture.npos) return {picture.size(), picture.size(), 0};
   return {picture.size(), point, picture.size() - point - 1};
@@ -67,6 +69,9 @@ std::optional<std::string> FixedNumber(std::string_view field, PictureShape shap
   return std::string(shown);
 }
 
+// A float has at most 39 digits before its point.
+constexpr size_t kMostWholeDigits = 39;
+
 // The length of the "%" form at the start of `text`: "%", "-" for a
 // negative value, the whole digits, "." and the picture's decimals, and
 // maybe an exponent ("E+05"); 0 when there is none. A picture without
@@ -81,7 +86,7 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
     at = shape.width + 2;
     if (at > text.size()) return 0;
   } else {
-    while (at < text.size() && IsDigit(text[at])) ++at;
+    while (at < text.size() && IsDigit(text[at]) && at - digits_from < kMostWholeDigits) ++at;
     if (at + 1 + shape.decimals > text.size() || text[at] != '.') return 0;
   }
   if (!IsWholeDigits(text.substr(digits_from, at - digits_from))) return 0;
@@ -100,12 +105,37 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
   return at;
 }
 
+// How far the fields of a file can reach: every number field in its longest
+// "%" form, beyond the larger layout.
+constexpr size_t LongestPercentForm(std::string_view picture) {
+  const PictureShape shape = ShapeOf(picture);
+  constexpr size_t kExponent = 4;  // "E+05"
+  if (shape.decimals == 0) return shape.width + 2 + kExponent;
+  return 2 + kMostWholeDigits + 1 + shape.decimals + kExponent;
+}
+constexpr size_t MostShift(std::string_view picture) {
+  return LongestPercentForm(picture) - picture.size();
+}
+constexpr size_t kHeaderShift = MostShift(kCountPicture);  // the race number
+static_assert(kMostBytesDecoded >=
+              bracket_win_place_layout::kSize + kHeaderShift + MostShift(kCountPicture) +
+                  bracket_win_place_layout::kBracketFields * MostShift(kBracketOddsPicture) +
+                  bracket_win_place_layout::kHorseRecords *
+                      (MostShift(kCountPicture) + 3 * MostShift(kBracketOddsPicture)));
+static_assert(kMostBytesDecoded >= quinella_layout::kSize + kHeaderShift +
+                                       MostShift(kCountPicture) +
+                                       quinella_layout::kPairFields *
+                                           MostShift(kQuinellaOddsPicture));
+
 // Walks the fields of one file in order, each where the ones before it
 // ended, noting problems.
 class FieldReader {
  public:
-  FieldReader(std::string_view bytes, int expected_size, std::vector<DecodeProblem>* problems)
-      : bytes_(bytes), expected_size_(expected_size), problems_(problems) {}
+  // `bytes`: the file's first bytes, all of them or at least
+  // kMostBytesDecoded; `size`: the size of the whole file.
+  FieldReader(std::string_view bytes, size_t size, int expected_size,
+              std::vector<DecodeProblem>* problems)
+      : bytes_(bytes), size_(size), expected_size_(expected_size), problems_(problems) {}
 
   // The bytes of a text field, as far as the file holds them.
   std::string Text(FieldLayout field, std::string_view name) {
@@ -186,8 +216,8 @@ class FieldReader {
   // After the last field: bytes beyond it are a problem.
   void End() {
     const size_t end = static_cast<size_t>(expected_size_ + shift_);
-    if (!cut_ && bytes_.size() > end) {
-      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes, std::to_string(bytes_.size()),
+    if (!cut_ && size_ > end) {
+      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes, std::to_string(size_),
           std::to_string(end));
     }
   }
@@ -213,6 +243,7 @@ class FieldReader {
   }
 
   std::string_view bytes_;
+  size_t size_;
   int expected_size_;
   std::vector<DecodeProblem>* problems_;
   int shift_ = 0;
@@ -308,90 +339,45 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
 
 }  // namespace
 
-// Marks a problem's English text for the message catalogue of the command
-// line, which shows its translation.
-constexpr const char* ProblemText(const char* english) { return english; }
-
-const char* ProblemTemplate(ProblemKind kind) {
-  switch (kind) {
-    case ProblemKind::kUnknownKind:
-      return ProblemText("neither a zo- nor a uo- name, nor 711 or 1062 bytes; read as {1}");
-    case ProblemKind::kCut:
-      return ProblemText("the file ends before this field does: {1} bytes, not {2}");
-    case ProblemKind::kTrailingBytes:
-      return ProblemText("bytes after the last field: {1} bytes, not {2}");
-    case ProblemKind::kNotOddsMark:
-      return ProblemText("not \"TORVIKodds\": not the header of a target file");
-    case ProblemKind::kNotCaption:
-      return ProblemText("not the caption of a target file header");
-    case ProblemKind::kNotSpaces:
-      return ProblemText("not spaces");
-    case ProblemKind::kBadTimeFlag:
-      return ProblemText("neither \"0\" nor \"1\"");
-    case ProblemKind::kBadNumber:
-      return ProblemText("not a number as the target files write it");
-    case ProblemKind::kMissingNumber:
-      return ProblemText("blank where a number belongs");
-    case ProblemKind::kWrongHorseNumber:
-      return ProblemText("not the horse number {1} of its record");
-    case ProblemKind::kPercentShift:
-      return ProblemText(
-          "a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
-    case ProblemKind::kUnreadable:
-      return ProblemText("cannot be read: {1}");
+bool LooksLikeOddsFile(std::string_view bytes) {
+  if (bytes.substr(header_layout::kOddsMark.offset, header_layout::kOddsMark.width) ==
+      torvik2pat::kOddsMark) {
+    return false;
   }
-  return "";
-}
-
-std::string ProblemMessage(const DecodeProblem& problem, std::string_view template_text) {
-  std::string message;
-  for (size_t at = 0; at < template_text.size(); ++at) {
-    if (template_text.substr(at, 3) == "{1}") {
-      message += problem.arg1;
-      at += 2;
-    } else if (template_text.substr(at, 3) == "{2}") {
-      message += problem.arg2;
-      at += 2;
-    } else {
-      message += template_text[at];
-    }
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == bytes.npos) end = bytes.size();
+    const std::string_view line = bytes.substr(at, end - at);
+    if (IsRaceHeaderLine(line) || FindText(line, kBlockMarker) > 0) return true;
+    at = end + 1;
   }
-  if (!problem.bytes.empty() || problem.kind == ProblemKind::kBadNumber) {
-    message += " \"";
-    for (unsigned char c : problem.bytes) {
-      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-        message += static_cast<char>(c);
-      } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        message += hex;
-      }
-    }
-    message += '"';
-  }
-  return message;
+  return false;
 }
 
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes) {
+  return DecodeTargetFile(path, bytes, bytes.size());
+}
+
+DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes, size_t size) {
   DecodedTargetFile file;
-  file.size = bytes.size();
-  const int zo_size = bracket_win_place_layout::kSize;
-  const int uo_size = quinella_layout::kSize;
+  file.size = std::max(size, bytes.size());
+  const size_t zo_size = bracket_win_place_layout::kSize;
+  const size_t uo_size = quinella_layout::kSize;
   if (std::optional<TargetKind> kind = TargetKindOfName(path)) {
     file.kind = *kind;
-  } else if (bytes.size() == static_cast<size_t>(zo_size)) {
+  } else if (file.size == zo_size) {
     file.kind = TargetKind::kBracketWinPlace;
-  } else if (bytes.size() == static_cast<size_t>(uo_size)) {
+  } else if (file.size == uo_size) {
     file.kind = TargetKind::kQuinella;
   } else {
-    file.kind = bytes.size() * 2 < static_cast<size_t>(zo_size + uo_size)
-                    ? TargetKind::kBracketWinPlace
-                    : TargetKind::kQuinella;
+    file.kind = file.size * 2 < zo_size + uo_size ? TargetKind::kBracketWinPlace
+                                                  : TargetKind::kQuinella;
     file.problems.push_back(
         {0, "name", ProblemKind::kUnknownKind, std::string(TargetWord(file.kind)), {}, {}});
   }
   const bool zo = file.kind == TargetKind::kBracketWinPlace;
-  FieldReader reader(bytes, zo ? zo_size : uo_size, &file.problems);
+  FieldReader reader(bytes.substr(0, kMostBytesDecoded), file.size,
+                     static_cast<int>(zo ? zo_size : uo_size), &file.problems);
   DecodeHeader(reader, file.header);
   if (zo) {
     DecodeBracketWinPlace(reader, file);

@@ -46,5 +46,25 @@ TEST(CutAtCharBoundaryTest, NeverEndsInsideATwoByteCharacter) {
   }
 }
 
+// A run of any length in one conversion; a run that does not convert leaves
+// the text as it was.
+TEST(IconvConverterTest, ConvertsARunOfAnyLengthAppending) {
+  IconvConverter converter("UTF-8", "CP932");
+  ASSERT_TRUE(converter.ok());
+  std::string out = "x";
+  std::string run;
+  std::string expected = "x";
+  for (int i = 0; i < 40; ++i) {
+    run += "\xC4\xD8\xB9\xBC\x82\xA0";                        // ﾄﾘｹｼあ
+    expected += "\xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC\xE3\x81\x82";
+  }
+  EXPECT_TRUE(converter.ConvertAppending(run, &out));
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(converter.ConvertAppending("\x82\xA0\x85\x40", &out));  // no 0x8540
+  EXPECT_EQ(out, expected);
+  EXPECT_TRUE(converter.ConvertAppending("", &out));
+  EXPECT_EQ(out, expected);
+}
+
 }  // namespace
 }  // namespace torvik2pat

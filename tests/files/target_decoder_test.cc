@@ -59,7 +59,7 @@ std::string SampleUo() {
 
 TEST(TargetDecoderTest, SoundZoFile) {
   const DecodedTargetFile file = DecodeTargetFile("out/zo-06811.jra", SampleZo());
-  EXPECT_TRUE(file.problems.empty()) << ProblemMessage(file.problems[0], "");
+  EXPECT_TRUE(file.problems.empty()) << file.problems[0].field;
   EXPECT_EQ(file.kind, TargetKind::kBracketWinPlace);
   EXPECT_EQ(file.size, 711u);
   EXPECT_EQ(file.header.date, "241224");
@@ -214,9 +214,9 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
   EXPECT_EQ(file.problems[0].offset, BracketField(2).offset);
   EXPECT_EQ(file.problems[0].field, "bracket 1-2");
   EXPECT_EQ(file.problems[0].kind, ProblemKind::kPercentShift);
-  EXPECT_EQ(ProblemMessage(file.problems[0], ProblemTemplate(file.problems[0].kind)),
-            "a \"%\" number wider than its field: the later bytes move by 2 (2 in all) "
-            "\"%1234.5\"");
+  EXPECT_EQ(file.problems[0].arg1, "2");
+  EXPECT_EQ(file.problems[0].arg2, "2");
+  EXPECT_EQ(file.problems[0].bytes, "%1234.5");
   EXPECT_EQ(file.problems[1].offset, HorseRecord(3).offset + 9);
   EXPECT_EQ(file.problems[1].field, "horse 3 place_low");
   EXPECT_EQ(file.problems[1].arg2, "5");
@@ -245,10 +245,7 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
 }
 
 TEST(TargetDecoderTest, KindByNameThenSize) {
-  EXPECT_EQ(TargetKindOfName("a/b/ZO-06811.JRA"), TargetKind::kBracketWinPlace);
-  EXPECT_EQ(TargetKindOfName("uo-06811.jra"), TargetKind::kQuinella);
-  EXPECT_EQ(TargetKindOfName("zo-dir/odds"), std::nullopt);
-  EXPECT_EQ(TargetKindOfName("zoo.jra"), std::nullopt);
+  EXPECT_EQ(DecodeTargetFile("dir/ZO-1.JRA", SampleUo()).kind, TargetKind::kBracketWinPlace);
   EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetKind::kQuinella);
   EXPECT_TRUE(DecodeTargetFile("a.jra", SampleUo()).problems.empty());
   EXPECT_EQ(DecodeTargetFile("a.jra", SampleZo()).kind, TargetKind::kBracketWinPlace);
@@ -256,14 +253,6 @@ TEST(TargetDecoderTest, KindByNameThenSize) {
   const DecodedTargetFile file = DecodeTargetFile("uo-1.jra", SampleZo());
   EXPECT_EQ(file.kind, TargetKind::kQuinella);
   EXPECT_FALSE(file.problems.empty());
-}
-
-TEST(TargetDecoderTest, MessagesQuoteTheBytes) {
-  DecodeProblem problem{160, "bracket 1-2", ProblemKind::kBadNumber, {}, {}, "1\"\\\x82\n"};
-  EXPECT_EQ(ProblemMessage(problem, ProblemTemplate(problem.kind)),
-            "not a number as the target files write it \"1\\x22\\x5C\\x82\\x0A\"");
-  problem = {700, "size", ProblemKind::kCut, "700", "711", {}};
-  EXPECT_EQ(ProblemMessage(problem, "{2} > {1}!"), "711 > 700!");
 }
 
 }  // namespace
