@@ -40,8 +40,8 @@ FileStart ReadStart(FileSystem& files, int fd, std::string* buffer, std::string*
   FileStart start;
   size_t got = 0;
   while (start.kept < buffer->size()) {
-    if ((start.error = files.Read(fd, buffer->data() + start.kept, buffer->size() - start.kept,
-                                  &got)) != 0) {
+    if ((start.error =
+             files.Read(fd, buffer->data() + start.kept, buffer->size() - start.kept, &got)) != 0) {
       return start;
     }
     if (got == 0) {

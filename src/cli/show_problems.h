@@ -16,8 +16,7 @@ const char* ProblemPattern(ProblemKind kind);
 // Appends a problem's message from its pattern (the English one or a
 // translation) to *out: the arguments filled in, then the bytes found,
 // quoted, each byte outside printable ASCII (and '"', '\') as \xNN.
-void AppendProblemMessage(const DecodeProblem& problem, std::string_view pattern,
-                          std::string* out);
+void AppendProblemMessage(const DecodeProblem& problem, std::string_view pattern, std::string* out);
 
 // The same as a text of its own.
 std::string ProblemMessage(const DecodeProblem& problem, std::string_view pattern);

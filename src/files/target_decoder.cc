@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/fields.h"
 #include "base/texts.h"
 #include "files/layout.h"
 #include "files/pictures.h"
-#include "base/fields.h"
 #include "odds/race_header.h"
 
 namespace torvik2pat {
@@ -122,10 +122,9 @@ static_assert(kMostBytesDecoded >=
                   bracket_win_place_layout::kBracketFields * MostShift(kBracketOddsPicture) +
                   bracket_win_place_layout::kHorseRecords *
                       (MostShift(kCountPicture) + 3 * MostShift(kBracketOddsPicture)));
-static_assert(kMostBytesDecoded >= quinella_layout::kSize + kHeaderShift +
-                                       MostShift(kCountPicture) +
-                                       quinella_layout::kPairFields *
-                                           MostShift(kQuinellaOddsPicture));
+static_assert(kMostBytesDecoded >=
+              quinella_layout::kSize + kHeaderShift + MostShift(kCountPicture) +
+                  quinella_layout::kPairFields * MostShift(kQuinellaOddsPicture));
 
 // Walks the fields of one file in order, each where the ones before it
 // ended, noting problems.
@@ -370,8 +369,8 @@ DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes
   } else if (file.size == uo_size) {
     file.kind = TargetKind::kQuinella;
   } else {
-    file.kind = file.size * 2 < zo_size + uo_size ? TargetKind::kBracketWinPlace
-                                                  : TargetKind::kQuinella;
+    file.kind =
+        file.size * 2 < zo_size + uo_size ? TargetKind::kBracketWinPlace : TargetKind::kQuinella;
     file.problems.push_back(
         {0, "name", ProblemKind::kUnknownKind, std::string(TargetWord(file.kind)), {}, {}});
   }

@@ -55,7 +55,7 @@ TEST(IconvConverterTest, ConvertsARunOfAnyLengthAppending) {
   std::string run;
   std::string expected = "x";
   for (int i = 0; i < 40; ++i) {
-    run += "\xC4\xD8\xB9\xBC\x82\xA0";                        // ﾄﾘｹｼあ
+    run += "\xC4\xD8\xB9\xBC\x82\xA0";  // ﾄﾘｹｼあ
     expected += "\xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC\xE3\x81\x82";
   }
   EXPECT_TRUE(converter.ConvertAppending(run, &out));
