@@ -3,8 +3,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 
 namespace torvik2pat {
@@ -66,62 +68,38 @@ bool IconvConverter::ok() const {
 std::optional<std::string> IconvConverter::Convert(std::string_view in) {
   if (!ok() || in.empty()) return std::nullopt;
   const auto cd = static_cast<iconv_t>(cd_);
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
   std::string input(in);
-  char* in_ptr = input.data();
-  size_t in_left = input.size();
-  char out[64];
-  char* out_ptr = out;
-  size_t out_left = sizeof out;
-  if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
-      in_left != 0) {
-    return std::nullopt;
-  }
-  // Some converters hold back a last character until they are flushed.
-  if (::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
-    return std::nullopt;
-  }
-  return std::string(out, static_cast<size_t>(out_ptr - out));
-}
-
-bool IconvConverter::ConvertAppending(std::string_view in, std::string* out) {
-  if (!ok()) return false;
-  if (in.empty()) return true;
-  const auto cd = static_cast<iconv_t>(cd_);
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
-  const size_t kept = out->size();
-  // iconv does not write through its input pointer.
-  char* in_ptr = const_cast<char*>(in.data());
-  size_t in_left = in.size();
-  size_t written = kept;
-  for (bool flushing = false;;) {
-    if (out->size() - written < 16) out->resize(written + std::max<size_t>(64, in_left * 4));
-    char* out_ptr = out->data() + written;
-    size_t out_left = out->size() - written;
-    const size_t result = flushing ? ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left)
-                                   : ::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-    written = static_cast<size_t>(out_ptr - out->data());
-    if (result == static_cast<size_t>(-1)) {
+  // Three bytes of UTF-8 or EUC-JP for each Shift-JIS byte at most; more room
+  // is made should an encoding need it.
+  std::string out(4 * in.size() + 16, '\0');
+  for (;;) {
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+    char* in_ptr = input.data();
+    size_t in_left = input.size();
+    char* out_ptr = out.data();
+    size_t out_left = out.size();
+    if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
       if (errno == E2BIG) {
-        out->resize(out->size() * 2);
+        out.resize(2 * out.size());
         continue;
       }
-      out->resize(kept);
-      return false;
+      return std::nullopt;
     }
     // Some converters hold back a last character until they are flushed.
-    if (flushing) break;
-    flushing = true;
+    if (in_left != 0 ||
+        ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+      return std::nullopt;
+    }
+    out.resize(static_cast<size_t>(out_ptr - out.data()));
+    return out;
   }
-  out->resize(written);
-  return true;
 }
 
 namespace {
 
-// The converter from Shift-JIS to the locale's encoding, for as long as that
-// encoding stays the same.
-IconvConverter& LocaleConverter() {
+// One converter from Shift-JIS for as long as the locale's encoding stays the
+// same.
+IconvConverter& ConverterToLocale() {
   static std::string codeset;
   static std::unique_ptr<IconvConverter> converter;
   const char* now = ::nl_langinfo(CODESET);
@@ -132,26 +110,97 @@ IconvConverter& LocaleConverter() {
   return *converter;
 }
 
+void AppendEscaped(std::string_view bytes, std::string& out) {
+  for (const char c : bytes) out += EscapedByte(static_cast<unsigned char>(c));
+}
+
 }  // namespace
 
 std::optional<std::string> SjisToLocale(std::string_view character) {
   if (!IsWholeSjisCharacter(character)) return std::nullopt;
-  return LocaleConverter().Convert(character);
+  return ConverterToLocale().Convert(character);
 }
 
-bool AppendSjisRunAsLocale(std::string_view characters, std::string* out) {
-  return LocaleConverter().ConvertAppending(characters, out);
+std::string EscapedByte(unsigned char byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  return hex;
 }
 
-std::string SjisToLocaleText(std::string_view text) {
+std::string SjisToShownText(std::string_view sjis) {
   std::string out;
-  ForEachSjisCharacter(text, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
+  out.reserve(sjis.size() + sjis.size() / 2);
+  // A run of whole Shift-JIS characters goes through the converter in one
+  // call; a run it refuses, character by character.
+  size_t run_start = 0;
+  size_t run_end = 0;
+  const auto flush_run = [&] {
+    if (run_end == run_start) return;
+    const std::string_view run = sjis.substr(run_start, run_end - run_start);
+    if (std::optional<std::string> local = ConverterToLocale().Convert(run)) {
+      out += *local;
     } else {
-      out += SjisToLocale(character).value_or("?");
+      ForEachSjisCharacter(run, [&](std::string_view character) {
+        if (std::optional<std::string> one = ConverterToLocale().Convert(character)) {
+          out += *one;
+        } else {
+          AppendEscaped(character, out);
+        }
+      });
     }
-  });
+  };
+  for (size_t at = 0; at < sjis.size();) {
+    const size_t length = static_cast<size_t>(SjisCharLength(sjis, at));
+    const std::string_view character = sjis.substr(at, length);
+    const auto first = static_cast<unsigned char>(character[0]);
+    if (first >= 0x80 && IsWholeSjisCharacter(character)) {
+      run_end = at + length;
+    } else {
+      flush_run();
+      run_start = run_end = at + length;
+      if (first >= 0x20 && first < 0x7F) {
+        out += character;
+      } else {
+        AppendEscaped(character, out);
+      }
+    }
+    at += length;
+  }
+  flush_run();
+  return out;
+}
+
+std::string LocaleToShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  for (size_t at = 0; at < text.size();) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (first < 0x80) {
+      if (first >= 0x20 && first < 0x7F) {
+        out += text[at];
+      } else {
+        out += EscapedByte(first);
+      }
+      ++at;
+      continue;
+    }
+    wchar_t wide = 0;
+    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
+      state = {};
+      out += EscapedByte(first);
+      ++at;
+      continue;
+    }
+    const std::string_view character = text.substr(at, length);
+    if (std::iswcntrl(static_cast<wint_t>(wide)) || (wide >= 0x80 && wide <= 0x9F)) {
+      AppendEscaped(character, out);
+    } else {
+      out += character;
+    }
+    at += length;
+  }
   return out;
 }
 

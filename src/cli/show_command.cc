@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
-#include "cli/show_encoding.h"
+#include "base/sjis.h"
 #include "cli/show_json.h"
 #include "cli/show_problems.h"
 #include "cli/show_text.h"
@@ -83,7 +83,7 @@ FileStart ReadFileStart(FileSystem& files, const std::string& path, std::string*
 // "torvik2pat: PATH: " and the problem in the user's language, on stderr.
 void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std::FILE* err) {
   std::string line(kProgram);
-  AppendEscapedLocaleText(path, &line);
+  line += LocaleToShownText(path);
   line += ": ";
   AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);
   line += '\n';

@@ -2,10 +2,8 @@
 
 #include <charconv>
 
-#include "base/fields.h"
-#include "cli/show_encoding.h"
+#include "cli/json_text.h"
 #include "cli/show_problems.h"
-#include "files/target_file.h"
 
 namespace torvik2pat {
 namespace {
@@ -14,11 +12,6 @@ void AppendInteger(long long value, std::string* out) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out->append(digits, static_cast<size_t>(result.ptr - digits));
-}
-
-// A text of the file: without its trailing blanks, in UTF-8.
-void AppendText(std::string_view sjis, std::string* out) {
-  AppendJsonSjisText(TrimTrailingBlanks(sjis), out);
 }
 
 void AppendNumber(const DecodedNumber& number, std::string* out) {
@@ -70,56 +63,15 @@ void AppendProblem(const DecodeProblem& problem, std::string* out) {
   *out += "{\"offset\":";
   AppendInteger(problem.offset, out);
   *out += ",\"field\":";
-  AppendJsonString(problem.field, out);
+  *out += JsonString(problem.field);
   *out += ",\"message\":";
-  std::string message;
-  AppendProblemMessage(problem, ProblemPattern(problem.kind), &message);
-  AppendJsonString(message, out);
-  *out += '}';
-}
-
-// "09:10" from the hour and minute fields; empty when both are blank.
-void AppendOddsTime(const DecodedHeader& h, std::string* out) {
-  if (TrimTrailingBlanks(h.hour).empty() && TrimTrailingBlanks(h.minute).empty()) {
-    *out += "\"\"";
-    return;
-  }
-  AppendText(h.hour + ":" + h.minute, out);
-}
-
-void AppendHeader(const DecodedHeader& h, std::string* out) {
-  *out += "{\"date\":";
-  AppendText(h.date, out);
-  *out += ",\"course\":";
-  AppendText(h.course, out);
-  *out += ",\"meeting\":";
-  AppendText(h.meeting, out);
-  *out += ",\"day\":";
-  AppendText(h.day, out);
-  *out += ",\"race\":";
-  AppendNumber(h.race, out);
-  *out += ",\"odds_now\":";
-  AppendBool(h.odds_now, out);
-  *out += ",\"hour\":";
-  AppendText(h.hour, out);
-  *out += ",\"minute\":";
-  AppendText(h.minute, out);
-  *out += ",\"race_name\":";
-  AppendText(h.race_name, out);
-  *out += ",\"race_class\":";
-  AppendText(h.race_class, out);
-  *out += ",\"date_iso\":\"";
-  *out += IsoDate(h.date);
-  *out += "\",\"course_code\":\"";
-  *out += CourseCode(h.course);
-  *out += "\",\"odds_time\":";
-  AppendOddsTime(h, out);
+  *out += JsonString(ProblemMessage(problem, ProblemPattern(problem.kind)));
   *out += '}';
 }
 
 void AppendFileAndKind(const std::string& path, std::optional<TargetKind> kind, std::string* out) {
   *out += "{\"file\":";
-  AppendJsonString(path, out);
+  *out += JsonString(path);
   *out += ",\"kind\":";
   if (kind) {
     *out += '"';
@@ -130,31 +82,7 @@ void AppendFileAndKind(const std::string& path, std::optional<TargetKind> kind, 
   }
 }
 
-int DaysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 }  // namespace
-
-std::string IsoDate(std::string_view yymmdd) {
-  if (yymmdd.size() != 6) return "";
-  for (char c : yymmdd) {
-    if (c < '0' || c > '9') return "";
-  }
-  const auto two = [&](size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
-  const int yy = two(0);
-  const int year = yy < 80 ? 2000 + yy : 1900 + yy;
-  const int month = two(2);
-  const int day = two(4);
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return "";
-  std::string iso = std::to_string(year) + "-";
-  iso += yymmdd.substr(2, 2);
-  iso += '-';
-  iso += yymmdd.substr(4, 2);
-  return iso;
-}
 
 void AppendShowJson(const std::string& path, const DecodedTargetFile& file, std::string* out) {
   AppendFileAndKind(path, file.kind, out);
@@ -166,7 +94,7 @@ void AppendShowJson(const std::string& path, const DecodedTargetFile& file, std:
     AppendProblem(file.problems[i], out);
   }
   *out += "],\"header\":";
-  AppendHeader(file.header, out);
+  *out += JsonHeader(file.header);
   *out += ",\"runners\":";
   AppendNumber(file.runners, out);
   if (file.kind == TargetKind::kBracketWinPlace) {

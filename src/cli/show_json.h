@@ -3,9 +3,9 @@
 #ifndef TORVIK2PAT_CLI_SHOW_JSON_H_
 #define TORVIK2PAT_CLI_SHOW_JSON_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "files/target_decoder.h"
 
@@ -19,10 +19,6 @@ void AppendShowJson(const std::string& path, const DecodedTargetFile& file, std:
 // kind by its name, `size` when known, the problem, and null for the rest.
 void AppendShowJsonOfUndecoded(const std::string& path, std::optional<size_t> size,
                                const DecodeProblem& problem, std::string* out);
-
-// The header date "yymmdd" as "yyyy-mm-dd" (00-79 are 2000-2079, 80-99
-// 1980-1999); empty when it is no date.
-std::string IsoDate(std::string_view yymmdd);
 
 }  // namespace torvik2pat
 

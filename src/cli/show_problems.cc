@@ -1,5 +1,6 @@
 #include "cli/show_problems.h"
 
+#include "base/sjis.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -49,9 +50,7 @@ void AppendProblemMessage(const DecodeProblem& problem, std::string_view pattern
     if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
       *out += static_cast<char>(c);
     } else {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      const char escape[] = {'\\', 'x', kHex[c >> 4], kHex[c & 0xF]};
-      out->append(escape, sizeof escape);
+      *out += EscapedByte(c);
     }
   }
   *out += '"';

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "base/fields.h"
 #include "base/texts.h"
-#include "cli/show_encoding.h"
+#include "base/sjis.h"
 #include "cli/show_problems.h"
 #include "cli/translate.h"
 #include "odds/race_odds_tables.h"
@@ -19,6 +20,26 @@ namespace {
 constexpr size_t kCell = 7;  // the columns of an odds cell
 
 void AppendSpaces(size_t count, std::string* out) { out->append(count, ' '); }
+
+// The columns a text in the locale's encoding takes on a terminal.
+size_t Columns(std::string_view text) {
+  std::mbstate_t state{};
+  size_t columns = 0;
+  for (size_t at = 0; at < text.size();) {
+    wchar_t wide = 0;
+    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
+      state = {};
+      ++columns;
+      ++at;
+      continue;
+    }
+    const int width = ::wcwidth(wide);
+    columns += width > 0 ? static_cast<size_t>(width) : 0;
+    at += length;
+  }
+  return columns;
+}
 
 // Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
 // column (a two-byte character takes two).
@@ -68,7 +89,7 @@ std::string_view Cell(const DecodedNumber& number) {
 // A line of Shift-JIS bytes built in `line`, ended: without its trailing
 // blanks, in the locale's encoding.
 void AppendLine(std::string_view line, std::string* out) {
-  AppendLocaleText(TrimTrailingBlanks(line), out);
+  *out += SjisToShownText(TrimTrailingBlanks(line));
   *out += '\n';
 }
 
@@ -176,7 +197,7 @@ ShowLabels ShowLabels::Translated() {
 void AppendShowText(const std::string& path, const DecodedTargetFile& file,
                     const ShowLabels& labels, std::string* out) {
   const DecodedHeader& h = file.header;
-  AppendEscapedLocaleText(path, out);
+  *out += LocaleToShownText(path);
   *out += ": ";
   *out += TargetWord(file.kind);
   *out += ", ";
@@ -187,7 +208,7 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
 
   const auto text_line = [&](const std::string& label, std::string_view sjis) {
     AppendHeaderLine(label, labels, out);
-    AppendLocaleText(sjis, out);
+    *out += SjisToShownText(sjis);
     *out += '\n';
   };
   text_line(labels.date, h.date);
@@ -196,9 +217,9 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
   text_line(labels.day, h.day);
   text_line(labels.race, Cell(h.race));
   AppendHeaderLine(labels.odds_time, labels, out);
-  AppendLocaleText(h.hour, out);
+  *out += SjisToShownText(h.hour);
   *out += ':';
-  AppendLocaleText(h.minute, out);
+  *out += SjisToShownText(h.minute);
   if (h.odds_now) {
     *out += ' ';
     *out += labels.current_odds;

@@ -1,13 +1,16 @@
 #include "files/target_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -298,6 +301,65 @@ TEST(TargetFolderTest, FailuresWhileCommitting) {
   }
 }
 
+// Left alone on request: a name whose file already holds the new bytes; of
+// a name written twice, only the later file counts, whatever the earlier.
+TEST(TargetFolderTest, LeavesUnchangedFilesAlone) {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "in background" : "in foreground");
+    MemoryFileSystem files;
+    files.files = {{"zo-06511.jra", "same zo"},
+                   {"uo-06511.jra", "older uo"},
+                   {"zo-06512.jra", "same zo 12"},
+                   {"uo-06512.jra", "same uo 12"}};
+    TargetFolder target(files);
+    if (background) target.WriteInBackground();
+    target.LeaveUnchangedFilesAlone();
+    std::vector<std::pair<std::string, bool>> reported;
+    target.ReportCommits(
+        [&](const std::string& name, bool replaced) { reported.emplace_back(name, replaced); });
+    WriteFile(target, "zo-06511.jra", "same zo");
+    WriteFile(target, "uo-06511.jra", "new uo");
+    WriteFile(target, "zo-06513.jra", "new zo 13");
+    WriteFile(target, "zo-06512.jra", "changed zo 12");
+    WriteFile(target, "uo-06512.jra", "same uo 12");
+    WriteFile(target, "zo-06512.jra", "same zo 12");
+    WriteFile(target, "uo-06512.jra", "new uo 12");
+    target.CommitCompleted();
+    EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "same zo"},
+                                  {"uo-06511.jra", "new uo"},
+                                  {"zo-06512.jra", "same zo 12"},
+                                  {"uo-06512.jra", "new uo 12"},
+                                  {"zo-06513.jra", "new zo 13"}}));
+    EXPECT_EQ(reported, (std::vector<std::pair<std::string, bool>>{{"zo-06511.jra", false},
+                                                                   {"uo-06511.jra", true},
+                                                                   {"zo-06513.jra", true},
+                                                                   {"zo-06512.jra", false},
+                                                                   {"uo-06512.jra", true}}));
+    EXPECT_EQ(target.files_replaced(), 3u);
+    EXPECT_EQ(target.files_left_alone(), 2u);
+    EXPECT_EQ(files.Calls(Op::kRename), 3);
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
+
+    // Nothing new: no sync, no rename.
+    files.FailAt(Op::kSyncAll, 99, EIO);
+    WriteFile(target, "uo-06511.jra", "new uo");
+    target.CommitCompleted();
+    EXPECT_EQ(files.Calls(Op::kSyncAll), 0);
+    EXPECT_EQ(files.Calls(Op::kSyncFolder), 0);
+    EXPECT_EQ(files.Calls(Op::kRename), 0);
+    EXPECT_EQ(target.files_left_alone(), 3u);
+    EXPECT_EQ(reported.back(), (std::pair<std::string, bool>{"uo-06511.jra", false}));
+
+    // A folder's file that cannot be read is replaced.
+    files.FailAt(Op::kHoldsBytes, 1, EIO);
+    WriteFile(target, "uo-06511.jra", "new uo");
+    target.CommitCompleted();
+    EXPECT_EQ(files.Calls(Op::kRename), 1);
+    EXPECT_EQ(target.files_replaced(), 4u);
+    EXPECT_EQ(files.files.size(), 5u);
+  }
+}
+
 TEST(TargetFolderTest, IsTemporaryName) {
   struct {
     const char* name;
@@ -306,12 +368,17 @@ TEST(TargetFolderTest, IsTemporaryName) {
   } cases[] = {
       {".zo-06511.jra.part123-0", true, 123},
       {".uo-06511.jra.part4567-12", true, 4567},
-      {".x.part1-2", true, 1},
-      {"zo-06511.jra.part123-0", false, 0},   // not hidden
-      {".zo-06511.jra.part123", false, 0},    // no counter
-      {".zo-06511.jra.part123-", false, 0},   // an empty counter
-      {".zo-06511.jra.part-0", false, 0},     // no process
-      {".zo-06511.jra.part12a-0", false, 0},  // not a number
+      {".zo-0611.jra.part1-2", true, 1},
+      {".uo-06-1.jra.part1-2", true, 1},
+      {".x.part1-2", false, 0},                // not a target file name
+      {".thesis.tex.part424242-7", false, 0},  // a user's file
+      {".zo-06511.txt.part1-2", false, 0},     // not ".jra"
+      {".ZO-06511.JRA.part1-2", false, 0},     // not a name the program makes
+      {"zo-06511.jra.part123-0", false, 0},    // not hidden
+      {".zo-06511.jra.part123", false, 0},     // no counter
+      {".zo-06511.jra.part123-", false, 0},    // an empty counter
+      {".zo-06511.jra.part-0", false, 0},      // no process
+      {".zo-06511.jra.part12a-0", false, 0},   // not a number
       {".zo-06511.jra.part12-0x", false, 0},
       {".part12-0", false, 0},  // no name before the mark
       {".zo-06511.jra", false, 0},
@@ -341,15 +408,20 @@ TEST(TargetFolderTest, LeftoversOfEndedRunsAreRemoved) {
   const std::string own_temp = ".zo-06511.jra.part" + std::to_string(::getpid()) + "-0";
   const std::string parent_temp = ".zo-06511.jra.part" + std::to_string(::getppid()) + "-3";
   MemoryFileSystem files;
-  files.files = {{ended_temp, "left"},      {own_temp, "own"},
-                 {parent_temp, "running"},  {".zo-06511.jra.part0-0", "no process"},
-                 {"zo-06511.jra", "older"}, {".hidden", "user's"}};
+  files.files = {{ended_temp, "left"},
+                 {own_temp, "own"},
+                 {parent_temp, "running"},
+                 {".zo-06511.jra.part0-0", "no process"},
+                 {"zo-06511.jra", "older"},
+                 {".hidden", "user's"},
+                 {".thesis.tex.part" + std::to_string(ended) + "-7", "user's"}};
   TargetFolder target(files);
   EXPECT_EQ(files.files, (Files{{own_temp, "own"},
                                 {parent_temp, "running"},
                                 {".zo-06511.jra.part0-0", "no process"},
                                 {"zo-06511.jra", "older"},
-                                {".hidden", "user's"}}));
+                                {".hidden", "user's"},
+                                {".thesis.tex.part" + std::to_string(ended) + "-7", "user's"}}));
 }
 
 // The real file system, in a folder of its own.
@@ -412,6 +484,44 @@ TEST(TargetFolderTest, RealReadOnlyFileIsPermissionDenied) {
   EXPECT_EQ(WEXITSTATUS(status), kPermissionDenied);
   EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "read only");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"zo-06511.jra"});
+}
+
+// Left alone means the very file: its inode and modification time stay.
+// Without the request, and for a link, the name gets a new file.
+TEST(TargetFolderTest, RealFolderLeavesUnchangedFilesAlone) {
+  for (bool leave_alone : {true, false}) {
+    SCOPED_TRACE(leave_alone ? "left alone" : "replaced");
+    ScratchFolder folder;
+    folder.WriteFile("zo-06511.jra", "same");
+    folder.WriteFile("uo-06511.jra", "older");
+    folder.WriteFile("odds.jra", "linked");
+    std::filesystem::create_symlink("odds.jra", folder.path() / "zo-06512.jra");
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+    std::filesystem::last_write_time(folder.path() / "zo-06511.jra", before);
+    struct stat old_stat {};
+    ASSERT_EQ(::stat((folder.path() / "zo-06511.jra").c_str(), &old_stat), 0);
+    PosixFileSystem files;
+    TargetFolder target(files);
+    if (leave_alone) target.LeaveUnchangedFilesAlone();
+    target.WriteInBackground();
+    WriteFile(target, "zo-06511.jra", "same");
+    WriteFile(target, "uo-06511.jra", "newer");
+    WriteFile(target, "zo-06512.jra", "linked");
+    target.CommitCompleted();
+    struct stat new_stat {};
+    ASSERT_EQ(::stat((folder.path() / "zo-06511.jra").c_str(), &new_stat), 0);
+    EXPECT_EQ(new_stat.st_ino == old_stat.st_ino, leave_alone);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "zo-06511.jra") == before,
+              leave_alone);
+    EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "same");
+    EXPECT_EQ(folder.ReadFile("uo-06511.jra"), "newer");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "zo-06512.jra"));
+    EXPECT_EQ(folder.ReadFile("zo-06512.jra"), "linked");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"odds.jra", "uo-06511.jra", "zo-06511.jra",
+                                                        "zo-06512.jra"}));
+    EXPECT_EQ(target.files_replaced(), leave_alone ? 2u : 3u);
+    EXPECT_EQ(target.files_left_alone(), leave_alone ? 1u : 0u);
+  }
 }
 
 }  // namespace
