@@ -113,8 +113,7 @@ std::string IsoDate(std::string_view yymmdd) {
   const int day = two(4);
   constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month < 1 || month > 12 || day < 1 ||
-      day > (month == 2 && leap ? 29 : kDays[month - 1])) {
+  if (month < 1 || month > 12 || day < 1 || day > (month == 2 && leap ? 29 : kDays[month - 1])) {
     return "";
   }
   return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +

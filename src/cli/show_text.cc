@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/fields.h"
-#include "base/texts.h"
 #include "base/sjis.h"
+#include "base/texts.h"
 #include "cli/show_problems.h"
 #include "cli/translate.h"
 #include "odds/race_odds_tables.h"
