@@ -34,6 +34,9 @@ std::string JsonBool(bool value);
 // course without one) and "hour:minute" ("" when both are blank).
 std::string JsonHeader(const DecodedHeader& header);
 
+// The same appended to *out.
+void AppendJsonHeader(const DecodedHeader& header, std::string* out);
+
 // The header date "yymmdd" as "yyyy-mm-dd" (00-79 are 2000-2079, 80-99
 // 1980-1999); empty when it is no date.
 std::string IsoDate(std::string_view yymmdd);

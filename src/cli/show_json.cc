@@ -94,7 +94,7 @@ void AppendShowJson(const std::string& path, const DecodedTargetFile& file, std:
     AppendProblem(file.problems[i], out);
   }
   *out += "],\"header\":";
-  *out += JsonHeader(file.header);
+  AppendJsonHeader(file.header, out);
   *out += ",\"runners\":";
   AppendNumber(file.runners, out);
   if (file.kind == TargetKind::kBracketWinPlace) {

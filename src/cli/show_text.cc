@@ -86,10 +86,32 @@ std::string_view Cell(const DecodedNumber& number) {
   return "";
 }
 
-// A line of Shift-JIS bytes built in `line`, ended: without its trailing
-// blanks, in the locale's encoding.
+// A table cell as shown: in the locale's encoding, and the columns it
+// takes in the table (a byte of its Shift-JIS a column).
+struct CellText {
+  std::string_view shown;
+  size_t columns;
+};
+
+// Cell() of a number field as shown: every form but the scratch mark is
+// ASCII.
+CellText ShownCell(const DecodedNumber& number, const ShowLabels& labels) {
+  if (number.form == DecodedNumber::Form::kScratch) {
+    return {labels.scratch_mark, kScratchMark.size()};
+  }
+  const std::string_view cell = Cell(number);
+  return {cell, cell.size()};
+}
+
+void AppendRightAligned(CellText cell, size_t columns, std::string* out) {
+  AppendSpaces(columns > cell.columns ? columns - cell.columns : 0, out);
+  *out += cell.shown;
+}
+
+// A line of a table, built in `line` in the locale's encoding, ended
+// without its trailing blanks.
 void AppendLine(std::string_view line, std::string* out) {
-  *out += SjisToShownText(TrimTrailingBlanks(line));
+  *out += TrimTrailingBlanks(line);
   *out += '\n';
 }
 
@@ -106,7 +128,8 @@ PairGrid GridOf(const std::vector<DecodedPair>& pairs) {
 // `last_column` as a triangle: a row per first number, a column per second
 // number; a pair of a number with itself when `same_allowed`.
 void AppendTriangle(const PairGrid& grid, int first_row, int last_row, int first_column,
-                    int last_column, bool same_allowed, std::string* out) {
+                    int last_column, bool same_allowed, const ShowLabels& labels,
+                    std::string* out) {
   AppendSpaces(4, out);
   for (int column = first_column; column <= last_column; ++column) {
     AppendNumberRightAligned(column, kCell, out);
@@ -121,7 +144,7 @@ void AppendTriangle(const PairGrid& grid, int first_row, int last_row, int first
       if (column < row || (column == row && !same_allowed) || odds == nullptr) {
         AppendSpaces(kCell, &line);
       } else {
-        AppendRightAligned(Cell(*odds), kCell, &line);
+        AppendRightAligned(ShownCell(*odds, labels), kCell, &line);
       }
     }
     AppendLine(line, out);
@@ -143,16 +166,16 @@ void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels&
     AppendNumberRightAligned(h.horse, 6, &line);
     line += ' ';
     if (h.scratched) {
-      AppendRightAligned(kScratchMark, 7, &line);
+      AppendRightAligned(CellText{labels.scratch_mark, kScratchMark.size()}, 7, &line);
     } else if (h.win.form == DecodedNumber::Form::kBlank &&
                h.number.form == DecodedNumber::Form::kBlank) {
       AppendRightAligned("-", 7, &line);
     } else {
-      AppendRightAligned(Cell(h.win), 7, &line);
+      AppendRightAligned(ShownCell(h.win, labels), 7, &line);
       line += ' ';
-      AppendRightAligned(Cell(h.place_low), 6, &line);
+      AppendRightAligned(ShownCell(h.place_low, labels), 6, &line);
       line += " - ";
-      AppendRightAligned(Cell(h.place_high), 6, &line);
+      AppendRightAligned(ShownCell(h.place_high, labels), 6, &line);
     }
     AppendLine(line, out);
   }
@@ -187,6 +210,7 @@ ShowLabels ShowLabels::Translated() {
   l.no_problems = Translate("no problems");
   l.problems = Translate("problems:");
   l.offset = Translate("offset");
+  l.scratch_mark = SjisToShownText(kScratchMark);
   for (const std::string* label : {&l.date, &l.course, &l.meeting, &l.day, &l.race, &l.odds_time,
                                    &l.race_name, &l.race_class, &l.runners}) {
     l.header_columns = std::max(l.header_columns, Columns(*label));
@@ -233,7 +257,7 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
     AppendSpaces(2, out);
     *out += labels.bracket_quinella;
     *out += '\n';
-    AppendTriangle(GridOf(file.bracket), 1, kBrackets, 1, kBrackets, true, out);
+    AppendTriangle(GridOf(file.bracket), 1, kBrackets, 1, kBrackets, true, labels, out);
     AppendHorseTable(file.horses, labels, out);
   } else {
     // In two parts, so that no line is wider than 80 columns.
@@ -241,8 +265,8 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
     *out += labels.quinella;
     *out += '\n';
     const PairGrid grid = GridOf(file.quinella);
-    AppendTriangle(grid, 1, 9, 2, 10, false, out);
-    AppendTriangle(grid, 1, kHorses - 1, 11, kHorses, false, out);
+    AppendTriangle(grid, 1, 9, 2, 10, false, labels, out);
+    AppendTriangle(grid, 1, kHorses - 1, 11, kHorses, false, labels, out);
   }
 
   AppendSpaces(2, out);

@@ -15,6 +15,8 @@ struct ShowLabels {
   std::string bytes, current_odds, date, course, meeting, day, race, odds_time, race_name,
       race_class, runners, bracket_quinella, quinella, horse, win, place, no_problems, problems,
       offset;
+  // The scratch mark in the locale's encoding.
+  std::string scratch_mark;
   // The columns of the widest label of the header lines.
   size_t header_columns = 0;
 

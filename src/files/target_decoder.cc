@@ -1,6 +1,8 @@
 #include "files/target_decoder.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "base/fields.h"
 #include "base/texts.h"
@@ -126,6 +128,27 @@ static_assert(kMostBytesDecoded >=
               quinella_layout::kSize + kHeaderShift + MostShift(kCountPicture) +
                   quinella_layout::kPairFields * MostShift(kQuinellaOddsPicture));
 
+// A field's name as its problems give it ("race", "bracket 1-2", "horse 5",
+// "horse 5 win"), made only for a problem.
+struct FieldName {
+  FieldName(const char* what) : what(what) {}  // NOLINT: a plain name
+  FieldName(std::string_view what, int first, int second, std::string_view part = {})
+      : what(what), first(first), second(second), part(part) {}
+
+  std::string Text() const {
+    std::string text(what);
+    if (first > 0) text += " " + std::to_string(first);
+    if (second > 0) text += "-" + std::to_string(second);
+    if (!part.empty()) (text += ' ') += part;
+    return text;
+  }
+
+  std::string_view what;
+  int first = 0;   // 0: none
+  int second = 0;  // 0: none
+  std::string_view part;
+};
+
 // Walks the fields of one file in order, each where the ones before it
 // ended, noting problems.
 class FieldReader {
@@ -137,14 +160,14 @@ class FieldReader {
       : bytes_(bytes), size_(size), expected_size_(expected_size), problems_(problems) {}
 
   // The bytes of a text field, as far as the file holds them.
-  std::string Text(FieldLayout field, std::string_view name) {
+  std::string Text(FieldLayout field, const FieldName& name) {
     const size_t at = Place(field);
     if (!HoldsWhole(at, field.width, name)) return std::string(Available(at, field.width));
     return std::string(bytes_.substr(at, static_cast<size_t>(field.width)));
   }
 
   // A field that must hold exactly `expected`.
-  void Expect(FieldLayout field, std::string_view name, std::string_view expected,
+  void Expect(FieldLayout field, const FieldName& name, std::string_view expected,
               ProblemKind kind) {
     const size_t at = Place(field);
     if (!HoldsWhole(at, field.width, name)) return;
@@ -152,9 +175,21 @@ class FieldReader {
     if (found != expected) Add(static_cast<int>(at), name, kind, {}, {}, std::string(found));
   }
 
-  void Spaces(FieldLayout field, std::string_view name) {
-    Expect(field, name, std::string(static_cast<size_t>(field.width), ' '),
-           ProblemKind::kNotSpaces);
+  // A field that must hold only spaces.
+  void Spaces(FieldLayout field, const FieldName& name) {
+    const size_t at = Place(field);
+    if (!HoldsWhole(at, field.width, name)) return;
+    const std::string_view found = bytes_.substr(at, static_cast<size_t>(field.width));
+    if (!AllOf(found, ' ')) {
+      Add(static_cast<int>(at), name, ProblemKind::kNotSpaces, {}, {}, std::string(found));
+    }
+  }
+
+  // Whether the whole field stands in the file and holds only spaces.
+  bool HoldsSpaces(FieldLayout field) const {
+    const size_t at = Place(field);
+    return at + static_cast<size_t>(field.width) <= bytes_.size() &&
+           AllOf(bytes_.substr(at, static_cast<size_t>(field.width)), ' ');
   }
 
   // Whether the whole field stands in the file and holds `text`.
@@ -166,7 +201,7 @@ class FieldReader {
 
   // A number field by `picture`. `scratch`, when not empty, is the mark the
   // field may hold; `blank_allowed` whether it may be all spaces.
-  DecodedNumber Number(FieldLayout field, std::string_view name, std::string_view picture,
+  DecodedNumber Number(FieldLayout field, const FieldName& name, std::string_view picture,
                        std::string_view scratch, bool blank_allowed) {
     const PictureShape shape = ShapeOf(picture);
     DecodedNumber number;
@@ -198,7 +233,7 @@ class FieldReader {
       number.form = DecodedNumber::Form::kScratch;
     } else if (std::optional<std::string> value = FixedNumber(bytes, shape)) {
       number.form = DecodedNumber::Form::kNumber;
-      number.number = *value;
+      number.number = std::move(*value);
     } else {
       number.form = DecodedNumber::Form::kBad;
       Add(number.offset, name, ProblemKind::kBadNumber, {}, {}, number.bytes);
@@ -206,10 +241,10 @@ class FieldReader {
     return number;
   }
 
-  void Add(int offset, std::string_view name, ProblemKind kind, std::string arg1 = {},
+  void Add(int offset, const FieldName& name, ProblemKind kind, std::string arg1 = {},
            std::string arg2 = {}, std::string bytes = {}) {
     problems_->push_back(
-        {offset, std::string(name), kind, std::move(arg1), std::move(arg2), std::move(bytes)});
+        {offset, name.Text(), kind, std::move(arg1), std::move(arg2), std::move(bytes)});
   }
 
   // After the last field: bytes beyond it are a problem.
@@ -231,7 +266,7 @@ class FieldReader {
 
   // Whether the file holds all of the field; the first field it does not
   // hold is where the file is cut, noted once.
-  bool HoldsWhole(size_t at, int width, std::string_view name) {
+  bool HoldsWhole(size_t at, int width, const FieldName& name) {
     if (at + static_cast<size_t>(width) <= bytes_.size()) return true;
     if (!cut_) {
       cut_ = true;
@@ -272,53 +307,63 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   reader.Expect(kCaption, "caption", kHeaderCaption, ProblemKind::kNotCaption);
 }
 
-std::string PairName(std::string_view what, OddsPair pair) {
-  return std::string(what) + " " + std::to_string(pair.first) + "-" + std::to_string(pair.second);
+// The bytes a writer puts in horse record i's number field.
+std::string_view HorseNumberBytes(int i) {
+  static const auto numbers = [] {
+    std::array<std::string, kHorses + 1> texts;
+    for (int h = 1; h <= kHorses; ++h) {
+      texts[static_cast<size_t>(h)] = FormatNumberField(kCountPicture, static_cast<float>(h));
+    }
+    return texts;
+  }();
+  return numbers[static_cast<size_t>(i)];
 }
 
 void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
   using namespace bracket_win_place_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
+  file.bracket.reserve(kBracketFields);
   for (int n = 1; n <= kBracketFields; ++n) {
     const OddsPair pair = BracketPairOfEntry(n);
-    file.bracket.push_back({pair.first, pair.second,
-                            reader.Number(BracketField(n), PairName("bracket", pair),
-                                          kBracketOddsPicture, kBracketScratch, true)});
+    file.bracket.emplace_back(pair.first, pair.second,
+                              reader.Number(BracketField(n), {"bracket", pair.first, pair.second},
+                                            kBracketOddsPicture, kBracketScratch, true));
   }
+  file.horses.reserve(kHorseRecords);
   for (int i = 1; i <= kHorseRecords; ++i) {
     const FieldLayout record = HorseRecord(i);
     auto in_record = [&record](FieldLayout field) {
       return FieldLayout{record.offset + field.offset, field.width};
     };
-    const std::string name = "horse " + std::to_string(i);
+    const FieldName name("horse", i, 0);
     DecodedHorse horse;
     horse.horse = i;
-    if (reader.HoldsText(record, std::string(static_cast<size_t>(record.width), ' '))) {
+    if (reader.HoldsSpaces(record)) {
       horse.number.form = horse.win.form = horse.place_low.form = horse.place_high.form =
           DecodedNumber::Form::kBlank;
-      file.horses.push_back(horse);
+      file.horses.push_back(std::move(horse));
       continue;
     }
     horse.number = reader.Number(in_record(kHorseNumber), name, kCountPicture, {}, false);
     // A blank or bad number is a problem already.
-    if (horse.number.is_number() &&
-        horse.number.bytes != FormatNumberField(kCountPicture, static_cast<float>(i))) {
+    if (horse.number.is_number() && horse.number.bytes != HorseNumberBytes(i)) {
       reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i), {},
                  horse.number.bytes);
     }
     if (reader.HoldsText(in_record(kScratchMarks), kHorseScratch)) {
       horse.scratched = true;
       horse.win.form = horse.place_low.form = horse.place_high.form = DecodedNumber::Form::kScratch;
-      file.horses.push_back(horse);
+      file.horses.push_back(std::move(horse));
       continue;
     }
-    horse.win = reader.Number(in_record(kWinOdds), name + " win", kBracketOddsPicture, {}, false);
-    horse.place_low = reader.Number(in_record(kPlaceOddsLow), name + " place_low",
+    horse.win =
+        reader.Number(in_record(kWinOdds), {"horse", i, 0, "win"}, kBracketOddsPicture, {}, false);
+    horse.place_low = reader.Number(in_record(kPlaceOddsLow), {"horse", i, 0, "place_low"},
                                     kBracketOddsPicture, {}, false);
-    horse.place_high = reader.Number(in_record(kPlaceOddsHigh), name + " place_high",
+    horse.place_high = reader.Number(in_record(kPlaceOddsHigh), {"horse", i, 0, "place_high"},
                                      kBracketOddsPicture, {}, false);
-    file.horses.push_back(horse);
+    file.horses.push_back(std::move(horse));
   }
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
@@ -327,11 +372,12 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
   using namespace quinella_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
+  file.quinella.reserve(kPairFields);
   for (int n = 1; n <= kPairFields; ++n) {
     const OddsPair pair = QuinellaPairOfEntry(n);
-    file.quinella.push_back({pair.first, pair.second,
-                             reader.Number(PairField(n), PairName("quinella", pair),
-                                           kQuinellaOddsPicture, kQuinellaScratch, true)});
+    file.quinella.emplace_back(pair.first, pair.second,
+                               reader.Number(PairField(n), {"quinella", pair.first, pair.second},
+                                             kQuinellaOddsPicture, kQuinellaScratch, true));
   }
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
