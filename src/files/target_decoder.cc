@@ -319,17 +319,28 @@ std::string_view HorseNumberBytes(int i) {
   return numbers[static_cast<size_t>(i)];
 }
 
+// The `count` fields of a list in list order: field n holds the pair
+// pair_of(n), at field_of(n).
+void DecodePairs(FieldReader& reader, std::string_view what, int count, OddsPair (*pair_of)(int),
+                 FieldLayout (*field_of)(int), std::string_view picture, std::string_view scratch,
+                 std::vector<DecodedPair>* pairs) {
+  pairs->reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const OddsPair pair = pair_of(n);
+    DecodedPair& entry = pairs->emplace_back();
+    entry.first = pair.first;
+    entry.second = pair.second;
+    entry.odds =
+        reader.Number(field_of(n), {what, pair.first, pair.second}, picture, scratch, true);
+  }
+}
+
 void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
   using namespace bracket_win_place_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  file.bracket.reserve(kBracketFields);
-  for (int n = 1; n <= kBracketFields; ++n) {
-    const OddsPair pair = BracketPairOfEntry(n);
-    file.bracket.emplace_back(pair.first, pair.second,
-                              reader.Number(BracketField(n), {"bracket", pair.first, pair.second},
-                                            kBracketOddsPicture, kBracketScratch, true));
-  }
+  DecodePairs(reader, "bracket", kBracketFields, BracketPairOfEntry, BracketField,
+              kBracketOddsPicture, kBracketScratch, &file.bracket);
   file.horses.reserve(kHorseRecords);
   for (int i = 1; i <= kHorseRecords; ++i) {
     const FieldLayout record = HorseRecord(i);
@@ -372,13 +383,8 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
   using namespace quinella_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  file.quinella.reserve(kPairFields);
-  for (int n = 1; n <= kPairFields; ++n) {
-    const OddsPair pair = QuinellaPairOfEntry(n);
-    file.quinella.emplace_back(pair.first, pair.second,
-                               reader.Number(PairField(n), {"quinella", pair.first, pair.second},
-                                             kQuinellaOddsPicture, kQuinellaScratch, true));
-  }
+  DecodePairs(reader, "quinella", kPairFields, QuinellaPairOfEntry, PairField, kQuinellaOddsPicture,
+              kQuinellaScratch, &file.quinella);
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
 
