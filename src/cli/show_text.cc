@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cwchar>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "cli/show_problems.h"
+#include "cli/text_output.h"
 #include "cli/translate.h"
 #include "odds/race_odds_tables.h"
 
@@ -20,26 +20,6 @@ namespace {
 constexpr size_t kCell = 7;  // the columns of an odds cell
 
 void AppendSpaces(size_t count, std::string* out) { out->append(count, ' '); }
-
-// The columns a text in the locale's encoding takes on a terminal.
-size_t Columns(std::string_view text) {
-  std::mbstate_t state{};
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
-      ++columns;
-      ++at;
-      continue;
-    }
-    const int width = ::wcwidth(wide);
-    columns += width > 0 ? static_cast<size_t>(width) : 0;
-    at += length;
-  }
-  return columns;
-}
 
 // Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
 // column (a two-byte character takes two).
@@ -53,19 +33,6 @@ void AppendNumberRightAligned(int number, size_t columns, std::string* out) {
   const auto result = std::to_chars(digits, digits + sizeof digits, number);
   AppendRightAligned(std::string_view(digits, static_cast<size_t>(result.ptr - digits)), columns,
                      out);
-}
-
-// A text in the locale's encoding padded to `columns` on the right or left.
-void AppendPaddedRight(std::string_view text, size_t columns, std::string* out) {
-  *out += text;
-  const size_t used = Columns(text);
-  AppendSpaces(columns > used ? columns - used : 0, out);
-}
-
-void AppendPaddedLeft(std::string_view text, size_t columns, std::string* out) {
-  const size_t used = Columns(text);
-  AppendSpaces(columns > used ? columns - used : 0, out);
-  *out += text;
 }
 
 // A number field in a table: its value, the scratch mark, "-" for blanks,
@@ -154,11 +121,11 @@ void AppendTriangle(const PairGrid& grid, int first_row, int last_row, int first
 void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels& labels,
                       std::string* out) {
   AppendSpaces(2, out);
-  AppendPaddedLeft(labels.horse, 6, out);
+  *out += PadLeft(labels.horse, 6);
   *out += ' ';
-  AppendPaddedLeft(labels.win, 7, out);
+  *out += PadLeft(labels.win, 7);
   *out += ' ';
-  AppendPaddedLeft(labels.place, 6, out);
+  *out += PadLeft(labels.place, 6);
   *out += '\n';
   std::string line;
   for (const DecodedHorse& h : horses) {
@@ -181,9 +148,9 @@ void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels&
   }
 }
 
-void AppendHeaderLine(std::string_view label, const ShowLabels& labels, std::string* out) {
+void AppendHeaderLine(const std::string& label, const ShowLabels& labels, std::string* out) {
   AppendSpaces(2, out);
-  AppendPaddedRight(label, labels.header_columns, out);
+  *out += PadRight(label, labels.header_columns);
   AppendSpaces(2, out);
 }
 
