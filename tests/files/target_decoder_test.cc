@@ -244,6 +244,32 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
   EXPECT_EQ(cut.problems[1].arg2, "1064");
 }
 
+// A reader keeps only the first kMostBytesDecoded bytes and the size: they
+// decode as the whole file, a long run of digits after a "%" included (no
+// float has more than 39 before its point).
+TEST(TargetDecoderTest, ItsStartAndSizeDecodeAsTheWholeFile) {
+  using namespace bracket_win_place_layout;
+  for (const size_t digits : {39u, 40u, 9000u}) {
+    std::string zo = SampleZo();
+    zo.replace(BracketField(1).offset, 5, "%" + std::string(digits, '1') + ".5");
+    const DecodedTargetFile whole = DecodeTargetFile("zo-1.jra", zo);
+    const DecodedTargetFile start =
+        DecodeTargetFile("zo-1.jra", std::string_view(zo).substr(0, kMostBytesDecoded), zo.size());
+    ASSERT_FALSE(whole.problems.empty()) << digits;
+    EXPECT_EQ(whole.problems[0].kind,
+              digits == 39 ? ProblemKind::kPercentShift : ProblemKind::kBadNumber)
+        << digits;
+    ASSERT_EQ(start.problems.size(), whole.problems.size()) << digits;
+    for (size_t i = 0; i < whole.problems.size(); ++i) {
+      EXPECT_EQ(start.problems[i].kind, whole.problems[i].kind) << digits;
+      EXPECT_EQ(start.problems[i].offset, whole.problems[i].offset) << digits;
+      EXPECT_EQ(start.problems[i].arg1, whole.problems[i].arg1) << digits;
+    }
+    EXPECT_EQ(start.size, zo.size());
+    EXPECT_EQ(start.horses[17].win.form, whole.horses[17].win.form) << digits;
+  }
+}
+
 TEST(TargetDecoderTest, KindByNameThenSize) {
   EXPECT_EQ(DecodeTargetFile("dir/ZO-1.JRA", SampleUo()).kind, TargetKind::kBracketWinPlace);
   EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetKind::kQuinella);
