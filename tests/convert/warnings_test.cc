@@ -8,9 +8,9 @@
 
 #include "convert/convert.h"
 #include "convert/events.h"
-#include "convert/race_source.h"
 #include "files/layout.h"
 #include "files/target_kind.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
 #include "files/layout.h"
 #include "files/pictures.h"
 #include "odds/bracket_win_place_block.h"
 #include "odds/quinella_block.h"
 #include "odds/source_reader.h"
+#include "support/golden_day.h"
 #include "support/json_value.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -32,8 +33,7 @@ namespace {
 
 using testing::HasSubstr;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
+const std::filesystem::path kGolden = GoldenDayFolder();
 
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {
@@ -315,7 +315,7 @@ TEST(ShowRunTest, JsonOfDamagedAndUnreadableFiles) {
 // the files after it are still shown.
 TEST(ShowRunTest, WhatIsNoTargetFile) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("zo-06801.jra", Golden("zo-06801.jra"));
   const std::string odds_file =
       "torvik2pat: nif1224.jra: an odds file, not a target file: torvik2pat convert makes target "

@@ -17,28 +17,12 @@
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr const char* kTitle = "TORVIK ->PAT";
-constexpr const char* kSubtitle = "オッズﾌｫｰﾏｯﾄ 変換";
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kFileMissing = "  フアイルが有りません｡  ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kLoading = "「馬券購入支援ソフト」 読み込み中･･････";
-
-// Terminal colour indexes (ANSI order).
-constexpr int kTermRed = 1;
-constexpr int kTermYellow = 3;
-constexpr int kTermMagenta = 5;
-constexpr int kTermCyan = 6;
-constexpr int kTermWhite = 7;
-
-// Leaving the alternate screen: curses mode has ended.
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
 
 // Prints a marker and the target files it finds, so that the test sees the
 // hand-over and the folder mkb was started in.
