@@ -93,24 +93,6 @@ void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std
 
 }  // namespace
 
-std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
-                     const std::string& unreadable) {
-  std::string out;
-  if (file != nullptr) {
-    AppendShowJson(path, *file, &out);
-  } else {
-    AppendShowJsonOfUndecoded(path, std::nullopt,
-                              {0, "file", ProblemKind::kUnreadable, unreadable, {}, {}}, &out);
-  }
-  return out;
-}
-
-std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
-  std::string out;
-  AppendShowText(path, file, ShowLabels::Translated(), &out);
-  return out;
-}
-
 CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
   CLI::App* command = app.add_subcommand(
       "show",

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "files/target_decoder.h"
-
 namespace CLI {
 class App;
 }
@@ -33,16 +31,6 @@ CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options);
 // other files are still shown. Returns 0 when every file is sound, 1 when
 // any has a problem or is no target file.
 int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err);
-
-// The JSON object of one decoded file, without a line end. `path` is the
-// name given; `unreadable`, when not empty, says why the file could not be
-// read (then `file` is not looked at).
-std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
-                     const std::string& unreadable);
-
-// The text of one decoded file for a terminal, in the locale's encoding,
-// each line ending in "\n".
-std::string ShowText(const std::string& path, const DecodedTargetFile& file);
 
 }  // namespace torvik2pat
 
