@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -210,6 +211,8 @@ TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {
   terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
   PtyTerminal& t = *terminal_;
   ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  // Shown typed at the prompt before the search began.
+  EXPECT_THAT(t.Output(), HasSubstr(std::string(kPrompt) + "0101"));
   EXPECT_TRUE(t.WaitForTextAt(19, 1, "nif0101.jra: ファイルが見つかりません")) << t.ScreenText();
   t.Type("x");
   ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
@@ -288,6 +291,32 @@ TEST_F(TerminalRunTest, UnusableTerminalIsReported) {
   PtyTerminal t(folder_.path(), WithEnvironment("TERM=no-such-terminal"));
   EXPECT_EQ(t.WaitForExit(), 1);
   EXPECT_THAT(t.Output(), HasSubstr("torvik2pat: cannot use the terminal type"));
+}
+
+// What keeps the run from starting is said in the locale's language. The
+// locale is made for the test, as a machine may have none.
+TEST_F(TerminalRunTest, UnusableTerminalIsReportedInJapanese) {
+  const std::string locales = (folder_.path() / "locales").string();
+  std::filesystem::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+  struct {
+    const char* term;  // "TERM=..." or "TERM" to remove it
+    const char* said;
+  } cases[] = {
+      {"TERM", "torvik2pat: TERM が設定されていません"},
+      {"TERM=no-such-terminal", "torvik2pat: 端末の種類 \"no-such-terminal\" は使えません"},
+      {"TERM=dumb", "torvik2pat: 端末の種類 \"dumb\" はカーソルを動かせません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyOptions options;
+    options.environment = {c.term, "LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"};
+    PtyTerminal t(folder_.path(), std::move(options));
+    EXPECT_EQ(t.WaitForExit(), 1);
+    EXPECT_THAT(t.Output(), HasSubstr(c.said));
+  }
 }
 
 TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {

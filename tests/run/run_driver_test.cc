@@ -189,6 +189,21 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
   }
 }
 
+// An answer given beforehand answers the first prompt only; after the
+// restart the prompt asks.
+TEST_F(RunDriverTest, AnswerGivenBeforehandIsForTheFirstPromptOnly) {
+  WriteDay("nif1224.jra", Race11());
+  console_.answers = {"1224"};
+  console_.keys = {"x"};
+  EXPECT_EQ(RunDriver(console_, files_, clock_, "0101"), 0);
+  // The first pass failed on nif0101.jra without asking.
+  ASSERT_EQ(console_.screens_at_error.size(), 1u);
+  EXPECT_EQ(console_.prompts_answered, 1);
+  EXPECT_EQ(console_.prompt_limits.size(), 1u);
+  EXPECT_EQ(console_.CountBeeps(), 11);
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
+}
+
 TEST_F(RunDriverTest, RacesAreAnnouncedAndTheRunHandsOver) {
   RaceHeaderFields tokyo = TokyoRace11();
   RaceHeaderFields sapporo = tokyo;
