@@ -22,6 +22,7 @@
 #include "odds/bracket_win_place_block.h"
 #include "odds/quinella_block.h"
 #include "odds/source_reader.h"
+#include "support/golden_day.h"
 #include "support/json_value.h"
 #include "support/race_source.h"
 #include "support/scratch_folder.h"
@@ -32,8 +33,7 @@ namespace {
 
 using testing::HasSubstr;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
+const std::filesystem::path kGolden = GoldenDayFolder();
 
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {
