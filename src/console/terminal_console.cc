@@ -119,7 +119,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   leaveok(stdscr, TRUE);
 
   std::string typed;
-  const bool ascii_lines = BoxLinesAreWide(&typed);
+  bool unanswered = false;
+  const bool ascii_lines = BoxLinesAreWide(&typed, &unanswered);
   GiveBackKeys(typed);
 
   bool use_color = ColorsWanted() && has_colors();
@@ -132,6 +133,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   std::unique_ptr<TerminalConsole> console(
       new TerminalConsole(files, std::move(tones), use_color, ascii_lines, std::move(keys)));
   console->direct_ = PieceOutput::Make(use_color);
+  if (unanswered) console->late_probe_.emplace();
   console->ClearScreen();
   return console;
 }
@@ -343,7 +345,19 @@ std::optional<DecodedKey> TerminalConsole::NextKey(
       }
       continue;
     }
-    if (result >= 0 && result <= 0xFF) keys_->Feed(std::string(1, static_cast<char>(result)));
+    if (result < 0 || result > 0xFF) continue;
+    const char byte = static_cast<char>(result);
+    if (late_probe_) {
+      if (const std::optional<bool> wide = late_probe_->Take(byte)) {
+        late_probe_.reset();
+        if (*wide && !ascii_lines_) {
+          // Drawn again in ASCII lines.
+          ascii_lines_ = true;
+          redraw_all_ = true;
+        }
+      }
+    }
+    keys_->Feed(std::string(1, byte));
   }
 }
 
