@@ -16,6 +16,7 @@
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
+#include "cli/watch_command.h"
 #include "console/terminal_console.h"
 #include "console/tones.h"
 #include "run/run_driver.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
   CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);
   torvik2pat::ShowOptions show_options;
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
+  torvik2pat::WatchOptions watch_options;
+  CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
   torvik2pat::TranslateHelp(app);
   try {
     app.parse(argc, argv);
@@ -82,11 +85,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e).c_str());
     const std::string usage = convert->parsed() ? convert->help("torvik2pat")
                               : show->parsed()  ? show->help("torvik2pat")
+                              : watch->parsed() ? watch->help("torvik2pat")
                                                 : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);
   if (show->parsed()) return torvik2pat::RunShowCommand(show_options, stdout, stderr);
+  if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
   return RunOnTerminal();
 }

@@ -35,11 +35,21 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return folder + (folder.ends_with('/') ? "" : "/") + local_name;
 }
 
+
+}  // namespace
+
 void PrintLine(std::FILE* stream, const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
 }
+
+std::string WarningMessageLine(const std::string& source, const Warning& warning) {
+  return std::string(kProgram) + source + ":" + std::to_string(warning.line) + ": " +
+         WarningLineText(warning);
+}
+
+namespace {
 
 // Prints what happens to one source. A race's line is printed once its
 // files are written (they are written beside the scan), a race or two
@@ -62,8 +72,7 @@ class CommandEvents : public ConversionEvents {
     races_.back().files.push_back({targets_.completed_total() - 1, name});
   }
   void WarningFound(const Warning& warning) override {
-    PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
-                        WarningLineText(warning));
+    PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   // Prints the lines of all races but the last `keep`, with the files that
@@ -100,8 +109,8 @@ class CommandEvents : public ConversionEvents {
   std::deque<Race> races_;
 };
 
-// "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
-// target files (uo-06511.jra not written)".
+}  // namespace
+
 std::string ErrorLine(const RunError& error, const std::string& source,
                       const std::string& output_folder) {
   std::string line = std::string(kProgram) + source;
@@ -130,6 +139,8 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   if (!details.empty()) line += ")";
   return line;
 }
+
+namespace {
 
 std::string SummaryLine(const std::string& source, const ConversionSummary& summary) {
   return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
@@ -184,6 +195,16 @@ void InstallStopHandlers() {
 
 }  // namespace
 
+CLI::Validator CalendarDateCheck() {
+  return CLI::Validator(
+      [](std::string& date) {
+        return IsCalendarDate(date)
+                   ? std::string()
+                   : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
+      },
+      "YYYY-MM-DD");
+}
+
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   CLI::App* command = app.add_subcommand(
       "convert",
@@ -198,16 +219,22 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
       ->add_option("--date", options->date,
                    Translate("Date of the target headers (default: today)"))
       ->option_text("YYYY-MM-DD")
-      ->check(CLI::Validator(
-          [](std::string& date) {
-            return IsCalendarDate(date)
-                       ? std::string()
-                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
-          },
-          "YYYY-MM-DD"));
+      ->check(CalendarDateCheck());
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
+}
+
+std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std::FILE* err) {
+  int folder_error = 0;
+  std::unique_ptr<PosixFileSystem> files = PosixFileSystem::OpenFolder(folder, &folder_error);
+  if (files == nullptr) {
+    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(folder_error);
+    PrintLine(err, ErrorLine(RunError(number, folder, folder_error), folder, folder));
+  }
+  return files;
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
@@ -216,17 +243,8 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   ::signal(SIGXFSZ, SIG_IGN);
   InstallStopHandlers();
 
-  int folder_error = 0;
-  std::unique_ptr<PosixFileSystem> target_files =
-      PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
-  if (target_files == nullptr) {
-    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(folder_error);
-    const RunError error(number, options.output_folder, folder_error);
-    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder));
-    return 1;
-  }
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
   TargetFolder targets(*target_files);
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.

@@ -22,16 +22,8 @@ constexpr std::string_view kProgram = "torvik2pat: ";
 
 // The bytes of the file, or the errno of why it cannot be read.
 std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, int* why) {
-  int fd = -1;
-  if ((*why = files.OpenRead(path, &fd)) != 0) return std::nullopt;
   std::string bytes;
-  char buffer[65536];
-  size_t got = 0;
-  while ((*why = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
-    bytes.append(buffer, got);
-  }
-  files.Close(fd);
-  if (*why != 0) return std::nullopt;
+  if ((*why = ReadWholeFile(files, path, &bytes)) != 0) return std::nullopt;
   return bytes;
 }
 

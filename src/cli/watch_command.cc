@@ -1,0 +1,413 @@
+#include "cli/watch_command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/file_system.h"
+#include "cli/convert_command.h"
+#include "cli/translate.h"
+#include "cli/watch_texts.h"
+#include "convert/convert.h"
+#include "files/target_folder.h"
+#include "follow/folder_watcher.h"
+#include "follow/moves.h"
+#include "follow/source_versions.h"
+#include "history/odds_history.h"
+#include "odds/source_reader.h"
+
+extern char** environ;
+
+namespace torvik2pat {
+namespace {
+
+constexpr std::string_view kProgram = "torvik2pat: ";
+
+// The --exec command running now (its process and process group), for the
+// stop handler.
+std::atomic<pid_t> g_exec_child{0};
+
+// The signals that stop `watch`. The first three are the ways to stop it
+// and end it with status 0; the others end it with 128 + the signal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+bool IsWayToStop(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
+// The version being converted is abandoned (its files not yet committed
+// go), a running --exec command gets SIGTERM and is waited for, and the
+// program ends.
+extern "C" void OnWatchStop(int signal_number) {
+  PosixFileSystem::RemoveUnfinishedFiles();
+  const pid_t child = g_exec_child.load();
+  if (child > 0) {
+    ::kill(-child, SIGTERM);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::_exit(IsWayToStop(signal_number) ? 0 : 128 + signal_number);
+}
+
+void InstallWatchStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnWatchStop;
+  sigemptyset(&action.sa_mask);
+  for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
+  for (int s : kStopSignals) {
+    // A signal ignored by whoever started the program stays ignored.
+    struct sigaction before {};
+    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    ::sigaction(s, &action, nullptr);
+  }
+}
+
+// What one version's conversion tells: the odds times of its races and the
+// files it completed; its warnings go to stderr as `convert` prints them.
+class VersionEvents : public ConversionEvents {
+ public:
+  VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
+
+  void RaceFound(const RaceHeader& race) override { odds_times_.push_back(race.odds_time); }
+  void TargetCompleted(TargetKind, const std::string& name) override { names_.push_back(name); }
+  void WarningFound(const Warning& warning) override {
+    PrintLine(err_, WarningMessageLine(source_, warning));
+  }
+
+  const std::vector<std::string>& odds_times() const { return odds_times_; }
+  // Each file name once, in the order of its last writing (a name written
+  // twice holds the later file).
+  std::vector<std::string> Names() const {
+    std::map<std::string, size_t> last;
+    for (size_t i = 0; i < names_.size(); ++i) last[names_[i]] = i;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (last[names_[i]] == i) names.push_back(names_[i]);
+    }
+    return names;
+  }
+
+ private:
+  const std::string& source_;
+  std::FILE* err_;
+  std::vector<std::string> odds_times_;
+  std::vector<std::string> names_;
+};
+
+std::string LocalClockTime(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &local);
+  return text;
+}
+
+int UtcOffsetMinutes(std::time_t when) {
+  std::tm local{};
+  ::localtime_r(&when, &local);
+  return static_cast<int>(local.tm_gmtoff / 60);
+}
+
+std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
+  std::vector<HorseWinOdds> horses;
+  horses.reserve(recorded.size());
+  for (const RecordedWinOdds& horse : recorded) {
+    horses.push_back({horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched});
+  }
+  return horses;
+}
+
+// The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
+// TORVIK2PAT_SOURCE set.
+std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("TORVIK2PAT_DIR=") || text.starts_with("TORVIK2PAT_SOURCE=")) continue;
+    environment.emplace_back(text);
+  }
+  environment.push_back("TORVIK2PAT_DIR=" + folder);
+  environment.push_back("TORVIK2PAT_SOURCE=" + source);
+  return environment;
+}
+
+// Runs `command` through /bin/sh -c, its standard input from /dev/null, in
+// a process group of its own (so that a stop reaches all of it), and waits
+// for it. Returns its wait status, or -1 with errno when it cannot start.
+int RunCommand(const std::string& command, const std::vector<std::string>& environment) {
+  std::vector<char*> envp;
+  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
+
+  // No stop may come between the start and the note of the child, or the
+  // child would not be stopped with the program.
+  sigset_t stops, before;
+  sigemptyset(&stops);
+  for (int s : kStopSignals) sigaddset(&stops, s);
+  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != STDIN_FILENO) {
+      ::dup2(null, STDIN_FILENO);
+      ::close(null);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
+    ::_exit(127);
+  }
+  const int fork_error = errno;
+  if (child > 0) {
+    ::setpgid(child, child);
+    g_exec_child.store(child);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (child < 0) {
+    errno = fork_error;
+    return -1;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  g_exec_child.store(0);
+  return status;
+}
+
+class Watcher {
+ public:
+  Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock,
+          std::FILE* out, std::FILE* err)
+      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
+
+  void SetHistory(std::unique_ptr<OddsHistory> history) {
+    history_ = std::move(history);
+    if (history_) last_odds_ = FromHistory(history_->LastVersionWinOdds());
+  }
+
+  // Converts each version as it lands; returns only by raising the error
+  // that ends the watching.
+  [[noreturn]] void Run(SourceVersions& versions) {
+    for (;;) {
+      const SourceVersion version = versions.Next(change_);
+      if (ConvertVersion(version)) {
+        change_.Committed(version.hash);
+      } else {
+        change_.Failed(version.hash);
+        // A conversion that failed because the target folder went is the
+        // end of the watching, not of one version.
+        if (::access(options_.output_folder.c_str(), F_OK) != 0 && errno == ENOENT) {
+          throw RunError(kPathNotFound, options_.output_folder, ENOENT);
+        }
+      }
+    }
+  }
+
+ private:
+  // Converts one version; false when it failed (said on stderr).
+  bool ConvertVersion(const SourceVersion& version) {
+    const std::string& source = options_.source;
+    if (version.read_error) {
+      PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
+      return false;
+    }
+    VersionEvents events(source, err_);
+    ConversionSummary summary;
+    try {
+      TargetFolder targets(target_files_);
+      targets.WriteInBackground();
+      SourceReader reader = SourceReader::FromBytes(version.bytes, source);
+      summary = ConvertSource(reader, targets, clock_, events);
+      if (summary.blocks == 0) throw RunError(kNoRace, source);
+    } catch (const RunError& error) {
+      PrintLine(err_, ErrorLine(error, source, options_.output_folder));
+      return false;
+    }
+    const std::time_t now = std::time(nullptr);
+    const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+    const std::vector<std::string> names = events.Names();
+    std::vector<CommittedFile> files = ReadCommitted(names);
+
+    if (!options_.quiet) {
+      PrintLine(out_, VersionLineText(LocalClockTime(now), source, summary.races,
+                                      static_cast<int>(names.size()), 0,
+                                      OddsTimesText(events.odds_times())));
+    }
+    std::vector<HorseWinOdds> odds;
+    for (const CommittedFile& file : files) {
+      std::vector<HorseWinOdds> horses = WinOddsOfFile(file.name, file.bytes);
+      odds.insert(odds.end(), horses.begin(), horses.end());
+    }
+    if (!options_.quiet) {
+      const Moves moves = FindMoves(last_odds_, odds, options_.moves);
+      for (const OddsMove& move : moves.shown) PrintLine(out_, MoveLineText(move));
+      if (moves.more > 0) PrintLine(out_, MoreMovesText(moves.more));
+    }
+    last_odds_ = std::move(odds);
+    if (history_) Record(version, now_ms, UtcOffsetMinutes(now), std::move(files));
+    if (options_.exec) Exec(*options_.exec);
+    return true;
+  }
+
+  // The committed files as the folder holds them now. A file that cannot be
+  // read back (gone already) is left out.
+  std::vector<CommittedFile> ReadCommitted(const std::vector<std::string>& names) {
+    std::vector<CommittedFile> files;
+    for (const std::string& name : names) {
+      // Without a history only the win odds are read back.
+      if (!history_ && RaceIdOfName(name).empty()) continue;
+      CommittedFile file{name, ""};
+      if (ReadWholeFile(target_files_, name, &file.bytes) == 0) files.push_back(std::move(file));
+    }
+    return files;
+  }
+
+  void Record(const SourceVersion& version, std::int64_t now_ms, int utc_offset,
+              std::vector<CommittedFile> files) {
+    VersionToRecord record;
+    record.source = options_.source;
+    record.content_hash = version.hash;
+    record.committed_at_ms = now_ms;
+    record.utc_offset_minutes = utc_offset;
+    record.files = std::move(files);
+    try {
+      history_->Record(record);
+    } catch (const RunError& error) {
+      PrintLine(err_, ErrorLine(error, *options_.history, options_.output_folder));
+    }
+  }
+
+  void Exec(const std::string& command) {
+    std::fflush(out_);
+    const int status =
+        RunCommand(command, CommandEnvironment(options_.output_folder, options_.source));
+    std::string failure;
+    if (status < 0) {
+      failure = std::strerror(errno);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      failure = CommandEndText(status);
+    }
+    if (!failure.empty()) {
+      PrintLine(err_, std::string(kProgram) + "--exec: " + command + ": " + failure);
+    }
+  }
+
+  const WatchOptions& options_;
+  PosixFileSystem& target_files_;
+  Clock& clock_;
+  std::FILE* out_;
+  std::FILE* err_;
+  ChangeTest change_;
+  std::unique_ptr<OddsHistory> history_;
+  std::vector<HorseWinOdds> last_odds_;
+};
+
+// The folder `path` must be: 0, or after saying why on `err` 1.
+bool CheckFolder(const std::string& path, std::FILE* err) {
+  if (::access(path.c_str(), F_OK) == 0) return true;
+  const int system_error = errno;
+  const int number = (system_error == ENOENT || system_error == ENOTDIR)
+                         ? kPathNotFound
+                         : ErrorNumberForErrno(system_error);
+  PrintLine(err, ErrorLine(RunError(number, path, system_error), path, path));
+  return false;
+}
+
+}  // namespace
+
+CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
+  CLI::App* command = app.add_subcommand(
+      "watch",
+      Translate("Follows a race day: converts the odds file SOURCE each time a fresh version of "
+                "it lands\n(written and closed, or renamed into place), as convert does, "
+                "replacing only the\ntarget files that changed, and prints what moved. SOURCE "
+                "need not exist yet; its\nfolder must."));
+  command
+      ->add_option("-o,--output", options->output_folder,
+                   Translate("Folder for the target files (default: the current folder)"))
+      ->option_text("DIR");
+  command
+      ->add_option("--date", options->date,
+                   Translate("Date of the target headers (default: the day of each conversion)"))
+      ->option_text("YYYY-MM-DD")
+      ->check(CalendarDateCheck());
+  command
+      ->add_option("--history", options->history,
+                   Translate("Record every committed version in the odds history FILE"))
+      ->option_text("FILE");
+  command
+      ->add_option("--moves", options->moves,
+                   Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
+                             "none)"))
+      ->option_text("PCT")
+      ->check(CLI::Range(0.0, 1e9));
+  command
+      ->add_option("--exec", options->exec,
+                   Translate("Run CMD through /bin/sh after each committed version"))
+      ->option_text("CMD");
+  command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
+  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
+  return command;
+}
+
+int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
+  // A write past the file size limit must fail with EFBIG (a full disk)
+  // instead of killing the program in the middle of a target file.
+  ::signal(SIGXFSZ, SIG_IGN);
+  InstallWatchStopHandlers();
+
+  const std::string source_folder = FolderOfPath(options.source);
+  if (!CheckFolder(source_folder, err)) return 1;
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
+
+  SystemClock system_clock;
+  FixedClock fixed_clock(options.date.value_or(""));
+  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  Watcher watcher(options, *target_files, clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, ErrorLine(error, *options.history, options.output_folder));
+    return 1;
+  }
+
+  int watch_error = 0;
+  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
+  if (folder_watcher != nullptr) watch_error = folder_watcher->Watch(source_folder, true);
+  if (watch_error == 0) watch_error = folder_watcher->Watch(options.output_folder, false);
+  if (watch_error != 0) {
+    const RunError error(ErrorNumberForErrno(watch_error), source_folder, watch_error);
+    PrintLine(err, ErrorLine(error, source_folder, options.output_folder));
+    return 1;
+  }
+  PosixFileSystem source_files;
+  SourceVersions versions(*folder_watcher, source_files, options.source,
+                          {source_folder, options.output_folder});
+  try {
+    watcher.Run(versions);
+  } catch (const RunError& error) {
+    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
+  }
+  return 1;
+}
+
+}  // namespace torvik2pat

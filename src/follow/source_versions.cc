@@ -1,0 +1,109 @@
+#include "follow/source_versions.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "base/content_hash.h"
+#include "base/file_system.h"
+
+namespace torvik2pat {
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+SourceVersions::SourceVersions(FolderWatcher& watcher, FileSystem& files, std::string path,
+                               std::vector<std::string> folders)
+    : watcher_(watcher),
+      files_(files),
+      path_(std::move(path)),
+      folder_(FolderOfPath(path_)),
+      name_(NameOfPath(path_)),
+      folders_(std::move(folders)) {}
+
+void SourceVersions::Take(const std::vector<FolderEvent>& events) {
+  for (const FolderEvent& event : events) {
+    switch (event.change) {
+      case FolderChange::kFolderGone:
+        for (const std::string& folder : folders_) {
+          if (folder == event.folder) throw RunError(kPathNotFound, folder, ENOENT);
+        }
+        break;
+      case FolderChange::kFolderModes:
+        for (const std::string& folder : folders_) {
+          if (folder == event.folder && ::access(folder.c_str(), W_OK) != 0) {
+            const int err = errno;
+            throw RunError(err == ENOENT ? kPathNotFound : kPermissionDenied, folder, err);
+          }
+        }
+        break;
+      case FolderChange::kLost:
+        landed_ = true;
+        writing_ = false;
+        break;
+      default:
+        if (event.folder != folder_ || event.name != name_) break;
+        if (event.change == FolderChange::kWritten) {
+          writing_ = true;
+        } else if (event.change == FolderChange::kRemoved) {
+          landed_ = false;
+          writing_ = false;
+        } else {
+          // Closed after writing, or renamed into place: whole, for now.
+          landed_ = true;
+          writing_ = false;
+        }
+        break;
+    }
+  }
+}
+
+bool SourceVersions::Read(SourceVersion* version) {
+  *version = SourceVersion{};
+  const int err = ReadWholeFile(files_, path_, &version->bytes);
+  if (err == ENOENT) return false;
+  if (err != 0) {
+    version->read_error = RunError(ErrorNumberForErrno(err), path_, err);
+  } else {
+    version->hash = ContentHash(version->bytes);
+  }
+  return true;
+}
+
+SourceVersion SourceVersions::Next(const ChangeTest& change) {
+  std::vector<FolderEvent> events;
+  if (!started_) {
+    started_ = true;
+    landed_ = true;
+  }
+  for (;;) {
+    if (!landed_ || writing_) {
+      if (int err = watcher_.Wait(&events); err != 0) RaiseSystemError(err, folder_);
+      Take(events);
+      continue;
+    }
+    SourceVersion version;
+    const bool there = Read(&version);
+    landed_ = false;
+    // Anything that happened to the source while it was read may have
+    // mixed two versions: what was read goes, and the source is read again
+    // once its writer is done.
+    if (int err = watcher_.Poll(&events); err != 0) RaiseSystemError(err, folder_);
+    Take(events);
+    if (landed_ || writing_) continue;
+    if (!there) continue;
+    if (version.read_error || change.IsNew(version.hash)) return version;
+  }
+}
+
+}  // namespace torvik2pat
