@@ -210,11 +210,6 @@ class Watcher {
         change_.Committed(version.hash);
       } else {
         change_.Failed(version.hash);
-        // A conversion that failed because the target folder went is the
-        // end of the watching, not of one version.
-        if (::access(options_.output_folder.c_str(), F_OK) != 0 && errno == ENOENT) {
-          throw RunError(kPathNotFound, options_.output_folder, ENOENT);
-        }
       }
     }
   }
@@ -320,17 +315,6 @@ class Watcher {
   std::vector<HorseWinOdds> last_odds_;
 };
 
-// The folder `path` must be: 0, or after saying why on `err` 1.
-bool CheckFolder(const std::string& path, std::FILE* err) {
-  if (::access(path.c_str(), F_OK) == 0) return true;
-  const int system_error = errno;
-  const int number = (system_error == ENOENT || system_error == ENOTDIR)
-                         ? kPathNotFound
-                         : ErrorNumberForErrno(system_error);
-  PrintLine(err, ErrorLine(RunError(number, path, system_error), path, path));
-  return false;
-}
-
 }  // namespace
 
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
@@ -375,7 +359,6 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   InstallWatchStopHandlers();
 
   const std::string source_folder = FolderOfPath(options.source);
-  if (!CheckFolder(source_folder, err)) return 1;
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
@@ -392,18 +375,21 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
 
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  if (folder_watcher != nullptr) watch_error = folder_watcher->Watch(source_folder, true);
-  if (watch_error == 0) watch_error = folder_watcher->Watch(options.output_folder, false);
+  PosixFileSystem source_files;
+  std::string failed = source_folder;
+  std::unique_ptr<SourceVersions> versions;
+  if (folder_watcher != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, source_files, options.source,
+                                                std::vector{source_folder, options.output_folder});
+    watch_error = versions->Start(&failed);
+  }
   if (watch_error != 0) {
-    const RunError error(ErrorNumberForErrno(watch_error), source_folder, watch_error);
-    PrintLine(err, ErrorLine(error, source_folder, options.output_folder));
+    const int number = watch_error == ENOENT ? kPathNotFound : ErrorNumberForErrno(watch_error);
+    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
     return 1;
   }
-  PosixFileSystem source_files;
-  SourceVersions versions(*folder_watcher, source_files, options.source,
-                          {source_folder, options.output_folder});
   try {
-    watcher.Run(versions);
+    watcher.Run(*versions);
   } catch (const RunError& error) {
     PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
   }

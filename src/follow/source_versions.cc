@@ -1,6 +1,9 @@
 #include "follow/source_versions.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cerrno>
 #include <utility>
@@ -28,30 +31,68 @@ SourceVersions::SourceVersions(FolderWatcher& watcher, FileSystem& files, std::s
       files_(files),
       path_(std::move(path)),
       folder_(FolderOfPath(path_)),
-      name_(NameOfPath(path_)),
-      folders_(std::move(folders)) {}
+      name_(NameOfPath(path_)) {
+  for (std::string& folder : folders) folders_.push_back({std::move(folder), "", "", 0, 0});
+}
+
+int SourceVersions::Start(std::string* failed) {
+  *failed = folder_;
+  if (int err = watcher_.Watch(folder_, true); err != 0) return err;
+  for (Folder& folder : folders_) {
+    *failed = folder.path;
+    struct stat st {};
+    char* absolute = ::realpath(folder.path.c_str(), nullptr);
+    if (absolute == nullptr || ::stat(absolute, &st) != 0) {
+      const int err = errno;
+      std::free(absolute);
+      return err;
+    }
+    const std::string full = absolute;
+    std::free(absolute);
+    folder.device = st.st_dev;
+    folder.inode = st.st_ino;
+    if (int err = watcher_.Watch(folder.path, false); err != 0) return err;
+    if (full == "/") continue;
+    folder.parent = FolderOfPath(full);
+    folder.name = NameOfPath(full);
+    if (int err = watcher_.Watch(folder.parent, true); err != 0) return err;
+  }
+  return 0;
+}
+
+void SourceVersions::CheckFolders() const {
+  for (const Folder& folder : folders_) {
+    struct stat st {};
+    if (::stat(folder.path.c_str(), &st) != 0 || st.st_dev != folder.device ||
+        st.st_ino != folder.inode || st.st_nlink == 0) {
+      throw RunError(kPathNotFound, folder.path, ENOENT);
+    }
+    if (::access(folder.path.c_str(), W_OK) != 0) {
+      const int err = errno;
+      throw RunError(ErrorNumberForErrno(err), folder.path, err);
+    }
+  }
+}
 
 void SourceVersions::Take(const std::vector<FolderEvent>& events) {
+  bool check = false;
   for (const FolderEvent& event : events) {
     switch (event.change) {
       case FolderChange::kFolderGone:
-        for (const std::string& folder : folders_) {
-          if (folder == event.folder) throw RunError(kPathNotFound, folder, ENOENT);
-        }
-        break;
       case FolderChange::kFolderModes:
-        for (const std::string& folder : folders_) {
-          if (folder == event.folder && ::access(folder.c_str(), W_OK) != 0) {
-            const int err = errno;
-            throw RunError(err == ENOENT ? kPathNotFound : kPermissionDenied, folder, err);
-          }
-        }
+        check = true;
         break;
       case FolderChange::kLost:
+        check = true;
         landed_ = true;
         writing_ = false;
         break;
       default:
+        if (event.change == FolderChange::kRemoved) {
+          for (const Folder& folder : folders_) {
+            check = check || (event.folder == folder.parent && event.name == folder.name);
+          }
+        }
         if (event.folder != folder_ || event.name != name_) break;
         if (event.change == FolderChange::kWritten) {
           writing_ = true;
@@ -66,6 +107,7 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events) {
         break;
     }
   }
+  if (check) CheckFolders();
 }
 
 bool SourceVersions::Read(SourceVersion* version) {

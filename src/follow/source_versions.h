@@ -5,6 +5,8 @@
 #ifndef TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 #define TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,27 +48,42 @@ class ChangeTest {
 
 class SourceVersions {
  public:
-  // Follows the file at `path` (read through `files`), with `watcher`, which
-  // must already watch the entries of the path's folder: Watch before the
-  // first Next, so that nothing written between the two is missed.
+  // Follows the file at `path` (read through `files`) with `watcher`.
   // `folders` are the folders whose end ends the following: the source's
   // and the target folder.
   SourceVersions(FolderWatcher& watcher, FileSystem& files, std::string path,
                  std::vector<std::string> folders);
+
+  // Starts watching: the entries of the source's folder, each of `folders`
+  // and the folder that holds it (where a folder is removed or moved away
+  // while something holds it open). Returns 0 or the errno of the failure,
+  // and in *failed the folder it concerns. Call it before the first Next,
+  // so that nothing written between the two is missed.
+  int Start(std::string* failed);
 
   // Waits for the next version of the source whose bytes pass `change`:
   // the file as it is at the first call when it exists, then the file each
   // time a writer closes it after writing or it is renamed into place, once
   // no writer is at work on it. A version that a writer touched while it
   // was read is read again once that writer is done. A source that is
-  // removed is waited for. Raises RunError 76 naming the folder when one of
-  // `folders` is removed or moved away, 70 when it is no longer writable,
-  // or the number of a failing watch.
+  // removed is waited for. Raises RunError naming the folder: 76 when one
+  // of `folders` is removed or moved away, 70 when it is no longer
+  // writable, or the number of a failing watch.
   SourceVersion Next(const ChangeTest& change);
 
  private:
+  struct Folder {
+    std::string path;    // as given
+    std::string parent;  // the folder holding it, absolute; empty for "/"
+    std::string name;    // its name there
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+
   // Takes events into the state below; raises for the end of a folder.
   void Take(const std::vector<FolderEvent>& events);
+  // Raises when one of the folders is gone, replaced or no longer writable.
+  void CheckFolders() const;
   // Reads the source whole; false when it is not there.
   bool Read(SourceVersion* version);
 
@@ -75,7 +92,7 @@ class SourceVersions {
   std::string path_;
   std::string folder_;
   std::string name_;
-  std::vector<std::string> folders_;
+  std::vector<Folder> folders_;
   bool started_ = false;
   // The source may hold a new version (a writer closed it, or it was moved
   // in, or events were lost).

@@ -1,0 +1,372 @@
+// `torvik2pat watch` following real folders with the kernel's file-change
+// notification: versions renamed into place or rewritten in place, the same
+// bytes again, a cut download, a source deleted and recreated, the target
+// folder removed, --exec, the moves and the stop signals. Every wait is
+// bounded (kPatience).
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/texts.h"
+#include "convert/race_source.h"
+#include "e2e/binary_run.h"
+#include "e2e/watch_process.h"
+#include "support/scratch_folder.h"
+#include "support/source_lines.h"
+
+namespace torvik2pat {
+namespace {
+
+namespace fs = std::filesystem;
+using race_source::Concat;
+using race_source::CrLf;
+using race_source::NakayamaRace;
+using race_source::RaceLines;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+using Files = std::map<std::string, std::string>;
+
+// A day of `races` races at 中山 (meeting 5, day 8), odds at 10:30; each
+// entry of `win` puts win odds text (5 bytes) for a horse: {race, horse} ->
+// text.
+std::string Day(int races, const std::map<std::pair<int, int>, std::string>& win = {}) {
+  std::vector<std::string> lines;
+  for (int race = 1; race <= races; ++race) {
+    RaceHeaderFields header = NakayamaRace(std::to_string(race));
+    header.odds_time = "10:30" + std::string(kCurrentMarker);
+    std::vector<std::string> race_lines = RaceLines(header);
+    for (const auto& [where, odds] : win) {
+      // Horses 1-9 stand on block rows 1-9 (lines 3-11 of the race), left.
+      if (where.first == race) PutField(race_lines[1 + where.second], 38, odds);
+    }
+    lines = Concat({lines, race_lines});
+  }
+  return CrLf(lines);
+}
+
+// The target files of a folder (temporary ones apart), name -> bytes.
+Files TargetFiles(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".jra") && (name.starts_with("zo-") || name.starts_with("uo-"))) {
+      files[name] = ReadWholeFile(entry.path());
+    }
+  }
+  return files;
+}
+
+// Names in the folder that are temporary files of this program.
+std::vector<std::string> TemporaryNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.find(".part") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// What `convert` makes of `source`: the files each version must give.
+Files ConvertedFiles(const std::string& source) {
+  const fs::path folder = fs::current_path() / ("ref-" + std::to_string(std::hash<std::string>{}(source)));
+  fs::create_directories(folder);
+  {
+    std::ofstream(folder / "nif1224.jra", std::ios::binary) << source;
+  }
+  const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-12-24", "-o", folder.string(),
+                                   (folder / "nif1224.jra").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  Files files = TargetFiles(folder);
+  fs::remove_all(folder);
+  return files;
+}
+
+// Writes `bytes` under a temporary name in the folder of `path` and renames
+// it into place, as a downloader does.
+void RenameIntoPlace(const fs::path& path, const std::string& bytes) {
+  const fs::path temporary = path.parent_path() / ".download.tmp";
+  std::ofstream(temporary, std::ios::binary) << bytes;
+  fs::rename(temporary, path);
+}
+
+void WriteInPlace(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+ino_t Inode(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class WatchRunTest : public testing::Test {
+ protected:
+  WatchRunTest() {
+    fs::create_directories(in_);
+    fs::create_directories(out_);
+  }
+  std::vector<std::string> Arguments(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> arguments = {"watch", "--date", "2024-12-24", "-o", "out"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back("in/nif1224.jra");
+    return arguments;
+  }
+
+  ScratchFolder scratch_;
+  const fs::path in_ = scratch_.path() / "in";
+  const fs::path out_ = scratch_.path() / "out";
+  const fs::path source_ = in_ / "nif1224.jra";
+};
+
+TEST_F(WatchRunTest, ConvertsAVersionRenamedIntoPlaceAsConvertDoes) {
+  WatchProcess watch(Arguments());
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_TRUE(watch.OutLines().empty());
+  const std::string day = Day(3);
+  RenameIntoPlace(source_, day);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[0],
+              MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] in/nif1224\\.jra: 3 races, 6 files "
+                           "written, 0 unchanged, odds at 10:30"));
+  const Files files = TargetFiles(out_);
+  EXPECT_EQ(files.size(), 6u);
+  EXPECT_TRUE(files == ConvertedFiles(day));
+  EXPECT_TRUE(files.contains("zo-06801.jra"));
+  EXPECT_TRUE(TemporaryNames(out_).empty());
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, FollowsASourceInsideTheTargetFolder) {
+  // The folder mkb reads: the source and the target files side by side.
+  RenameIntoPlace(out_ / "nif1224.jra", Day(2));
+  WatchProcess watch({"watch", "--date", "2024-12-24", "-o", "out", "out/nif1224.jra"});
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(out_ / "nif1224.jra", Day(3));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  // Its own files landing beside the source are no new version of it.
+  watch.Idle(std::chrono::milliseconds(300));
+  const std::vector<std::string> lines = watch.OutLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], HasSubstr("out/nif1224.jra: 2 races"));
+  EXPECT_THAT(lines[1], HasSubstr("out/nif1224.jra: 3 races"));
+  EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(Day(3)));
+}
+
+TEST_F(WatchRunTest, AVersionWrittenInPiecesIsConvertedOnceAfterItsClose) {
+  const std::string first = Day(2);
+  const std::string second = Day(3, {{{1, 1}, " 44.4"}});
+  WriteInPlace(source_, first);
+  WatchProcess watch(Arguments({"--moves", "0"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  const Files before = ConvertedFiles(first);
+  const Files after = ConvertedFiles(second);
+
+  // The folder is looked at between the pieces: every file in it is whole,
+  // of the version before, until the writer closes the source.
+  {
+    std::ofstream writer(source_, std::ios::binary | std::ios::trunc);
+    const size_t piece = second.size() / 8 + 1;
+    for (size_t at = 0; at < second.size(); at += piece) {
+      writer << second.substr(at, piece);
+      writer.flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      EXPECT_TRUE(TargetFiles(out_) == before) << "at byte " << at;
+      EXPECT_EQ(watch.OutLines().size(), 1u);
+      watch.Idle(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_TRUE(TargetFiles(out_) == after);
+  // One conversion of the closed file, and no other: the next version is the
+  // next line.
+  RenameIntoPlace(source_, Day(4));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const std::vector<std::string> lines = watch.OutLines();
+  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 6 files written"));
+  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 8 files written"));
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, TheSameBytesAgainTouchNothing) {
+  const std::string day = Day(2);
+  WriteInPlace(source_, day);
+  WatchProcess watch(Arguments({"--exec", "echo run >> runs.txt"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  const ino_t inode = Inode(out_ / "zo-06801.jra");
+  const auto modified = fs::last_write_time(out_ / "zo-06801.jra");
+  WriteInPlace(source_, day);
+  RenameIntoPlace(source_, day);
+  watch.Idle(std::chrono::milliseconds(400));
+  EXPECT_EQ(watch.OutLines().size(), 1u);
+  EXPECT_EQ(Inode(out_ / "zo-06801.jra"), inode);
+  EXPECT_EQ(fs::last_write_time(out_ / "zo-06801.jra"), modified);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"), "run\n");
+}
+
+TEST_F(WatchRunTest, ACutDownloadIsReportedAndTheWholeOneConverted) {
+  const std::string whole = Day(3);
+  // Cut inside the second race's bracket and win/place block, after its
+  // third line.
+  size_t at = whole.find(kBlockMarker);
+  at = whole.find(kBlockMarker, at + 1);
+  for (int line = 0; line < 4; ++line) at = whole.find("\r\n", at) + 2;
+  const std::string cut = whole.substr(0, at);
+  WatchProcess watch(Arguments());
+  RenameIntoPlace(source_, cut);
+  ASSERT_TRUE(watch.WaitForError(": error 62: ")) << watch.err();
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: in/nif1224.jra:"));
+  EXPECT_TRUE(watch.OutLines().empty());
+  RenameIntoPlace(source_, whole);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 6 files written"));
+  EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(whole));
+}
+
+TEST_F(WatchRunTest, ASourceDeletedIsWaitedForAndConvertedWhenRecreated) {
+  WriteInPlace(source_, Day(2));
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  fs::remove(source_);
+  watch.Idle(std::chrono::milliseconds(200));
+  WriteInPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr(": 3 races"));
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, TheTargetFolderRemovedEndsWatchingWithStatus1) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  fs::remove_all(out_);
+  EXPECT_EQ(watch.WaitForEnd(), 1);
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: out: error 76: "));
+}
+
+TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"watch", "-o", "out", "nowhere/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
+      {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
+  };
+  for (const Case& c : cases) {
+    const BinaryRun run = RunBinary(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+}
+
+TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(Arguments(
+      {"--exec", "echo \"$TORVIK2PAT_DIR $TORVIK2PAT_SOURCE\" >> runs.txt; cat; exit 3"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  ASSERT_TRUE(watch.WaitForError(": exit status 3")) << watch.err();
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: echo "));
+  RenameIntoPlace(source_, Day(2));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
+            "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
+  WriteInPlace(source_, Day(2, {{{1, 2}, " 12.4"}, {{2, 5}, " 10.0"}, {{2, 6}, " 10.0"}}));
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(2, {{{1, 2}, "  4.1"}, {{2, 5}, " 13.0"}, {{2, 6}, " 12.9"}}));
+  ASSERT_TRUE(watch.WaitForLines(4)) << watch.err();
+  watch.Idle(std::chrono::milliseconds(100));
+  const std::vector<std::string> lines = watch.OutLines();
+  ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+  // 10.0 -> 12.9 is less than 30%.
+  EXPECT_EQ(lines[2], "  06801 TEST STAKES horse 2: 12.4 -> 4.1 (-67%)");
+  EXPECT_EQ(lines[3], "  06802 TEST STAKES horse 5: 10.0 -> 13.0 (+30%)");
+}
+
+// A day large enough that its conversion is still going on when a signal
+// comes.
+std::string LargeDay() { return Day(600); }
+
+TEST_F(WatchRunTest, StopSignalsEndItCleanlyIdleAndWhileConverting) {
+  struct Case {
+    int signal_number;
+    int status;
+  };
+  const Case cases[] = {
+      {SIGINT, 0}, {SIGTERM, 0}, {SIGHUP, 0}, {SIGQUIT, 128 + SIGQUIT}, {SIGPIPE, 128 + SIGPIPE},
+  };
+  const std::string large = LargeDay();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    fs::remove(source_);
+    {
+      WatchProcess idle(Arguments());
+      idle.Idle(std::chrono::milliseconds(100));
+      idle.Signal(c.signal_number);
+      EXPECT_EQ(idle.WaitForEnd(), c.status);
+    }
+    {
+      WatchProcess converting(Arguments());
+      converting.Idle(std::chrono::milliseconds(50));
+      RenameIntoPlace(source_, large);
+      // The signal comes once the first temporary file is there.
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (TemporaryNames(out_).empty() && converting.OutLines().empty() &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+      }
+      converting.Signal(c.signal_number);
+      EXPECT_EQ(converting.WaitForEnd(), c.status);
+      EXPECT_TRUE(converting.OutLines().empty()) << "converted before the signal";
+      EXPECT_THAT(TemporaryNames(out_), ElementsAre());
+    }
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+}
+
+TEST_F(WatchRunTest, ASignalIgnoredFromTheStartStaysIgnored) {
+  WatchProcess watch(Arguments(), {SIGHUP});
+  watch.Idle(std::chrono::milliseconds(100));
+  watch.Signal(SIGHUP);
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  watch.Signal(SIGTERM);
+  EXPECT_EQ(watch.WaitForEnd(), 0);
+}
+
+TEST_F(WatchRunTest, ARunningExecCommandGetsSigtermAndIsWaitedFor) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(Arguments(
+      {"--exec", "trap 'echo stopped > stopped.txt; exit 0' TERM; touch started.txt; "
+                 "while :; do sleep 0.05; done"}));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(scratch_.path() / "started.txt") &&
+         std::chrono::steady_clock::now() < deadline) {
+    watch.Idle(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(scratch_.path() / "started.txt"));
+  watch.Signal(SIGTERM);
+  EXPECT_EQ(watch.WaitForEnd(), 0);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "stopped.txt"), "stopped\n");
+}
+
+}  // namespace
+}  // namespace torvik2pat
