@@ -12,6 +12,7 @@
 
 #include "base/file_system.h"
 #include "base/locale.h"
+#include "base/stop_signals.h"
 #include "cli/convert_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
@@ -46,6 +47,10 @@ int RunOnTerminal() {
                  "as ? (a UTF-8 locale, such as LANG=ja_JP.UTF-8, shows them)\n",
                  torvik2pat::LocaleCodeset().c_str());
   }
+  // On a stop the files not yet committed go first, then the console
+  // restores the terminal.
+  torvik2pat::InstallStopSignals();
+  torvik2pat::AddStopStep(torvik2pat::PosixFileSystem::RemoveUnfinishedFiles);
   torvik2pat::PosixFileSystem files;
   std::string error;
   std::unique_ptr<torvik2pat::TerminalConsole> console =

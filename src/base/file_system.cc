@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/stop_signals.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -35,22 +37,6 @@ std::atomic<bool> g_stopping{false};
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 long ThisThread() { return ::syscall(SYS_gettid); }
-
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&blocked, s);
-    ::sigprocmask(SIG_BLOCK, &blocked, &previous_);
-  }
-  ~SignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // An entry of a folder as getdents64 gives it: inode (8 bytes), offset (8),
 // record length (2), type (1), then the name and its NUL.
@@ -113,7 +99,7 @@ void PosixFileSystem::RemoveUnfinishedFiles() {
 
 void PosixFileSystem::RemoveOnStop(std::string_view mark) {
   if (mark.empty() || mark.size() >= sizeof g_stop_marks[0].mark) return;
-  SignalsBlocked blocked;
+  StopSignalsBlocked blocked;
   for (int i = 0; i < g_stop_mark_count; ++i) {
     if (g_stop_marks[i].folder_fd == folder_fd_ && mark == g_stop_marks[i].mark) return;
   }
@@ -192,6 +178,35 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 }
 
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
+
+bool PosixFileSystem::HoldsBytes(const std::string& name, std::string_view bytes) {
+  // Never follows a link nor waits for a pipe's writer.
+  const int fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<unsigned long long>(st.st_size) == bytes.size();
+  char buffer[16384];
+  size_t at = 0;
+  while (same) {
+    // One byte more than is left, to see a file that grew meanwhile.
+    const size_t want = std::min(sizeof buffer, bytes.size() - at + 1);
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      same = false;
+    } else if (n == 0) {
+      same = at == bytes.size();
+      break;
+    } else {
+      const auto got = static_cast<size_t>(n);
+      same = got <= bytes.size() - at && std::memcmp(buffer, bytes.data() + at, got) == 0;
+      at += got;
+    }
+  }
+  ::close(fd);
+  return same;
+}
 
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
   g_making_thread.store(ThisThread());

@@ -32,6 +32,9 @@ class FileSystem {
   virtual int Read(int fd, char* buffer, size_t size, size_t* got) = 0;
   // Goes back to the start of the file; ESPIPE for a pipe or a terminal.
   virtual int Rewind(int fd) = 0;
+  // True only when `name` is a plain file (not a link, a folder or a pipe)
+  // holding exactly `bytes`; false for anything else, a failure included.
+  virtual bool HoldsBytes(const std::string& name, std::string_view bytes) = 0;
 
   // Creates a file that must not exist yet, for writing; stores its
   // descriptor in *fd. EEXIST when the name is taken.
@@ -77,6 +80,7 @@ class PosixFileSystem : public FileSystem {
   int OpenRead(const std::string& name, int* fd) override;
   int Read(int fd, char* buffer, size_t size, size_t* got) override;
   int Rewind(int fd) override;
+  bool HoldsBytes(const std::string& name, std::string_view bytes) override;
   int CreateNew(const std::string& name, int* fd) override;
   int Write(int fd, std::string_view bytes) override;
   int Close(int fd) override;

@@ -3,6 +3,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 
 namespace torvik2pat {
@@ -64,27 +68,38 @@ bool IconvConverter::ok() const {
 std::optional<std::string> IconvConverter::Convert(std::string_view in) {
   if (!ok() || in.empty()) return std::nullopt;
   const auto cd = static_cast<iconv_t>(cd_);
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
   std::string input(in);
-  char* in_ptr = input.data();
-  size_t in_left = input.size();
-  char out[64];
-  char* out_ptr = out;
-  size_t out_left = sizeof out;
-  if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
-      in_left != 0) {
-    return std::nullopt;
+  // Three bytes of UTF-8 or EUC-JP for each Shift-JIS byte at most; more room
+  // is made should an encoding need it.
+  std::string out(4 * in.size() + 16, '\0');
+  for (;;) {
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+    char* in_ptr = input.data();
+    size_t in_left = input.size();
+    char* out_ptr = out.data();
+    size_t out_left = out.size();
+    if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) {
+        out.resize(2 * out.size());
+        continue;
+      }
+      return std::nullopt;
+    }
+    // Some converters hold back a last character until they are flushed.
+    if (in_left != 0 ||
+        ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
+      return std::nullopt;
+    }
+    out.resize(static_cast<size_t>(out_ptr - out.data()));
+    return out;
   }
-  // Some converters hold back a last character until they are flushed.
-  if (::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
-    return std::nullopt;
-  }
-  return std::string(out, static_cast<size_t>(out_ptr - out));
 }
 
-std::optional<std::string> SjisToLocale(std::string_view character) {
-  if (!IsWholeSjisCharacter(character)) return std::nullopt;
-  // One converter for as long as the locale's encoding stays the same.
+namespace {
+
+// One converter from Shift-JIS for as long as the locale's encoding stays the
+// same.
+IconvConverter& ConverterToLocale() {
   static std::string codeset;
   static std::unique_ptr<IconvConverter> converter;
   const char* now = ::nl_langinfo(CODESET);
@@ -92,18 +107,100 @@ std::optional<std::string> SjisToLocale(std::string_view character) {
     codeset = now;
     converter = std::make_unique<IconvConverter>(now, "CP932");
   }
-  return converter->Convert(character);
+  return *converter;
 }
 
-std::string SjisToLocaleText(std::string_view text) {
+void AppendEscaped(std::string_view bytes, std::string& out) {
+  for (const char c : bytes) out += EscapedByte(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+std::optional<std::string> SjisToLocale(std::string_view character) {
+  if (!IsWholeSjisCharacter(character)) return std::nullopt;
+  return ConverterToLocale().Convert(character);
+}
+
+std::string EscapedByte(unsigned char byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  return hex;
+}
+
+std::string SjisToShownText(std::string_view sjis) {
   std::string out;
-  ForEachSjisCharacter(text, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
+  out.reserve(sjis.size() + sjis.size() / 2);
+  // A run of whole Shift-JIS characters goes through the converter in one
+  // call; a run it refuses, character by character.
+  size_t run_start = 0;
+  size_t run_end = 0;
+  const auto flush_run = [&] {
+    if (run_end == run_start) return;
+    const std::string_view run = sjis.substr(run_start, run_end - run_start);
+    if (std::optional<std::string> local = ConverterToLocale().Convert(run)) {
+      out += *local;
     } else {
-      out += SjisToLocale(character).value_or("?");
+      ForEachSjisCharacter(run, [&](std::string_view character) {
+        if (std::optional<std::string> one = ConverterToLocale().Convert(character)) {
+          out += *one;
+        } else {
+          AppendEscaped(character, out);
+        }
+      });
     }
-  });
+  };
+  for (size_t at = 0; at < sjis.size();) {
+    const size_t length = static_cast<size_t>(SjisCharLength(sjis, at));
+    const std::string_view character = sjis.substr(at, length);
+    const auto first = static_cast<unsigned char>(character[0]);
+    if (first >= 0x80 && IsWholeSjisCharacter(character)) {
+      run_end = at + length;
+    } else {
+      flush_run();
+      run_start = run_end = at + length;
+      if (first >= 0x20 && first < 0x7F) {
+        out += character;
+      } else {
+        AppendEscaped(character, out);
+      }
+    }
+    at += length;
+  }
+  flush_run();
+  return out;
+}
+
+std::string LocaleToShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  for (size_t at = 0; at < text.size();) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (first < 0x80) {
+      if (first >= 0x20 && first < 0x7F) {
+        out += text[at];
+      } else {
+        out += EscapedByte(first);
+      }
+      ++at;
+      continue;
+    }
+    wchar_t wide = 0;
+    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
+      state = {};
+      out += EscapedByte(first);
+      ++at;
+      continue;
+    }
+    const std::string_view character = text.substr(at, length);
+    if (std::iswcntrl(static_cast<wint_t>(wide)) || (wide >= 0x80 && wide <= 0x9F)) {
+      AppendEscaped(character, out);
+    } else {
+      out += character;
+    }
+    at += length;
+  }
   return out;
 }
 

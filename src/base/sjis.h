@@ -55,8 +55,7 @@ class IconvConverter {
   IconvConverter& operator=(const IconvConverter&) = delete;
 
   bool ok() const;
-  // Converts all of `in` (a few characters at most); nothing when any of it
-  // cannot be converted.
+  // Converts all of `in`; nothing when any of it cannot be converted.
   std::optional<std::string> Convert(std::string_view in);
 
  private:
@@ -67,10 +66,20 @@ class IconvConverter {
 // UTF-8; nothing when it cannot be converted.
 std::optional<std::string> SjisToLocale(std::string_view character);
 
-// The text in the encoding of the current locale. A character the locale
-// cannot show, or bytes without a Shift-JIS meaning, become "?"; ASCII stays
-// as it is.
-std::string SjisToLocaleText(std::string_view text);
+// "\x1B": how text output shows a byte it does not pass on.
+std::string EscapedByte(unsigned char byte);
+
+// Shift-JIS text from a source or a target file in the encoding of the
+// current locale, safe to print on a terminal: a control byte (below 0x20,
+// or 0x7F), a byte without a Shift-JIS meaning, and each byte of a character
+// the locale cannot show, as EscapedByte; other ASCII as it is.
+std::string SjisToShownText(std::string_view sjis);
+
+// Text in the encoding of the current locale (a path the user gave, a name
+// from a folder) safe to print on a terminal: a byte that does not decode in
+// the locale and each byte of a control character (below 0x20, 0x7F, and
+// U+0080 to U+009F) as EscapedByte; the rest as it is.
+std::string LocaleToShownText(std::string_view text);
 
 }  // namespace torvik2pat
 

@@ -73,13 +73,13 @@ std::string RaceText(const RaceHeader& race) {
   if (empty) return Translate("(no race header)");
   // TRANSLATORS: course, meeting, day and race number of a race.
   return FillIn(Translate("%1$s meeting %2$s day %3$s race %4$s"),
-                {SjisToLocaleText(TrimBlanks(race.course)), SjisToLocaleText(TrimBlanks(race.meeting)),
-                 SjisToLocaleText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
+                {SjisToShownText(TrimBlanks(race.course)), SjisToShownText(TrimBlanks(race.meeting)),
+                 SjisToShownText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
 }
 
 std::string WarningLineText(const Warning& warning) {
   const std::string race = RaceText(warning.race);
-  const std::string target = SjisToLocaleText(warning.target);
+  const std::string target = SjisToShownText(warning.target);
   std::string text;
   switch (warning.kind) {
     case WarningKind::kQuinellaOverran:
@@ -94,7 +94,7 @@ std::string WarningLineText(const Warning& warning) {
       // TRANSLATORS: the race, and the course name as the source wrote it.
       text = FillIn(Translate("the course \"%2$s\" of %1$s has no course code; its files are "
                               "named without one"),
-                    {race, SjisToLocaleText(warning.race.course)});
+                    {race, SjisToShownText(warning.race.course)});
       break;
     case WarningKind::kBlockBeforeRace:
       text = Translate("a block before any race header line");
@@ -103,7 +103,7 @@ std::string WarningLineText(const Warning& warning) {
       // TRANSLATORS: the target file, the value, and what was written for it.
       text = FillIn(Translate("%1$s: the value %2$s is too wide for its field and is written as "
                               "\"%3$s\""),
-                    {target, ShortestNumberText(warning.value), SjisToLocaleText(warning.written)});
+                    {target, ShortestNumberText(warning.value), SjisToShownText(warning.written)});
       break;
     case WarningKind::kNameWrittenTwice:
       text = FillIn(Translate("%s was already written in this run; the later file replaces it"),

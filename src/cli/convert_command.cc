@@ -1,6 +1,5 @@
 #include "cli/convert_command.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -15,6 +14,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/stop_signals.h"
 #include "cli/command_texts.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
@@ -30,7 +30,7 @@ constexpr std::string_view kStandardInput = "-";
 // A path the user gave (in the locale's encoding already) joined to a file
 // name of the target folder (Shift-JIS bytes from the source).
 std::string TargetPath(const std::string& folder, const std::string& name) {
-  const std::string local_name = SjisToLocaleText(name);
+  const std::string local_name = SjisToShownText(name);
   if (folder == ".") return local_name;
   return folder + (folder.ends_with('/') ? "" : "/") + local_name;
 }
@@ -84,7 +84,7 @@ class CommandEvents : public ConversionEvents {
       size_t shown = 0;
       for (const auto& [number, name] : race.files) {
         if (!targets_.WaitUntilWritten(number + 1)) break;
-        line += (shown++ > 0 ? " " : "") + SjisToLocaleText(name);
+        line += (shown++ > 0 ? " " : "") + SjisToShownText(name);
       }
       if (shown == 0) line += Translate("no files");
       PrintLine(out_, line);
@@ -173,26 +173,6 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
   }
 }
 
-// Ctrl-C and its kind: the files not yet committed go, nothing more is
-// committed, and the program ends with 128 + the signal's number.
-extern "C" void OnStopSignal(int signal_number) {
-  PosixFileSystem::RemoveUnfinishedFiles();
-  ::_exit(128 + signal_number);
-}
-
-void InstallStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    // A signal ignored by whoever started the program (SIGHUP under nohup)
-    // stays ignored.
-    struct sigaction before {};
-    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-}
-
 }  // namespace
 
 CLI::Validator CalendarDateCheck() {
@@ -238,10 +218,12 @@ std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
-  // A write past the file size limit must fail with EFBIG (a full disk)
+  // A stop signal (Ctrl-C, the reader of stdout gone, ...) removes the
+  // files not yet committed, commits nothing more and ends with 128 + the
+  // signal. A write past the file size limit fails with EFBIG (a full disk)
   // instead of killing the program in the middle of a target file.
-  ::signal(SIGXFSZ, SIG_IGN);
-  InstallStopHandlers();
+  InstallStopSignals();
+  AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;

@@ -11,6 +11,7 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/json_text.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -27,88 +28,7 @@ std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, 
   return bytes;
 }
 
-std::string HexByte(unsigned char c) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "\\x%02X", c);
-  return hex;
-}
-
 // ---- JSON ----
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// A JSON string of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
-  for (size_t at = 0; at < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[at]);
-    if (c < 0x80) {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c < 0x20 || c == 0x7F) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", c);
-        out += escape;
-      } else {
-        out += static_cast<char>(c);
-      }
-      ++at;
-      continue;
-    }
-    // A whole, shortest-form sequence of a scalar value, or one U+FFFD.
-    size_t length = 0;
-    unsigned int value = 0;
-    unsigned int least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, value = c & 0x1F, least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, value = c & 0x0F, least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, value = c & 0x07, least = 0x10000;
-    }
-    bool whole = length > 0 && at + length <= utf8.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      const auto next = static_cast<unsigned char>(utf8[at + i]);
-      whole = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (whole && value >= least && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-      out += utf8.substr(at, length);
-      at += length;
-    } else {
-      out += kReplacement;
-      ++at;
-    }
-  }
-  return out + "\"";
-}
-
-// Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
-std::string SjisToUtf8(std::string_view sjis) {
-  static IconvConverter converter("UTF-8", "CP932");
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
-      return;
-    }
-    std::optional<std::string> utf8;
-    if (converter.ok() && IsWholeSjisCharacter(character)) utf8 = converter.Convert(character);
-    out += utf8.value_or(std::string(kReplacement));
-  });
-  return out;
-}
-
-std::string JsonText(std::string_view sjis) {
-  return JsonString(SjisToUtf8(TrimTrailingBlanks(sjis)));
-}
-
-std::string JsonNumber(const DecodedNumber& number) {
-  return number.is_number() ? number.number : "null";
-}
-
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
 
 std::string JsonPairs(const std::vector<DecodedPair>& pairs) {
   std::string out = "[";
@@ -141,23 +61,6 @@ std::string JsonProblem(int offset, const std::string& field, const std::string&
 }
 
 // ---- Text ----
-
-// Shift-JIS bytes in the locale's encoding: a byte without a Shift-JIS
-// meaning there, or a control byte, as \xNN.
-std::string LocaleText(std::string_view sjis) {
-  std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    const auto first = static_cast<unsigned char>(character[0]);
-    if (first < 0x80) {
-      out += first < 0x20 || first == 0x7F ? HexByte(first) : std::string(character);
-    } else if (std::optional<std::string> local = SjisToLocale(character)) {
-      out += *local;
-    } else {
-      for (unsigned char c : character) out += HexByte(c);
-    }
-  });
-  return out;
-}
 
 // The columns a text in the locale's encoding takes on a terminal.
 size_t Columns(std::string_view text) {
@@ -234,7 +137,7 @@ std::string Triangle(const std::vector<DecodedPair>& pairs, int low, int high, b
         line += RightAligned(Cell(pairs[at++].odds), cell);
       }
     }
-    out += LocaleText(TrimTrailingBlanks(line)) + "\n";
+    out += SjisToShownText(TrimTrailingBlanks(line)) + "\n";
   }
   return out;
 }
@@ -256,7 +159,7 @@ std::string HorseTable(const std::vector<DecodedHorse>& horses) {
       line += RightAligned(Cell(h.win), 7) + " " + RightAligned(Cell(h.place_low), 6) + " - " +
               RightAligned(Cell(h.place_high), 6);
     }
-    out += LocaleText(TrimTrailingBlanks(line)) + "\n";
+    out += SjisToShownText(TrimTrailingBlanks(line)) + "\n";
   }
   return out;
 }
@@ -284,13 +187,7 @@ std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
     out += JsonProblem(problem.offset, problem.field,
                        ProblemMessage(problem, ProblemTemplate(problem.kind)));
   }
-  const DecodedHeader& h = file->header;
-  out += "],\"header\":{\"date\":" + JsonText(h.date) + ",\"course\":" + JsonText(h.course) +
-         ",\"meeting\":" + JsonText(h.meeting) + ",\"day\":" + JsonText(h.day) +
-         ",\"race\":" + JsonNumber(h.race) + ",\"odds_now\":" + JsonBool(h.odds_now) +
-         ",\"hour\":" + JsonText(h.hour) + ",\"minute\":" + JsonText(h.minute) +
-         ",\"race_name\":" + JsonText(h.race_name) + ",\"race_class\":" + JsonText(h.race_class) +
-         "},\"runners\":" + JsonNumber(file->runners);
+  out += "],\"header\":" + JsonHeader(file->header) + ",\"runners\":" + JsonNumber(file->runners);
   if (file->kind == TargetFileKind::kBracketWinPlace) {
     out += ",\"bracket\":" + JsonPairs(file->bracket) + ",\"horses\":" + JsonHorses(file->horses);
   } else {
@@ -303,18 +200,18 @@ std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
   const DecodedHeader& h = file.header;
   std::string out = path + ": " + std::string(KindWord(file.kind)) + ", " +
                     std::to_string(file.size) + " " + Translate("bytes") + "\n";
-  const std::string time = LocaleText(h.hour) + ":" + LocaleText(h.minute) +
+  const std::string time = SjisToShownText(h.hour) + ":" + SjisToShownText(h.minute) +
                            (h.odds_now ? std::string(" ") + Translate("(current odds)") : "");
   const std::pair<std::string, std::string> lines[] = {
-      {Translate("date"), LocaleText(h.date)},
-      {Translate("course"), LocaleText(h.course)},
-      {Translate("meeting"), LocaleText(h.meeting)},
-      {Translate("day"), LocaleText(h.day)},
-      {Translate("race"), LocaleText(Cell(h.race))},
+      {Translate("date"), SjisToShownText(h.date)},
+      {Translate("course"), SjisToShownText(h.course)},
+      {Translate("meeting"), SjisToShownText(h.meeting)},
+      {Translate("day"), SjisToShownText(h.day)},
+      {Translate("race"), SjisToShownText(Cell(h.race))},
       {Translate("odds time"), time},
-      {Translate("race name"), LocaleText(TrimTrailingBlanks(h.race_name))},
-      {Translate("race class"), LocaleText(TrimTrailingBlanks(h.race_class))},
-      {Translate("runners"), LocaleText(Cell(file.runners))},
+      {Translate("race name"), SjisToShownText(TrimTrailingBlanks(h.race_name))},
+      {Translate("race class"), SjisToShownText(TrimTrailingBlanks(h.race_class))},
+      {Translate("runners"), SjisToShownText(Cell(file.runners))},
   };
   size_t label_columns = 0;
   for (const auto& [label, value] : lines) label_columns = std::max(label_columns, Columns(label));

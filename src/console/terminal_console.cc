@@ -1,6 +1,7 @@
 #include "console/terminal_console.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -24,10 +25,10 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/stop_signals.h"
 #include "console/screen_drawing.h"
 #include "console/screen_placement.h"
 #include "console/sjis.h"
-#include "console/stop_signals.h"
 
 namespace torvik2pat {
 namespace {
@@ -41,13 +42,23 @@ constexpr int kSequenceWaitMs = 100;
 SCREEN* g_screen = nullptr;
 volatile sig_atomic_t g_curses_active = 0;
 
-// The signals the console handles (those not ignored from the start), and
-// curses' own handler of window size changes, which the console's passes
+// Curses' own handler of window size changes, which the console's passes
 // the signal on to.
-bool g_handled[NSIG] = {};
 struct sigaction g_curses_resize_action;
 // A window size change that the screen has not been drawn for yet.
 volatile sig_atomic_t g_resize_pending = 0;
+
+// What a stop sends the terminal to leave curses mode (attributes off, the
+// cursor at the bottom left and shown, the normal screen back), and the
+// modes the shell had, both taken when the console starts.
+constexpr size_t kLeaveBytesMax = 256;
+char g_leave_bytes[kLeaveBytesMax];
+size_t g_leave_size = 0;
+termios g_shell_modes;
+bool g_have_shell_modes = false;
+
+// How long a stop may wait for a terminal that takes no output.
+constexpr long kLeaveWaitMs = 200;
 
 void RestoreTerminal() {
   if (g_curses_active) {
@@ -56,21 +67,72 @@ void RestoreTerminal() {
   }
 }
 
-// Ends the program at once: the terminal as it was, the target files not
-// yet committed removed (nothing more is committed), status 128 + signal.
-[[noreturn]] void Stop(int signal_number) {
-  RestoreTerminal();
-  PosixFileSystem::RemoveUnfinishedFiles();
-  ::_exit(128 + signal_number);
+// The string capability of the terminal description, or nothing.
+const char* TerminalString(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
-extern "C" void OnSignal(int signal_number) {
-  if (HowSignalEnds(signal_number) == SignalEnd::kStop) Stop(signal_number);
-  RestoreTerminal();
-  PosixFileSystem::RemoveUnfinishedFiles();
-  // The default action (a core dump, say) once the handler returns.
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
+void AddLeaveBytes(const char* bytes) {
+  if (bytes == nullptr) return;
+  const size_t size = std::strlen(bytes);
+  if (g_leave_size + size > kLeaveBytesMax) return;
+  std::memcpy(g_leave_bytes + g_leave_size, bytes, size);
+  g_leave_size += size;
+}
+
+void TakeLeaveBytes() {
+  g_leave_size = 0;
+  AddLeaveBytes(TerminalString("sgr0"));
+  if (const char* cup = TerminalString("cup")) AddLeaveBytes(tiparm(cup, LINES - 1, 0));
+  AddLeaveBytes(TerminalString("cnorm"));
+  AddLeaveBytes(TerminalString("rmcup"));
+}
+
+long MillisecondsSince(const timespec& start) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// The terminal restored on the way out of a stop: only calls a signal
+// handler may make, and none that waits on a terminal that takes no output
+// (a paused emulator, a stalled remote session). The shell's modes are set
+// without waiting for the output to drain, and the leaving bytes are
+// written without blocking, for a moment at most.
+void RestoreTerminalAtStop() {
+  if (!g_curses_active) return;
+  g_curses_active = 0;
+  if (g_have_shell_modes) ::tcsetattr(STDOUT_FILENO, TCSANOW, &g_shell_modes);
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags < 0) return;
+  // The descriptor's flags are the shell's too: they are put back after.
+  ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+  timespec start{};
+  ::clock_gettime(CLOCK_MONOTONIC, &start);
+  size_t written = 0;
+  bool flushed = false;
+  while (written < g_leave_size) {
+    const ssize_t n = ::write(STDOUT_FILENO, g_leave_bytes + written, g_leave_size - written);
+    if (n > 0) {
+      written += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+    if (!flushed && written == 0) {
+      // The screen output the terminal has not taken yet is dropped, so that
+      // the leaving bytes can reach it; CAN ends an escape sequence cut off.
+      flushed = true;
+      ::tcflush(STDOUT_FILENO, TCOFLUSH);
+      (void)!::write(STDOUT_FILENO, "\x18", 1);
+      continue;
+    }
+    const long waited = MillisecondsSince(start);
+    if (waited >= kLeaveWaitMs) break;
+    pollfd output{STDOUT_FILENO, POLLOUT, 0};
+    ::poll(&output, 1, static_cast<int>(kLeaveWaitMs - waited));
+  }
+  ::fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
 extern "C" void OnResize(int signal_number) {
@@ -83,42 +145,25 @@ extern "C" void OnResize(int signal_number) {
   }
 }
 
-// A write past the file size limit must fail with EFBIG (shown as a full
-// disk) instead of killing the program in the middle of a target file.
-void IgnoreFileSizeSignal(bool ignore) { ::signal(SIGXFSZ, ignore ? SIG_IGN : SIG_DFL); }
-
-// A signal that was ignored when the program started (SIGHUP under nohup,
-// say) stays ignored: whoever started it asked for that.
+// A stop signal ends the run with the terminal restored, after the steps
+// added before (the removal of the files not yet committed); the console
+// draws again after a window size change.
 void SetSignalHandlers(bool install) {
   if (install) {
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    // One clean-up at a time.
-    sigfillset(&action.sa_mask);
-    for (int s : HandledSignals()) {
-      struct sigaction before {};
-      if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
-      g_handled[s] = ::sigaction(s, &action, nullptr) == 0;
-    }
+    InstallStopSignals();
+    AddStopStep(RestoreTerminalAtStop);
     struct sigaction resize {};
     resize.sa_handler = OnResize;
     sigemptyset(&resize.sa_mask);
     ::sigaction(SIGWINCH, &resize, &g_curses_resize_action);
   } else {
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    for (int s = 1; s < NSIG; ++s) {
-      if (g_handled[s]) ::sigaction(s, &plain, nullptr);
-      g_handled[s] = false;
-    }
+    RemoveStopStep(RestoreTerminalAtStop);
     ::sigaction(SIGWINCH, &g_curses_resize_action, nullptr);
   }
-  IgnoreFileSizeSignal(install);
 }
 
 // The user asked to stop (Ctrl-C arrives as a key while keys are read).
-[[noreturn]] void Interrupt() { Stop(SIGINT); }
+[[noreturn]] void Interrupt() { StopNow(SIGINT); }
 
 // The terminal's modes while keys are read (raw: Ctrl-C is a key), and
 // while the program works (Ctrl-C, and no other key, raises SIGINT).
@@ -149,12 +194,6 @@ void UseKeyModes(bool reading_keys) {
   ::tcsetattr(STDIN_FILENO, TCSANOW, reading_keys ? &g_key_modes : &g_busy_modes);
   // Curses goes back to these modes after a visit to the shell's.
   def_prog_mode();
-}
-
-// The string capability of the terminal description, or nothing.
-const char* TerminalString(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
 }
 
 bool HasCapability(const char* name) { return TerminalString(name) != nullptr; }
@@ -325,6 +364,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     *error = "TERM is not set";
     return nullptr;
   }
+  g_have_shell_modes = ::tcgetattr(STDOUT_FILENO, &g_shell_modes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     *error = std::string("cannot use the terminal type \"") + term + "\"";
@@ -338,6 +378,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
     return nullptr;
   }
   g_screen = screen;
+  TakeLeaveBytes();
   g_curses_active = 1;
   SetSignalHandlers(true);
 
@@ -373,8 +414,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
 }
 
 TerminalConsole::TerminalConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones,
-                                 bool use_color, bool ascii_lines,
-                                 std::unique_ptr<KeyDecoder> keys)
+                                 bool use_color, bool ascii_lines, std::unique_ptr<KeyDecoder> keys)
     : files_(files),
       tones_(std::move(tones)),
       keys_(std::move(keys)),
@@ -518,13 +558,12 @@ void TerminalConsole::RunProgram(std::string_view name) {
   std::fflush(stdout);
   const std::string path = "./" + *found;
   char* argv[] = {found->data(), nullptr};
-  // An ignored signal stays ignored across exec; mkb gets the default.
-  IgnoreFileSizeSignal(false);
+  ResetSignalsForExec();
   ::execv(path.c_str(), argv);
   const int exec_error = errno;
 
   // Still here: present but not startable. Back to the screen as it was.
-  IgnoreFileSizeSignal(true);
+  InstallStopSignals();
   g_curses_active = 1;
   ShowAll();
   throw RunError(kPathFileAccessError, *found, exec_error);
@@ -545,7 +584,7 @@ DecodedKey TerminalConsole::NextKey() {
       pollfd input{STDIN_FILENO, POLLIN, 0};
       const int polled = ::poll(&input, 1, 0);
       if ((polled < 0 && errno != EINTR) || (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        Stop(SIGHUP);
+        StopNow(SIGHUP);
       }
       // Nothing more came in time: the bytes waiting are all there is.
       if (waiting && (input.revents & POLLIN) == 0) {
@@ -565,6 +604,8 @@ void TerminalConsole::Show() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resize_term(size.ws_row, size.ws_col);
+      StopSignalsBlocked blocked;
+      TakeLeaveBytes();
     }
     redraw = true;
   }

@@ -33,12 +33,13 @@ class TerminalConsole : public Console {
   // (unknown type, no cursor addressing). Only one console can exist at a
   // time. From then on the terminal is restored on every way out: the
   // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
-  // 130), and every signal whose default action ends the process (see
-  // stop_signals.h: 128 + the signal, or re-raised after the restore for
-  // those that dump core), except those ignored when the program started.
-  // While no key is read, the terminal turns Ctrl-C (and no other key) into
-  // SIGINT; while keys are read it is a key like the others.
-  // On each of them the target files not yet committed are removed first.
+  // 130), and every stop signal (base/stop_signals.h: 128 + the signal, or
+  // re-raised after the restore for those that dump core), except those
+  // ignored when the program started. A stop restores it after the stop
+  // steps added before the console started (the removal of the target
+  // files not yet committed), and never waits long on a terminal that takes
+  // no output. While no key is read, the terminal turns Ctrl-C (and no
+  // other key) into SIGINT; while keys are read it is a key like the others.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
                                                 std::string* error);

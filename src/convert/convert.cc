@@ -74,7 +74,8 @@ class Scan {
     throw error;
   }
 
-  static Warning Of(WarningKind kind) {
+  // A new warning of `kind`; Warn adds the line and the race.
+  static Warning MakeWarning(WarningKind kind) {
     Warning warning;
     warning.kind = kind;
     return warning;
@@ -92,12 +93,12 @@ class Scan {
     have_race_ = true;
     ++summary_.races;
     events_.RaceFound(race_);
-    if (CourseCode(race_.course).empty()) Warn(Of(WarningKind::kNoCourseCode));
+    if (CourseCode(race_.course).empty()) Warn(MakeWarning(WarningKind::kNoCourseCode));
   }
 
   void ReadBlocks() {
     ++summary_.blocks;
-    if (!have_race_) Warn(Of(WarningKind::kBlockBeforeRace));
+    if (!have_race_) Warn(MakeWarning(WarningKind::kBlockBeforeRace));
     const std::string zo_name = MakeTargetFileName(kBracketWinPlacePrefix, race_);
     const BracketBlockEnd end =
         FromSource([&] { return ReadBracketWinPlaceBlock(source_, *tables_); }, zo_name);
@@ -116,7 +117,7 @@ class Scan {
     QuinellaBlockEnd quinella =
         FromSource([&] { return ReadQuinellaBlock(source_, *tables_); }, uo_name);
     if (!quinella.overrun.empty()) {
-      Warning warning = Of(WarningKind::kQuinellaOverran);
+      Warning warning = MakeWarning(WarningKind::kQuinellaOverran);
       warning.line = opener_line;
       warning.overrun = std::move(quinella.overrun);
       Warn(std::move(warning));
@@ -138,14 +139,14 @@ class Scan {
     ++summary_.files;
     events_.TargetCompleted(kind, name);
     for (const TooWideValue& value : too_wide) {
-      Warning warning = Of(WarningKind::kValueTooWide);
+      Warning warning = MakeWarning(WarningKind::kValueTooWide);
       warning.target = name;
       warning.value = value.value;
       warning.written = value.written;
       Warn(std::move(warning));
     }
     if (replaced) {
-      Warning warning = Of(WarningKind::kNameWrittenTwice);
+      Warning warning = MakeWarning(WarningKind::kNameWrittenTwice);
       warning.target = name;
       Warn(std::move(warning));
     }

@@ -40,8 +40,9 @@ struct ConversionSummary {
 // names the source and its line; an error in a block names the target file
 // the block did not get (unwritten_target). Error 62 when the source ends
 // inside a block: a bracket and win/place block before its 10th line, a
-// quinella block before the last row its runner count needs (LastRowNeeded);
-// the block's file is then not written.
+// quinella block before the last row its runner count needs (LastRowNeeded),
+// or either inside such a line (the source's last line, without a line end
+// or a Ctrl-Z after it); the block's file is then not written.
 ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clock& clock,
                                 ConversionEvents& events);
 

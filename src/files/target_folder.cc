@@ -1,16 +1,16 @@
 #include "files/target_folder.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/stop_signals.h"
 
 namespace torvik2pat {
 namespace {
@@ -58,10 +58,7 @@ void TargetFolder::StopWriter() {
 void TargetFolder::WriterLoop() {
   // The signals that stop the program are taken by the thread that began the
   // conversion.
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
-  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  BlockStopSignalsInThisThread();
   for (;;) {
     Job job;
     {
@@ -78,8 +75,9 @@ void TargetFolder::WriterLoop() {
       busy_ = true;
     }
     std::optional<RunError> failure;
+    bool written = false;
     try {
-      WriteWholeFile(job);
+      written = WriteWholeFile(job);
     } catch (const RunError& error) {
       failure = error;
     }
@@ -90,6 +88,7 @@ void TargetFolder::WriterLoop() {
         failure_ = std::move(failure);
         failed_number_ = job.number;
       } else {
+        if (!written) unchanged_numbers_.push_back(job.number);
         ++written_total_;
       }
     }
@@ -167,7 +166,8 @@ int TargetFolder::CreateTemporary(const std::string& name, const std::string& te
   return fd;
 }
 
-void TargetFolder::WriteWholeFile(const Job& job) {
+bool TargetFolder::WriteWholeFile(const Job& job) {
+  if (job.compare && files_.HoldsBytes(job.name, job.bytes)) return false;
   const std::string temp_name = TemporaryName(job.name, job.temp);
   const int fd = CreateTemporary(job.name, temp_name);
   if (int err = files_.Write(fd, job.bytes); err != 0) {
@@ -179,6 +179,7 @@ void TargetFolder::WriteWholeFile(const Job& job) {
     files_.Remove(temp_name);
     RaiseSystemError(err, job.name);
   }
+  return true;
 }
 
 void TargetFolder::Open(const std::string& name) {
@@ -197,16 +198,16 @@ void TargetFolder::Open(const std::string& name) {
 
 void TargetFolder::Write(std::string_view bytes) {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
-  if (background_) {
-    pending_bytes_.append(bytes);
-    return;
-  }
+  // The whole file is kept when the writer has it or it is to be compared.
+  if (background_ || leave_unchanged_) pending_bytes_.append(bytes);
+  if (background_) return;
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
 }
 
 bool TargetFolder::Complete() {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
   open_ = false;
+  bool unchanged = false;
   if (background_) {
     RaiseIfFailed();
     constexpr size_t kMostWaiting = 64;
@@ -214,7 +215,8 @@ bool TargetFolder::Complete() {
       std::unique_lock<std::mutex> lock(mutex_);
       changed_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
-      jobs_.push_back({name_, temp_, std::move(pending_bytes_), completed_total_});
+      jobs_.push_back(
+          {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
     }
     changed_.notify_all();
     pending_bytes_.clear();
@@ -225,10 +227,15 @@ bool TargetFolder::Complete() {
       files_.Remove(temp_name_);
       RaiseSystemError(err, name_);
     }
+    if (leave_unchanged_) {
+      unchanged = files_.HoldsBytes(name_, pending_bytes_);
+      if (unchanged) files_.Remove(temp_name_);
+      pending_bytes_.clear();
+    }
     ++written_total_;
   }
   ++completed_total_;
-  completed_.push_back({name_, temp_});
+  completed_.push_back({name_, temp_, unchanged});
   return !names_done_.insert(std::hash<std::string>{}(name_)).second;
 }
 
@@ -246,32 +253,78 @@ void TargetFolder::CommitCompleted() {
       completed_.resize(failed_number_ - first_of_batch);
       completed_total_ = failed_number_;
     }
+    const size_t first = completed_total_ - completed_.size();
+    for (size_t number : unchanged_numbers_) {
+      if (number >= first && number < completed_total_) {
+        completed_[number - first].unchanged = true;
+      }
+    }
+    unchanged_numbers_.clear();
   }
   if (!completed_.empty()) CommitWritten();
   if (failure) throw *failure;
 }
 
-void TargetFolder::CommitWritten() {
-  if (int err = files_.SyncAll(); err != 0) {
-    const std::string first = completed_.front().name;
-    RemoveCompleted(0);
-    RaiseSystemError(err, first);
-  }
+void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
+  superseded->assign(completed_.size(), false);
+  if (!leave_unchanged_) return;
+  std::unordered_map<std::string_view, size_t> last;
   for (size_t i = 0; i < completed_.size(); ++i) {
-    const Completed& file = completed_[i];
-    if (int err = files_.Rename(TemporaryName(file.name, file.temp), file.name); err != 0) {
-      const std::string name = completed_[i].name;
-      RemoveCompleted(i);
+    auto [at, added] = last.try_emplace(completed_[i].name, i);
+    if (!added) {
+      (*superseded)[at->second] = true;
+      at->second = i;
+    }
+  }
+}
+
+void TargetFolder::CommitWritten() {
+  // Without LeaveUnchangedFilesAlone nothing is superseded or unchanged.
+  std::vector<bool> superseded;
+  MarkSuperseded(&superseded);
+  std::optional<size_t> first_renamed;
+  for (size_t i = 0; i < completed_.size() && !first_renamed; ++i) {
+    if (!superseded[i] && !completed_[i].unchanged) first_renamed = i;
+  }
+  if (first_renamed) {
+    if (int err = files_.SyncAll(); err != 0) {
+      const std::string name = completed_[*first_renamed].name;
+      RemoveCompleted(0);
       RaiseSystemError(err, name);
     }
   }
-  const std::string last = completed_.back().name;
+  std::string last;
+  for (size_t i = 0; i < completed_.size(); ++i) {
+    const Completed& file = completed_[i];
+    if (file.unchanged) {
+      if (superseded[i]) continue;
+      ++files_left_alone_;
+      if (report_) report_(file.name, false);
+      continue;
+    }
+    const std::string temp_name = TemporaryName(file.name, file.temp);
+    if (superseded[i]) {
+      files_.Remove(temp_name);
+      continue;
+    }
+    if (int err = files_.Rename(temp_name, file.name); err != 0) {
+      const std::string name = file.name;
+      RemoveCompleted(i);
+      RaiseSystemError(err, name);
+    }
+    ++files_replaced_;
+    if (report_) report_(file.name, true);
+    last = file.name;
+  }
   completed_.clear();
-  if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
+  if (first_renamed) {
+    if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
+  }
 }
 
 void TargetFolder::RemoveCompleted(size_t from) {
   for (size_t i = from; i < completed_.size(); ++i) {
+    if (completed_[i].unchanged) continue;
     files_.Remove(TemporaryName(completed_[i].name, completed_[i].temp));
   }
   completed_.clear();

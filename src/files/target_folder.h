@@ -4,12 +4,17 @@
 // whole. The completed files are made durable together, with one sync, and
 // then renamed: a crash at any moment leaves each name with an older or a
 // newer whole file.
+//
+// On request a file whose new bytes equal the file already under its name
+// is left alone (same inode, same modification time): the name keeps its
+// whole file, which is also the newer one.
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,7 +58,10 @@ class TargetFolder {
   // they were completed (a later file of a name replaces an earlier one),
   // then makes the names durable. Raises RunError naming the file when a
   // step fails; the files not yet renamed are then removed and their older
-  // files stay.
+  // files stay. With LeaveUnchangedFilesAlone, a file equal to the folder's
+  // is not renamed, and of a name completed more than once since the last
+  // commit only the last file is committed. Each name committed is told to
+  // the report of ReportCommits, in the order of the commit.
   void CommitCompleted();
   // Drops the unfinished file: the temporary file goes, an older file of the
   // name stays as it was. Nothing happens when no file is open.
@@ -69,6 +77,24 @@ class TargetFolder {
   // caller that must know a file could be made before it goes on keeps the
   // default.
   void WriteInBackground();
+  // From now on (call it before the first Open) a completed file whose bytes
+  // equal those of the plain file the folder holds under its name leaves
+  // that file as it is: no rename, the same inode and modification time;
+  // that name counts as left alone. A name written twice before a commit
+  // has only its later file compared and committed: the earlier one is
+  // dropped, so the name never ends with the earlier file. Anything else
+  // of the name (no file, other bytes, a link, a pipe, a file that cannot
+  // be read) is replaced as without this call, when every completed file
+  // replaces its name.
+  void LeaveUnchangedFilesAlone() { leave_unchanged_ = true; }
+  // Called by every later commit for each name it commits: `replaced` is
+  // true when a new file took the name, false when the file there was left
+  // alone. Not called for a name whose rename failed.
+  using CommitReport = std::function<void(const std::string& name, bool replaced)>;
+  void ReportCommits(CommitReport report) { report_ = std::move(report); }
+  // Names the commits so far gave a new file, and names they left alone.
+  size_t files_replaced() const { return files_replaced_; }
+  size_t files_left_alone() const { return files_left_alone_; }
   // Waits until the first `count` files completed by this folder (counted
   // over its whole life, see completed_total) are written under their
   // temporary names, or a failure stops the writing; returns whether they
@@ -91,6 +117,8 @@ class TargetFolder {
   struct Completed {
     std::string name;
     int temp = 0;
+    // Equal to the folder's file: no temporary file was made.
+    bool unchanged = false;
   };
   // A whole file for the writer, and its place among all completed files.
   struct Job {
@@ -98,6 +126,7 @@ class TargetFolder {
     int temp = 0;
     std::string bytes;
     size_t number = 0;
+    bool compare = false;
   };
 
   std::string TemporaryName(const std::string& name, int temp) const;
@@ -105,8 +134,9 @@ class TargetFolder {
   // RunError naming the file.
   int CreateTemporary(const std::string& name, const std::string& temp_name);
   // A whole file written under its temporary name and closed; nothing is
-  // left when it fails. Raises RunError naming the file.
-  void WriteWholeFile(const Job& job);
+  // left when it fails. Raises RunError naming the file. With job.compare,
+  // a file equal to the folder's is not written: returns false then.
+  bool WriteWholeFile(const Job& job);
   void WriterLoop();
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
@@ -114,6 +144,9 @@ class TargetFolder {
   void StopWriter();
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
+  // With LeaveUnchangedFilesAlone, marks the completed files that a later
+  // one of the same name supersedes.
+  void MarkSuperseded(std::vector<bool>* superseded) const;
   void RemoveLeftovers();
   // False only for a name the folder did not have when this was made.
   bool MayExist(const std::string& name) const;
@@ -137,9 +170,14 @@ class TargetFolder {
   // Hashes of the names the folder had when this was made, sorted.
   std::vector<std::uint64_t> existing_;
   bool list_failed_ = false;
+  bool leave_unchanged_ = false;
+  CommitReport report_;
+  size_t files_replaced_ = 0;
+  size_t files_left_alone_ = 0;
 
   // The background writer, when there is one. Guarded by mutex_: jobs_,
-  // busy_, stopping_, failure_, failed_number_, written_total_ (then).
+  // busy_, stopping_, failure_, failed_number_, unchanged_numbers_,
+  // written_total_ (then).
   bool background_ = false;
   std::string pending_bytes_;
   std::thread writer_;
@@ -150,6 +188,8 @@ class TargetFolder {
   bool stopping_ = false;
   std::optional<RunError> failure_;
   size_t failed_number_ = 0;
+  // The numbers of the files the writer found equal to the folder's.
+  std::vector<size_t> unchanged_numbers_;
 };
 
 }  // namespace torvik2pat

@@ -100,12 +100,18 @@ BracketBlockEnd ReadBracketWinPlaceBlock(SourceReader& source, RaceOddsTables& t
   for (;;) {
     const std::string& line = source.ReadLine();
     ++lines;
+    // A grid row the source may have lost the end of: as if it were missing.
+    const bool cut_row = grid_row <= kGridRows && source.last_line_cut();
     if (grid_row <= kGridRows) ReadGridRow(t, line, grid_row++);
     if (horse_row <= kHorseRows) {
       ReadHorseSide(t, line, horse_row, kLeftSide);
       ReadHorseSide(t, line, horse_row, kRightSide);
       CountRunners(t, line);
       ++horse_row;
+    }
+    if (cut_row) {
+      end = BracketBlockEnd::kCutOff;
+      break;
     }
     if (FindText(line, kQuinellaOpener) > 0) {
       end = BracketBlockEnd::kQuinellaFollows;

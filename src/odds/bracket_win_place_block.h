@@ -15,7 +15,9 @@ enum class BracketBlockEnd {
   // At a line holding "現在", or at the end of the source after the ten
   // grid rows.
   kEnded,
-  // The source ended before the block's 10th line: the block is cut off.
+  // The source ended before the block's 10th line, or inside one of its
+  // first ten lines (its last line without a line end or a Ctrl-Z after
+  // it): the block is cut off.
   kCutOff,
 };
 

@@ -108,9 +108,15 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
   QuinellaBlockEnd end;
   int row = 1;
   bool closed = false;
+  const int last_needed = LastRowNeeded(t.runner_count);
   for (;;) {
     const std::string& line = source.ReadLine();
-    if (IsRowParsed(row, t.runner_count)) ReadQuinellaRow(t, line, row++);
+    if (IsRowParsed(row, t.runner_count)) {
+      // A needed row the source may have lost the end of: as if it were
+      // missing.
+      if (row <= last_needed && source.last_line_cut()) end.cut_off = true;
+      ReadQuinellaRow(t, line, row++);
+    }
     const bool race_header = IsRaceHeaderLine(line);
     if (race_header || FindText(line, kBlockMarker) > 0) {
       end.overrun.push_back({source.line_number(), race_header, line.substr(0, 80)});
@@ -121,7 +127,7 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
     }
     if (source.AtEnd()) break;
   }
-  end.cut_off = !closed && row <= LastRowNeeded(t.runner_count);
+  if (!closed && row <= last_needed) end.cut_off = true;
 
   int n = 1;
   for (int i = 1; i < kHorses; ++i) {

@@ -22,7 +22,8 @@ struct OverrunLine {
 
 struct QuinellaBlockEnd {
   // The source ended before the last row that holds a pair of the race's
-  // runners (see LastRowNeeded): the block is cut off.
+  // runners (see LastRowNeeded), or inside a row up to that one (its last
+  // line without a line end or a Ctrl-Z after it): the block is cut off.
   bool cut_off = false;
   // Race header and marker lines read inside the block, in their order.
   std::vector<OverrunLine> overrun;

@@ -57,6 +57,7 @@ bool SourceReader::Fill() {
   if (end != nullptr) {
     got = static_cast<size_t>(end - piece);
     ended_ = true;
+    ctrl_z_ = true;
   }
   const size_t before = buffer_.size();
   buffer_.append(piece, got);
@@ -120,6 +121,7 @@ void SourceReader::TooLong() const {
 
 const std::string& SourceReader::TakeLine(size_t end, size_t next) {
   line_.assign(buffer_, pos_, end - pos_);
+  last_line_cut_ = false;
   pos_ = next;
   ++line_number_;
   return line_;
@@ -139,7 +141,11 @@ const std::string& SourceReader::ReadLine() {
     if (at == std::string::npos) {
       from = buffer_.size();
       if (from - pos_ > kMaxLineBytes) TooLong();
-      if (!Fill()) return TakeLine(buffer_.size(), buffer_.size());
+      if (!Fill()) {
+        const std::string& line = TakeLine(buffer_.size(), buffer_.size());
+        last_line_cut_ = !ctrl_z_;
+        return line;
+      }
       continue;
     }
     if (at - pos_ > kMaxLineBytes) TooLong();

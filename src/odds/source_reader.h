@@ -88,6 +88,9 @@ class SourceReader {
 
   // The number (from 1) of the line read last; 0 before the first.
   int line_number() const { return line_number_; }
+  // True when the line read last is the source's last line, has no line end
+  // and no Ctrl-Z follows it: the source may have been cut inside it.
+  bool last_line_cut() const { return last_line_cut_; }
   const std::string& name() const { return name_; }
 
  private:
@@ -108,6 +111,8 @@ class SourceReader {
   std::string line_;
   size_t pos_ = 0;
   bool ended_ = false;
+  bool ctrl_z_ = false;
+  bool last_line_cut_ = false;
   bool decided_ = false;
   bool lf_lines_ = false;
   int line_number_ = 0;

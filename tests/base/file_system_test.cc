@@ -1,10 +1,12 @@
 #include "base/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
@@ -71,6 +73,45 @@ TEST(OpenIgnoringCaseTest, RealFolder) {
   EXPECT_EQ(files.Close(fd), 0);
   EXPECT_EQ(OpenIgnoringCase(files, "nif0101.jra", &fd, &opened), EISDIR);
   EXPECT_EQ(OpenIgnoringCase(files, "nif9999.jra", &fd, &opened), ENOENT);
+}
+
+// Only a plain file of exactly those bytes holds them; nothing waits on a
+// pipe, and a link is not looked through.
+TEST(HoldsBytesTest, RealFolder) {
+  ScratchFolder folder;
+  const std::string big(40000, 'q');
+  folder.WriteFile("zo-06511.jra", "odds");
+  folder.WriteFile("empty.jra", "");
+  folder.WriteFile("big.jra", big);
+  std::filesystem::create_symlink("zo-06511.jra", folder.path() / "link.jra");
+  std::filesystem::create_directory(folder.path() / "folder.jra");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.jra").c_str(), 0600), 0);
+  PosixFileSystem files;
+  struct {
+    const char* name;
+    std::string_view bytes;
+    bool holds;
+  } cases[] = {
+      {"zo-06511.jra", "odds", true},
+      {"zo-06511.jra", "oddz", false},
+      {"zo-06511.jra", "odd", false},
+      {"zo-06511.jra", "odds!", false},
+      {"zo-06511.jra", "", false},
+      {"empty.jra", "", true},
+      {"empty.jra", "x", false},
+      {"big.jra", big, true},
+      {"big.jra", std::string_view(big).substr(1), false},
+      {"link.jra", "odds", false},
+      {"folder.jra", "", false},
+      {"pipe.jra", "", false},
+      {"missing.jra", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(files.HoldsBytes(c.name, c.bytes), c.holds) << c.name << " " << c.bytes.size();
+  }
+  std::string changed = big;
+  changed[39999] = 'r';
+  EXPECT_FALSE(files.HoldsBytes("big.jra", changed));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace torvik2pat {
@@ -44,6 +45,60 @@ TEST(CutAtCharBoundaryTest, NeverEndsInsideATwoByteCharacter) {
   for (const auto& c : cases) {
     EXPECT_EQ(CutAtCharBoundary(c.text, c.width), c.expected) << c.text << " " << c.width;
   }
+}
+
+class ShownTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
+
+ private:
+  std::string previous_;
+};
+
+TEST_F(ShownTextTest, SjisControlAndUndecodableBytesEscaped) {
+  struct {
+    std::string sjis;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"abc 12.5", "abc 12.5"},
+      {"\x92\x86\x8E\x52", "\xE4\xB8\xAD\xE5\xB1\xB1"},  // 中山
+      {"\xB1\xB2", "\xEF\xBD\xB1\xEF\xBD\xB2"},          // ｱｲ
+      {"\x1B[2J\x07", "\\x1B[2J\\x07"},
+      {"\x1B]0;x\x07", "\\x1B]0;x\\x07"},
+      {"a\tb\r\n\x7F", "a\\x09b\\x0D\\x0A\\x7F"},
+      {std::string("\0", 1), "\\x00"},
+      {"\x80\xA0\xFD\xFE\xFF", "\\x80\\xA0\\xFD\\xFE\\xFF"},
+      {"\x92\x86\x1B\x8E\x52", "\xE4\xB8\xAD\\x1B\xE5\xB1\xB1"},
+      {"\x92", "\\x92"},                               // a lead byte at the end
+      {"\x92\x1B", "\\x92\\x1B"},                      // a lead byte before a control
+      {"\x85\x40\x92\x86", "\\x85\\x40\xE4\xB8\xAD"},  // no character at 0x8540
+      {"\\x41", "\\x41"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SjisToShownText(c.sjis), c.shown) << c.sjis;
+}
+
+TEST_F(ShownTextTest, LocaleControlAndUndecodableBytesEscaped) {
+  struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"in/nif1224.jra", "in/nif1224.jra"},
+      {"\xE4\xB8\xAD\xE5\xB1\xB1.jra", "\xE4\xB8\xAD\xE5\xB1\xB1.jra"},
+      {"a\x1B[2Jb", "a\\x1B[2Jb"},
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B2J"},  // U+009B, the one-byte CSI
+      {"\xFF.jra", "\\xFF.jra"},
+      {"\xE4\xB8", "\\xE4\\xB8"},  // cut inside a character
+      {"\x92\x86", "\\x92\\x86"},  // Shift-JIS is no UTF-8
+      {"a\nb\x7F", "a\\x0Ab\\x7F"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LocaleToShownText(c.text), c.shown) << c.text;
 }
 
 }  // namespace

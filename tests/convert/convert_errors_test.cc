@@ -123,6 +123,70 @@ INSTANTIATE_TEST_SUITE_P(Rows, QuinellaCutOffTest,
                                          QuinellaEnd{16, 18, true}, QuinellaEnd{16, 19, false},
                                          QuinellaEnd{18, 23, true}, QuinellaEnd{18, 24, false}));
 
+// A source cut inside its last line: a line a block needs counts as
+// missing, unless a Ctrl-Z ends the source after it; a line past what the
+// blocks need converts as before.
+TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
+  struct {
+    const char* label;
+    RaceOptions race;
+    size_t cut;  // bytes taken off the end
+    const char* after;
+    bool lf_only;
+    const char* unwritten;  // nothing when the day converts
+  } cases[] = {
+      {"grid row 10, in a field", {.quinella = false, .end_line = false}, 6, "", false,
+       "zo-06811.jra"},
+      {"grid row 10, its line end", {.quinella = false, .end_line = false}, 2, "", false,
+       "zo-06811.jra"},
+      {"grid row 10, LF only", {.quinella = false, .end_line = false}, 4, "", true,
+       "zo-06811.jra"},
+      {"grid row 10, then Ctrl-Z", {.quinella = false, .end_line = false}, 2, "\x1A", false,
+       nullptr},
+      {"the line after the block", {.quinella = false}, 4, "", false, nullptr},
+      {"quinella row 7 of 8 runners", {.quinella_rows = 7, .end_line = false}, 5, "", false,
+       "uo-06811.jra"},
+      {"quinella row 8 of 8 runners", {.quinella_rows = 8, .end_line = false}, 5, "", false,
+       nullptr},
+      {"quinella row 24 of 18 runners",
+       {.runners = 18, .quinella_rows = 24, .end_line = false},
+       5,
+       "",
+       false,
+       "uo-06811.jra"},
+      {"the === line", {}, 3, "", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    files_.files.clear();
+    std::string bytes = DayEndingIn(c.race);
+    bytes.resize(bytes.size() - c.cut);
+    bytes += c.after;
+    if (c.lf_only) std::erase(bytes, '\r');
+    TargetFolder targets(files_);
+    SourceReader source = SourceReader::FromBytes(bytes, "nif1224.jra");
+    std::optional<RunError> error;
+    try {
+      ConvertSource(source, targets, clock_, events_);
+    } catch (const RunError& e) {
+      error = e;
+    }
+    ExpectRace10Kept();
+    EXPECT_THAT(HiddenFiles(), IsEmpty());
+    if (c.unwritten == nullptr) {
+      EXPECT_FALSE(error.has_value()) << error->what();
+      EXPECT_NE(files_.files["zo-06811.jra"], kOlder);
+      continue;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->error_number(), kInputPastEnd);
+    EXPECT_EQ(error->file(), "nif1224.jra");
+    EXPECT_EQ(error->line(), last_line_);
+    EXPECT_EQ(error->unwritten_target(), c.unwritten);
+    EXPECT_EQ(files_.files[c.unwritten], kOlder);
+  }
+}
+
 struct Overflow {
   const char* what;
   int line;  // of the race's lines, from 1

@@ -25,8 +25,8 @@
 #include "convert/convert.h"
 #include "convert/events.h"
 #include "files/target_folder.h"
-#include "odds/race_header.h"
 #include "odds/source_reader.h"
+#include "support/big_day.h"
 #include "support/memory_file_system.h"
 #include "support/quick_folder.h"
 #include "support/scratch_folder.h"
@@ -43,29 +43,6 @@ const fs::path kSampleDay = kSourceDir / "examples" / "nif1224.jra";
 
 // A guard against a hang; a passing test never waits that long.
 constexpr auto kGiveUp = std::chrono::seconds(20);
-
-// The sample day's races 24 times over, each time with its own day byte
-// (byte 10 of the race header lines: "0" to "9", "A" to "N"), so that each
-// of its 1728 target files has a name of its own.
-std::string BigDay() {
-  std::string sample = ReadWholeFile(kSampleDay);
-  while (sample.ends_with('\x1A')) sample.pop_back();  // the end mark
-  std::vector<std::string> lines;
-  for (size_t from = 0;;) {
-    const size_t end = sample.find("\r\n", from);
-    lines.push_back(sample.substr(from, end - from));
-    if (end == std::string::npos) break;
-    from = end + 2;
-  }
-  std::string day;
-  for (char day_byte : std::string("0123456789ABCDEFGHIJKLMN")) {
-    for (std::string line : lines) {
-      if (IsRaceHeaderLine(line)) line[9] = day_byte;
-      day += line + "\r\n";
-    }
-  }
-  return day;
-}
 
 class OrderOfFiles : public ConversionEvents {
  public:
@@ -84,7 +61,7 @@ struct BigDayFiles {
 const BigDayFiles& Big() {
   static const BigDayFiles* const big = [] {
     auto* b = new BigDayFiles;
-    b->source = BigDay();
+    b->source = BigDay(kSampleDay);
     MemoryFileSystem memory;
     TargetFolder targets(memory);
     FixedClock clock("2024-12-24");

@@ -7,15 +7,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/texts.h"
 #include "e2e/pty_terminal.h"
+#include "support/big_day.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -197,6 +202,77 @@ TEST_F(TerminalSetupTest, EverySignalThatEndsTheRunRestoresTheTerminal) {
     const std::optional<termios> after = t.Modes();
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(after->c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+  }
+}
+
+// The names of the folder's entries with their sizes, to tell whether
+// anything changes in it.
+std::string FolderState(const std::filesystem::path& folder) {
+  std::string state;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    state += entry.path().filename().string() + " " +
+             std::to_string(entry.is_regular_file(error) ? entry.file_size(error) : 0) + "\n";
+  }
+  return state;
+}
+
+// A terminal that takes no output (a paused emulator, a stalled remote
+// session) does not keep a stop from ending the run: the files not yet
+// committed go first, the terminal gets its modes back, and the run ends
+// with 128 + the signal.
+TEST_F(TerminalSetupTest, StopEndsTheRunWhileTheTerminalTakesNoOutput) {
+  struct Case {
+    const char* name;
+    int signal_number;  // 0: Ctrl-C typed
+    int status;
+  };
+  const Case cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}};
+  const std::filesystem::path sample_day =
+      std::filesystem::path(TORVIK2PAT_SOURCE_DIR) / "examples" / "nif1224.jra";
+  const std::filesystem::path day = folder_.path() / "day";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(day);
+    std::filesystem::create_directory(day);
+    terminal_ = std::make_unique<PtyTerminal>(day);
+    PtyTerminal& t = *terminal_;
+    ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+    { std::ofstream(day / "nif1224.jra", std::ios::binary) << BigDay(sample_day); }
+    t.Type("1224\r");
+    // From now on nothing reads the terminal: the run fills what the
+    // terminal holds and then waits on it, and the folder stops changing.
+    std::string before = FolderState(day);
+    for (int still = 0, waited = 0; still < 5 && waited < 200; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::string now = FolderState(day);
+      still = now == before ? still + 1 : 0;
+      before = std::move(now);
+    }
+    ASSERT_THAT(before, HasSubstr("zo-")) << "the run did not begin";
+    ASSERT_THAT(before, testing::Not(HasSubstr("zo-09N12.jra"))) << "the run was not held up";
+    if (c.signal_number == 0) {
+      t.Type("\x03");
+    } else {
+      t.Signal(c.signal_number);
+    }
+    // It ends while the terminal still takes nothing (a guard against a
+    // hang: a passing run ends at once).
+    bool ended = false;
+    for (int waited = 0; !ended && waited < 200; ++waited) {
+      siginfo_t info{};
+      ended = ::waitid(P_PID, t.pid(), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(ended) << "the run waits on the terminal";
+    EXPECT_EQ(t.WaitForExit(), c.status);
+    for (const auto& entry : std::filesystem::directory_iterator(day)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+    const std::optional<termios> after = t.Modes();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+    EXPECT_THAT(t.Output(), HasSubstr(kLeaveCursesScreen));
   }
 }
 

@@ -1,13 +1,16 @@
 #include "files/target_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -298,6 +301,65 @@ TEST(TargetFolderTest, FailuresWhileCommitting) {
   }
 }
 
+// Left alone on request: a name whose file already holds the new bytes; of
+// a name written twice, only the later file counts, whatever the earlier.
+TEST(TargetFolderTest, LeavesUnchangedFilesAlone) {
+  for (bool background : {false, true}) {
+    SCOPED_TRACE(background ? "in background" : "in foreground");
+    MemoryFileSystem files;
+    files.files = {{"zo-06511.jra", "same zo"},
+                   {"uo-06511.jra", "older uo"},
+                   {"zo-06512.jra", "same zo 12"},
+                   {"uo-06512.jra", "same uo 12"}};
+    TargetFolder target(files);
+    if (background) target.WriteInBackground();
+    target.LeaveUnchangedFilesAlone();
+    std::vector<std::pair<std::string, bool>> reported;
+    target.ReportCommits(
+        [&](const std::string& name, bool replaced) { reported.emplace_back(name, replaced); });
+    WriteFile(target, "zo-06511.jra", "same zo");
+    WriteFile(target, "uo-06511.jra", "new uo");
+    WriteFile(target, "zo-06513.jra", "new zo 13");
+    WriteFile(target, "zo-06512.jra", "changed zo 12");
+    WriteFile(target, "uo-06512.jra", "same uo 12");
+    WriteFile(target, "zo-06512.jra", "same zo 12");
+    WriteFile(target, "uo-06512.jra", "new uo 12");
+    target.CommitCompleted();
+    EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "same zo"},
+                                  {"uo-06511.jra", "new uo"},
+                                  {"zo-06512.jra", "same zo 12"},
+                                  {"uo-06512.jra", "new uo 12"},
+                                  {"zo-06513.jra", "new zo 13"}}));
+    EXPECT_EQ(reported, (std::vector<std::pair<std::string, bool>>{{"zo-06511.jra", false},
+                                                                   {"uo-06511.jra", true},
+                                                                   {"zo-06513.jra", true},
+                                                                   {"zo-06512.jra", false},
+                                                                   {"uo-06512.jra", true}}));
+    EXPECT_EQ(target.files_replaced(), 3u);
+    EXPECT_EQ(target.files_left_alone(), 2u);
+    EXPECT_EQ(files.Calls(Op::kRename), 3);
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
+
+    // Nothing new: no sync, no rename.
+    files.FailAt(Op::kSyncAll, 99, EIO);
+    WriteFile(target, "uo-06511.jra", "new uo");
+    target.CommitCompleted();
+    EXPECT_EQ(files.Calls(Op::kSyncAll), 0);
+    EXPECT_EQ(files.Calls(Op::kSyncFolder), 0);
+    EXPECT_EQ(files.Calls(Op::kRename), 0);
+    EXPECT_EQ(target.files_left_alone(), 3u);
+    EXPECT_EQ(reported.back(), (std::pair<std::string, bool>{"uo-06511.jra", false}));
+
+    // A folder's file that cannot be read is replaced.
+    files.FailAt(Op::kHoldsBytes, 1, EIO);
+    WriteFile(target, "uo-06511.jra", "new uo");
+    target.CommitCompleted();
+    EXPECT_EQ(files.Calls(Op::kRename), 1);
+    EXPECT_EQ(target.files_replaced(), 4u);
+    EXPECT_EQ(files.files.size(), 5u);
+  }
+}
+
 TEST(TargetFolderTest, IsTemporaryName) {
   struct {
     const char* name;
@@ -412,6 +474,44 @@ TEST(TargetFolderTest, RealReadOnlyFileIsPermissionDenied) {
   EXPECT_EQ(WEXITSTATUS(status), kPermissionDenied);
   EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "read only");
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"zo-06511.jra"});
+}
+
+// Left alone means the very file: its inode and modification time stay.
+// Without the request, and for a link, the name gets a new file.
+TEST(TargetFolderTest, RealFolderLeavesUnchangedFilesAlone) {
+  for (bool leave_alone : {true, false}) {
+    SCOPED_TRACE(leave_alone ? "left alone" : "replaced");
+    ScratchFolder folder;
+    folder.WriteFile("zo-06511.jra", "same");
+    folder.WriteFile("uo-06511.jra", "older");
+    folder.WriteFile("odds.jra", "linked");
+    std::filesystem::create_symlink("odds.jra", folder.path() / "zo-06512.jra");
+    const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(100);
+    std::filesystem::last_write_time(folder.path() / "zo-06511.jra", before);
+    struct stat old_stat {};
+    ASSERT_EQ(::stat((folder.path() / "zo-06511.jra").c_str(), &old_stat), 0);
+    PosixFileSystem files;
+    TargetFolder target(files);
+    if (leave_alone) target.LeaveUnchangedFilesAlone();
+    target.WriteInBackground();
+    WriteFile(target, "zo-06511.jra", "same");
+    WriteFile(target, "uo-06511.jra", "newer");
+    WriteFile(target, "zo-06512.jra", "linked");
+    target.CommitCompleted();
+    struct stat new_stat {};
+    ASSERT_EQ(::stat((folder.path() / "zo-06511.jra").c_str(), &new_stat), 0);
+    EXPECT_EQ(new_stat.st_ino == old_stat.st_ino, leave_alone);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.path() / "zo-06511.jra") == before,
+              leave_alone);
+    EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "same");
+    EXPECT_EQ(folder.ReadFile("uo-06511.jra"), "newer");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder.path() / "zo-06512.jra"));
+    EXPECT_EQ(folder.ReadFile("zo-06512.jra"), "linked");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"odds.jra", "uo-06511.jra", "zo-06511.jra",
+                                                        "zo-06512.jra"}));
+    EXPECT_EQ(target.files_replaced(), leave_alone ? 2u : 3u);
+    EXPECT_EQ(target.files_left_alone(), leave_alone ? 1u : 0u);
+  }
 }
 
 }  // namespace

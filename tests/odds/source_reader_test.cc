@@ -219,6 +219,31 @@ TEST(SourceReaderTest, LineNumberCountsTheLinesRead) {
   EXPECT_EQ(reader.name(), "nif1224.jra");
 }
 
+// Only a last line without its line end and without a Ctrl-Z after it may
+// have been cut; the lines before it never.
+TEST(SourceReaderTest, LastLineCut) {
+  using namespace std::string_literals;
+  struct {
+    std::string bytes;
+    bool cut;
+  } cases[] = {
+      {"a\r\nb\r\n", false}, {"a\r\nb\r", false},   {"a\r\nb", true},
+      {"a\r\nb\n", true},    {"a\r\nb\x1A", false}, {"a\r\nb\x1A more", false},
+      {"a\nb\n", false},     {"a\nb", true},        {"a\nb\0"s, true},
+      {"a\nb\0\x1A"s, false},
+  };
+  for (const auto& c : cases) {
+    for (Input input : {Input::kBytes, Input::kPipeByteByByte}) {
+      SourceReader reader = MakeReader(input, c.bytes);
+      EXPECT_EQ(reader.ReadLine(), "a");
+      EXPECT_FALSE(reader.last_line_cut()) << c.bytes;
+      reader.ReadLine();
+      EXPECT_EQ(reader.last_line_cut(), c.cut) << c.bytes;
+      EXPECT_TRUE(reader.AtEnd());
+    }
+  }
+}
+
 TEST(SourceReaderTest, ReadingPastTheEndIsErrorSixtyTwo) {
   for (const char* bytes : {"only\r\n", "only\n",
                             "only\r\n\x1A"

@@ -5,9 +5,9 @@
 #ifndef TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <string_view>
@@ -19,7 +19,18 @@ namespace torvik2pat {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  enum class Op { kOpenRead, kRead, kCreateNew, kWrite, kSyncAll, kClose, kRename, kRemove, kSyncFolder };
+  enum class Op {
+    kOpenRead,
+    kRead,
+    kHoldsBytes,
+    kCreateNew,
+    kWrite,
+    kSyncAll,
+    kClose,
+    kRename,
+    kRemove,
+    kSyncFolder
+  };
 
   // From now on the `at`-th call of `op` fails with `err` (once).
   void FailAt(Op op, int at, int err) {
@@ -61,6 +72,11 @@ class MemoryFileSystem : public FileSystem {
   int Rewind(int fd) override {
     reading_.at(fd).at = 0;
     return 0;
+  }
+  bool HoldsBytes(const std::string& name, std::string_view bytes) override {
+    if (Hit(Op::kHoldsBytes)) return false;
+    auto it = files.find(name);
+    return it != files.end() && it->second == bytes;
   }
   int CreateNew(const std::string& name, int* fd) override {
     if (Hit(Op::kCreateNew)) return fail_err_;

@@ -1,0 +1,84 @@
+// The signals that stop the program, in one list, and the one handler that
+// every front end installs for them. A front end registers what it does on
+// its way out (removing the target files not yet committed, restoring the
+// terminal) as steps; a stop runs the steps in the order they were added and
+// then ends the program, with the front end's status for the signal (by
+// default 128 + the signal), or, for a signal whose default is a core dump,
+// by the signal itself.
+#ifndef TORVIK2PAT_BASE_STOP_SIGNALS_H_
+#define TORVIK2PAT_BASE_STOP_SIGNALS_H_
+
+#include <signal.h>
+
+#include <vector>
+
+namespace torvik2pat {
+
+enum class SignalEnd {
+  kNotHandled,  // cannot be caught, ends nothing, or is ignored on purpose
+  kStop,        // status 128 + the signal (or the front end's own status)
+  kReRaise,     // the default action (a core dump) after the steps
+};
+
+// For every signal whose default action ends the process, real-time ones
+// included. SIGQUIT, the user's stop key, is a stop without a core dump;
+// SIGPIPE (the reader of stdout went away) is a stop; SIGXFSZ is not handled
+// (a write past the file size limit fails with EFBIG instead).
+SignalEnd HowSignalEnds(int signal_number);
+
+// Every signal that HowSignalEnds handles, in increasing order.
+std::vector<int> HandledSignals();
+
+// A step on the way out. It runs inside a signal handler: only calls that a
+// handler may make, nothing that can block for long.
+using StopStep = void (*)();
+// The exit status of a stop by a kStop signal.
+using StopStatus = int (*)(int signal_number);
+
+// Installs the handler for every handled signal, except those ignored when
+// the program started (SIGHUP under nohup, say): whoever started it asked
+// for that. SIGXFSZ is ignored from then on. Calling it again changes
+// nothing.
+void InstallStopSignals();
+
+// From now on a stop by a kStop signal ends with status(signal) instead of
+// 128 + the signal.
+void SetStopStatus(StopStatus status);
+
+// Adds a step (once; at most 8 steps); RemoveStopStep takes it out again.
+void AddStopStep(StopStep step);
+void RemoveStopStep(StopStep step);
+
+// Stops the program now, as the signal would: the steps, then the status of
+// the signal. For a stop found outside a handler (Ctrl-C read as a key, the
+// terminal gone).
+[[noreturn]] void StopNow(int signal_number);
+
+// Before another program replaces this one: SIGXFSZ gets its default again
+// (an ignored signal stays ignored across exec; the handlers go by
+// themselves). InstallStopSignals ignores it again if the exec failed.
+void ResetSignalsForExec();
+
+// The kStop signals, for sigprocmask, pthread_sigmask or signalfd.
+sigset_t StopSignalSet();
+
+// Keeps the kStop signals of the calling thread blocked while it lives, so
+// that a stop never sees a half-made change.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked();
+  ~StopSignalsBlocked();
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// Blocks the kStop signals in the calling thread for good: a thread beside
+// the one that takes the stops (a background writer).
+void BlockStopSignalsInThisThread();
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_BASE_STOP_SIGNALS_H_

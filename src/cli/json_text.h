@@ -1,0 +1,36 @@
+// The pieces of the command line's JSON output: strings, numbers and the
+// header of a target file, as `show --json` and `convert --json` print them.
+// Keys and messages in English, texts in UTF-8.
+#ifndef TORVIK2PAT_CLI_JSON_TEXT_H_
+#define TORVIK2PAT_CLI_JSON_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "files/target_decoder.h"
+
+namespace torvik2pat {
+
+// A JSON string of UTF-8 text: '"' and '\' escaped, a control character
+// (below 0x20, 0x7F, U+0080 to U+009F) as \u00XX, each byte that is not
+// part of a whole, shortest-form UTF-8 sequence as U+FFFD.
+std::string JsonString(std::string_view utf8);
+
+// Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
+std::string SjisToUtf8(std::string_view sjis);
+
+// A JSON string of Shift-JIS text from a file, without its trailing blanks.
+std::string JsonText(std::string_view sjis);
+
+// The value of a number field, or null when the field holds no number.
+std::string JsonNumber(const DecodedNumber& number);
+
+std::string JsonBool(bool value);
+
+// The header object: {"date":…,"course":…,"meeting":…,"day":…,"race":…,
+// "odds_now":…,"hour":…,"minute":…,"race_name":…,"race_class":…}.
+std::string JsonHeader(const DecodedHeader& header);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CLI_JSON_TEXT_H_
