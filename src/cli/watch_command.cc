@@ -19,10 +19,13 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/sjis.h"
+#include "base/stop_signals.h"
 #include "cli/convert_command.h"
 #include "cli/translate.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
+#include "files/other_target_files.h"
 #include "files/target_folder.h"
 #include "follow/folder_watcher.h"
 #include "follow/moves.h"
@@ -38,75 +41,42 @@ namespace {
 constexpr std::string_view kProgram = "torvik2pat: ";
 
 // The --exec command running now (its process and process group), for the
-// stop handler.
+// stop.
 std::atomic<pid_t> g_exec_child{0};
 
-// The signals that stop `watch`. The first three are the ways to stop it
-// and end it with status 0; the others end it with 128 + the signal.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
-
-bool IsWayToStop(int signal_number) {
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
-}
-
-// The version being converted is abandoned (its files not yet committed
-// go), a running --exec command gets SIGTERM and is waited for, and the
-// program ends.
-extern "C" void OnWatchStop(int signal_number) {
-  PosixFileSystem::RemoveUnfinishedFiles();
+// On the way out a running --exec command gets SIGTERM and is waited for.
+void StopExecCommand() {
   const pid_t child = g_exec_child.load();
-  if (child > 0) {
-    ::kill(-child, SIGTERM);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  ::_exit(IsWayToStop(signal_number) ? 0 : 128 + signal_number);
-}
-
-void InstallWatchStopHandlers() {
-  struct sigaction action {};
-  action.sa_handler = OnWatchStop;
-  sigemptyset(&action.sa_mask);
-  for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
-  for (int s : kStopSignals) {
-    // A signal ignored by whoever started the program stays ignored.
-    struct sigaction before {};
-    if (::sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
+  if (child <= 0) return;
+  ::kill(-child, SIGTERM);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 }
 
-// What one version's conversion tells: the odds times of its races and the
-// files it completed; its warnings go to stderr as `convert` prints them.
+// SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
+// other stops end it with 128 + the signal.
+int WatchStopStatus(int signal_number) {
+  if (signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP) return 0;
+  return 128 + signal_number;
+}
+
+// What one version's conversion tells: the odds times of its races; its
+// warnings go to stderr as `convert` prints them.
 class VersionEvents : public ConversionEvents {
  public:
   VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
 
   void RaceFound(const RaceHeader& race) override { odds_times_.push_back(race.odds_time); }
-  void TargetCompleted(TargetKind, const std::string& name) override { names_.push_back(name); }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   const std::vector<std::string>& odds_times() const { return odds_times_; }
-  // Each file name once, in the order of its last writing (a name written
-  // twice holds the later file).
-  std::vector<std::string> Names() const {
-    std::map<std::string, size_t> last;
-    for (size_t i = 0; i < names_.size(); ++i) last[names_[i]] = i;
-    std::vector<std::string> names;
-    for (size_t i = 0; i < names_.size(); ++i) {
-      if (last[names_[i]] == i) names.push_back(names_[i]);
-    }
-    return names;
-  }
-
  private:
   const std::string& source_;
   std::FILE* err_;
   std::vector<std::string> odds_times_;
-  std::vector<std::string> names_;
 };
 
 std::string LocalClockTime(std::time_t when) {
@@ -157,9 +127,8 @@ int RunCommand(const std::string& command, const std::vector<std::string>& envir
 
   // No stop may come between the start and the note of the child, or the
   // child would not be stopped with the program.
-  sigset_t stops, before;
-  sigemptyset(&stops);
-  for (int s : kStopSignals) sigaddset(&stops, s);
+  const sigset_t stops = StopSignalSet();
+  sigset_t before;
   ::pthread_sigmask(SIG_BLOCK, &stops, &before);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -169,6 +138,7 @@ int RunCommand(const std::string& command, const std::vector<std::string>& envir
       ::dup2(null, STDIN_FILENO);
       ::close(null);
     }
+    ResetSignalsForExec();
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
     ::_exit(127);
@@ -224,12 +194,18 @@ class Watcher {
     }
     VersionEvents events(source, err_);
     ConversionSummary summary;
+    // Every name the version committed, in the order of the commit.
+    std::vector<std::string> names;
+    size_t replaced = 0;
     try {
       TargetFolder targets(target_files_);
+      targets.LeaveUnchangedFilesAlone();
+      targets.ReportCommits([&](const std::string& name, bool) { names.push_back(name); });
       targets.WriteInBackground();
       SourceReader reader = SourceReader::FromBytes(version.bytes, source);
       summary = ConvertSource(reader, targets, clock_, events);
       if (summary.blocks == 0) throw RunError(kNoRace, source);
+      replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
       return false;
@@ -238,12 +214,13 @@ class Watcher {
     const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                     std::chrono::system_clock::now().time_since_epoch())
                                     .count();
-    const std::vector<std::string> names = events.Names();
     std::vector<CommittedFile> files = ReadCommitted(names);
+    if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), source, summary.races,
-                                      static_cast<int>(names.size()), 0,
+      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source),
+                                      summary.races, static_cast<int>(replaced),
+                                      static_cast<int>(names.size() - replaced),
                                       OddsTimesText(events.odds_times())));
     }
     std::vector<HorseWinOdds> odds;
@@ -275,6 +252,17 @@ class Watcher {
     return files;
   }
 
+  // The target files of the folder that the version neither wrote nor left
+  // alone go.
+  void Prune(const std::vector<std::string>& names) {
+    try {
+      RemoveTargetFiles(target_files_,
+                        FindOtherTargetFiles(target_files_, options_.output_folder, names));
+    } catch (const RunError& error) {
+      PrintLine(err_, ErrorLine(error, options_.output_folder, options_.output_folder));
+    }
+  }
+
   void Record(const SourceVersion& version, std::int64_t now_ms, int utc_offset,
               std::vector<CommittedFile> files) {
     VersionToRecord record;
@@ -301,7 +289,8 @@ class Watcher {
       failure = CommandEndText(status);
     }
     if (!failure.empty()) {
-      PrintLine(err_, std::string(kProgram) + "--exec: " + command + ": " + failure);
+      PrintLine(err_,
+                std::string(kProgram) + "--exec: " + LocaleToShownText(command) + ": " + failure);
     }
   }
 
@@ -347,16 +336,24 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       ->add_option("--exec", options->exec,
                    Translate("Run CMD through /bin/sh after each committed version"))
       ->option_text("CMD");
+  command->add_flag(
+      "--prune", options->prune,
+      Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
+                "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
   return command;
 }
 
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
-  // A write past the file size limit must fail with EFBIG (a full disk)
-  // instead of killing the program in the middle of a target file.
-  ::signal(SIGXFSZ, SIG_IGN);
-  InstallWatchStopHandlers();
+  // A stop signal abandons the version being converted (its files not yet
+  // committed go) and stops a running --exec command. A write past the file
+  // size limit fails with EFBIG (a full disk) instead of killing the
+  // program in the middle of a target file.
+  InstallStopSignals();
+  AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
+  AddStopStep(StopExecCommand);
+  SetStopStatus(WatchStopStatus);
 
   const std::string source_folder = FolderOfPath(options.source);
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);

@@ -26,6 +26,9 @@ struct WatchOptions {
   double moves = 30;
   // A shell command run after each committed version.
   std::optional<std::string> exec;
+  // After each committed version the target files of the folder that it
+  // neither wrote nor left alone are removed.
+  bool prune = false;
   // Only warnings and errors are printed.
   bool quiet = false;
   // The path of the odds source.

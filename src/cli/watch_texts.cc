@@ -18,7 +18,7 @@ namespace {
 std::string ClockOfOddsTime(const std::string& odds_time) {
   const std::string hour = odds_time.substr(0, 2);
   const std::string minute = odds_time.size() > 3 ? odds_time.substr(3, 2) : "";
-  return SjisToLocaleText(hour + ":" + minute);
+  return SjisToShownText(hour + ":" + minute);
 }
 
 // More odds times than these are given as the earliest and the latest.
@@ -92,11 +92,11 @@ std::string MoveLineText(const OddsMove& move) {
         (move.percent > 0 ? "+" : "") + std::to_string(move.percent) + "%";
     change = before + " -> " + move.after.odds + " (" + percent + ")";
   }
-  std::string name = SjisToLocaleText(move.after.race_name);
+  std::string name = SjisToShownText(move.after.race_name);
   // TRANSLATORS: the race id, the race name, the horse number and how its win
   // odds moved.
   return "  " + FillIn(Translate("%1$s %2$s horse %3$s: %4$s"),
-                       {SjisToLocaleText(move.after.race_id), name, horse, change});
+                       {SjisToShownText(move.after.race_id), name, horse, change});
 }
 
 std::string MoreMovesText(size_t more) {

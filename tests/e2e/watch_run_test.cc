@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -173,6 +174,8 @@ TEST_F(WatchRunTest, AVersionWrittenInPiecesIsConvertedOnceAfterItsClose) {
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
   const Files before = ConvertedFiles(first);
   const Files after = ConvertedFiles(second);
+  const ino_t unchanged_inode = Inode(out_ / "uo-06802.jra");
+  const auto unchanged_time = fs::last_write_time(out_ / "uo-06802.jra");
 
   // The folder is looked at between the pieces: every file in it is whole,
   // of the version before, until the writer closes the source.
@@ -190,13 +193,17 @@ TEST_F(WatchRunTest, AVersionWrittenInPiecesIsConvertedOnceAfterItsClose) {
   }
   ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
   EXPECT_TRUE(TargetFiles(out_) == after);
+  // Only the files whose bytes changed were replaced: zo-06801.jra and the
+  // new race's two.
+  EXPECT_EQ(Inode(out_ / "uo-06802.jra"), unchanged_inode);
+  EXPECT_EQ(fs::last_write_time(out_ / "uo-06802.jra"), unchanged_time);
   // One conversion of the closed file, and no other: the next version is the
   // next line.
   RenameIntoPlace(source_, Day(4));
   ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
   const std::vector<std::string> lines = watch.OutLines();
-  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 6 files written"));
-  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 8 files written"));
+  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 3 files written, 3 unchanged, odds at 10:30"));
+  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 3 files written, 5 unchanged, odds at 10:30"));
   EXPECT_EQ(watch.err(), "");
 }
 
@@ -231,7 +238,8 @@ TEST_F(WatchRunTest, ACutDownloadIsReportedAndTheWholeOneConverted) {
   EXPECT_TRUE(watch.OutLines().empty());
   RenameIntoPlace(source_, whole);
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
-  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 6 files written"));
+  // The first race's files were committed with the cut version.
+  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 4 files written, 2 unchanged"));
   EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(whole));
 }
 
@@ -298,6 +306,22 @@ TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
   // 10.0 -> 12.9 is less than 30%.
   EXPECT_EQ(lines[2], "  06801 TEST STAKES horse 2: 12.4 -> 4.1 (-67%)");
   EXPECT_EQ(lines[3], "  06802 TEST STAKES horse 5: 10.0 -> 13.0 (+30%)");
+}
+
+TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
+  std::ofstream(out_ / "zo-06812.jra") << "an older race";
+  std::ofstream(out_ / "zo-06801.jra.bak") << "the user's";
+  std::ofstream(out_ / "notes.txt") << "the user's";
+  WriteInPlace(source_, Day(2));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("notes.txt", "uo-06801.jra", "uo-06802.jra", "zo-06801.jra",
+                                 "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
 // A day large enough that its conversion is still going on when a signal
