@@ -71,13 +71,15 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
              {std::to_string(written)});
   // TRANSLATORS: target files whose bytes did not change, left as they were.
   const std::string unchanged_text = FillIn(Translate("%s unchanged"), {std::to_string(unchanged)});
-  std::string line = clock_time + " " + source + ": " +
-                     // TRANSLATORS: the races, the files written and the files unchanged of
-                     // one version of the source.
-                     FillIn(Translate("%1$s, %2$s, %3$s"), {races_text, written_text,
-                                                            unchanged_text});
-  if (!odds_times.empty()) line += ", " + odds_times;
-  return line;
+  // TRANSLATORS: the races, the files written and the files unchanged of
+  // one version of the source.
+  std::string counts = FillIn(Translate("%1$s, %2$s, %3$s"),
+                              {races_text, written_text, unchanged_text});
+  if (!odds_times.empty()) {
+    // TRANSLATORS: the counts of a version, and the odds times of its races.
+    counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
+  }
+  return clock_time + " " + source + ": " + counts;
 }
 
 std::string MoveLineText(const OddsMove& move) {
