@@ -325,24 +325,18 @@ int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
   return err;
 }
 
-int ReadWholeFile(FileSystem& files, const std::string& name, std::string* bytes) {
+int ReadFileBytes(FileSystem& files, const std::string& name, std::string* bytes) {
   bytes->clear();
   int fd = -1;
   if (int err = files.OpenRead(name, &fd); err != 0) return err;
-  constexpr size_t kPiece = size_t{1} << 16;
-  for (;;) {
-    const size_t at = bytes->size();
-    bytes->resize(at + kPiece);
-    size_t got = 0;
-    if (int err = files.Read(fd, bytes->data() + at, kPiece, &got); err != 0) {
-      files.Close(fd);
-      bytes->clear();
-      return err;
-    }
-    bytes->resize(at + got);
-    if (got == 0) break;
+  char buffer[65536];
+  size_t got = 0;
+  int err = 0;
+  while ((err = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
+    bytes->append(buffer, got);
   }
-  return files.Close(fd);
+  files.Close(fd);
+  return err;
 }
 
 }  // namespace torvik2pat

@@ -8,7 +8,6 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -22,10 +21,13 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/convert_command.h"
+#include "cli/history_command.h"
+#include "cli/history_recording.h"
 #include "cli/translate.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
+#include "files/target_decoder.h"
 #include "files/target_folder.h"
 #include "follow/folder_watcher.h"
 #include "follow/moves.h"
@@ -85,12 +87,6 @@ std::string LocalClockTime(std::time_t when) {
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
-}
-
-int UtcOffsetMinutes(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  return static_cast<int>(local.tm_gmtoff / 60);
 }
 
 std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
@@ -211,10 +207,7 @@ class Watcher {
       return false;
     }
     const std::time_t now = std::time(nullptr);
-    const std::int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
-    std::vector<CommittedFile> files = ReadCommitted(names);
+    if (history_) Record(version, names);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
@@ -223,33 +216,29 @@ class Watcher {
                                       static_cast<int>(names.size() - replaced),
                                       OddsTimesText(events.odds_times())));
     }
-    std::vector<HorseWinOdds> odds;
-    for (const CommittedFile& file : files) {
-      std::vector<HorseWinOdds> horses = WinOddsOfFile(file.name, file.bytes);
-      odds.insert(odds.end(), horses.begin(), horses.end());
-    }
+    const std::vector<HorseWinOdds> odds = CommittedWinOdds(names);
     if (!options_.quiet) {
       const Moves moves = FindMoves(last_odds_, odds, options_.moves);
       for (const OddsMove& move : moves.shown) PrintLine(out_, MoveLineText(move));
       if (moves.more > 0) PrintLine(out_, MoreMovesText(moves.more));
     }
-    last_odds_ = std::move(odds);
-    if (history_) Record(version, now_ms, UtcOffsetMinutes(now), std::move(files));
+    last_odds_ = odds;
     if (options_.exec) Exec(*options_.exec);
     return true;
   }
 
-  // The committed files as the folder holds them now. A file that cannot be
-  // read back (gone already) is left out.
-  std::vector<CommittedFile> ReadCommitted(const std::vector<std::string>& names) {
-    std::vector<CommittedFile> files;
+  // The win odds of the committed "zo-" files, as the folder holds them now.
+  // A file that cannot be read back (gone already) is left out.
+  std::vector<HorseWinOdds> CommittedWinOdds(const std::vector<std::string>& names) {
+    std::vector<HorseWinOdds> odds;
     for (const std::string& name : names) {
-      // Without a history only the win odds are read back.
-      if (!history_ && RaceIdOfName(name).empty()) continue;
-      CommittedFile file{name, ""};
-      if (ReadWholeFile(target_files_, name, &file.bytes) == 0) files.push_back(std::move(file));
+      std::string bytes;
+      if (KindOfName(name) != TargetFileKind::kBracketWinPlace) continue;
+      if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
+      const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
+      odds.insert(odds.end(), horses.begin(), horses.end());
     }
-    return files;
+    return odds;
   }
 
   // The target files of the folder that the version neither wrote nor left
@@ -263,18 +252,14 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, std::int64_t now_ms, int utc_offset,
-              std::vector<CommittedFile> files) {
-    VersionToRecord record;
-    record.source = options_.source;
-    record.content_hash = version.hash;
-    record.committed_at_ms = now_ms;
-    record.utc_offset_minutes = utc_offset;
-    record.files = std::move(files);
+  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
     try {
-      history_->Record(record);
+      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
     } catch (const RunError& error) {
-      PrintLine(err_, ErrorLine(error, *options_.history, options_.output_folder));
+      const std::string& database = *options_.history;
+      PrintLine(err_, error.file() == database
+                          ? HistoryErrorLine(error, database)
+                          : ErrorLine(error, options_.source, options_.output_folder));
     }
   }
 
@@ -366,7 +351,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
   } catch (const RunError& error) {
-    PrintLine(err, ErrorLine(error, *options.history, options.output_folder));
+    PrintLine(err, HistoryErrorLine(error, *options.history));
     return 1;
   }
 

@@ -112,7 +112,7 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events) {
 
 bool SourceVersions::Read(SourceVersion* version) {
   *version = SourceVersion{};
-  const int err = ReadWholeFile(files_, path_, &version->bytes);
+  const int err = ReadFileBytes(files_, path_, &version->bytes);
   if (err == ENOENT) return false;
   if (err != 0) {
     version->read_error = RunError(ErrorNumberForErrno(err), path_, err);

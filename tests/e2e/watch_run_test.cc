@@ -334,7 +334,13 @@ TEST_F(WatchRunTest, StopSignalsEndItCleanlyIdleAndWhileConverting) {
     int status;
   };
   const Case cases[] = {
-      {SIGINT, 0}, {SIGTERM, 0}, {SIGHUP, 0}, {SIGQUIT, 128 + SIGQUIT}, {SIGPIPE, 128 + SIGPIPE},
+      {SIGINT, 0},
+      {SIGTERM, 0},
+      {SIGHUP, 0},
+      {SIGQUIT, 128 + SIGQUIT},
+      {SIGPIPE, 128 + SIGPIPE},
+      {SIGUSR1, 128 + SIGUSR1},
+      {SIGALRM, 128 + SIGALRM},
   };
   const std::string large = LargeDay();
   for (const Case& c : cases) {
