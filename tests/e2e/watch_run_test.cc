@@ -324,6 +324,25 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
                                  "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
+TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 10.0"}}));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(2)) << second.err();
+  second.Idle(std::chrono::milliseconds(100));
+  const std::vector<std::string> lines = second.OutLines();
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 file written, 1 unchanged"));
+  EXPECT_EQ(lines[1], "  06801 TEST STAKES horse 4: 20.0 -> 10.0 (-50%)");
+  EXPECT_EQ(second.err(), "");
+}
+
 // A day large enough that its conversion is still going on when a signal
 // comes.
 std::string LargeDay() { return Day(600); }
