@@ -34,8 +34,7 @@ constexpr int kRaces = 24;
 // The first kRaces races of the sample day, with the odds time of every
 // race header set to `minute` minutes past 10.
 std::string Version(int minute) {
-  std::ifstream in(fs::path(TORVIK2PAT_SOURCE_DIR) / "examples" / "nif1224.jra",
-                   std::ios::binary);
+  std::ifstream in(fs::path(TORVIK2PAT_SOURCE_DIR) / "examples" / "nif1224.jra", std::ios::binary);
   std::ostringstream whole;
   whole << in.rdbuf();
   const std::string day = whole.str();
@@ -60,8 +59,8 @@ std::string Version(int minute) {
 
 fs::path RamFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
-                                                     : fs::path(tmp != nullptr ? tmp : "/tmp");
+  const fs::path base =
+      fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::path(tmp != nullptr ? tmp : "/tmp");
   std::string pattern = (base / "torvik2pat-watch-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
@@ -80,8 +79,8 @@ class RunningWatch {
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
-      ::execl(binary.c_str(), binary.c_str(), "watch", "--date", "2024-12-24", "--moves", "0",
-              "-o", folder.c_str(), source.c_str(), static_cast<char*>(nullptr));
+      ::execl(binary.c_str(), binary.c_str(), "watch", "--date", "2024-12-24", "--moves", "0", "-o",
+              folder.c_str(), source.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);

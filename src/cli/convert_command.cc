@@ -38,7 +38,6 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return folder + (folder.ends_with('/') ? "" : "/") + local_name;
 }
 
-
 }  // namespace
 
 void PrintLine(std::FILE* stream, const std::string& line) {

@@ -75,6 +75,7 @@ class VersionEvents : public ConversionEvents {
   }
 
   const std::vector<std::string>& odds_times() const { return odds_times_; }
+
  private:
   const std::string& source_;
   std::FILE* err_;
@@ -158,8 +159,8 @@ int RunCommand(const std::string& command, const std::vector<std::string>& envir
 
 class Watcher {
  public:
-  Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock,
-          std::FILE* out, std::FILE* err)
+  Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
+          std::FILE* err)
       : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
@@ -211,8 +212,8 @@ class Watcher {
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source),
-                                      summary.races, static_cast<int>(replaced),
+      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source), summary.races,
+                                      static_cast<int>(replaced),
                                       static_cast<int>(names.size() - replaced),
                                       OddsTimesText(events.odds_times())));
     }
