@@ -64,8 +64,8 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times) {
 
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times) {
-  const std::string races_text = FillIn(TranslatePlural("%s race", "%s races", Count(races)),
-                                        {std::to_string(races)});
+  const std::string races_text =
+      FillIn(TranslatePlural("%s race", "%s races", Count(races)), {std::to_string(races)});
   const std::string written_text =
       FillIn(TranslatePlural("%s file written", "%s files written", Count(written)),
              {std::to_string(written)});
@@ -73,8 +73,8 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
   const std::string unchanged_text = FillIn(Translate("%s unchanged"), {std::to_string(unchanged)});
   // TRANSLATORS: the races, the files written and the files unchanged of
   // one version of the source.
-  std::string counts = FillIn(Translate("%1$s, %2$s, %3$s"),
-                              {races_text, written_text, unchanged_text});
+  std::string counts =
+      FillIn(Translate("%1$s, %2$s, %3$s"), {races_text, written_text, unchanged_text});
   if (!odds_times.empty()) {
     // TRANSLATORS: the counts of a version, and the odds times of its races.
     counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
@@ -90,8 +90,7 @@ std::string MoveLineText(const OddsMove& move) {
     // TRANSLATORS: a horse's win odds before, and that it is scratched now.
     change = FillIn(Translate("%s -> scratched"), {before});
   } else {
-    const std::string percent =
-        (move.percent > 0 ? "+" : "") + std::to_string(move.percent) + "%";
+    const std::string percent = (move.percent > 0 ? "+" : "") + std::to_string(move.percent) + "%";
     change = before + " -> " + move.after.odds + " (" + percent + ")";
   }
   std::string name = SjisToShownText(move.after.race_name);
@@ -102,8 +101,8 @@ std::string MoveLineText(const OddsMove& move) {
 }
 
 std::string MoreMovesText(size_t more) {
-  return "  " + FillIn(TranslatePlural("... %s more", "... %s more", Count(more)),
-                       {std::to_string(more)});
+  return "  " +
+         FillIn(TranslatePlural("... %s more", "... %s more", Count(more)), {std::to_string(more)});
 }
 
 std::string CommandEndText(int wait_status) {

@@ -29,9 +29,8 @@ class InotifyWatcher : public FolderWatcher {
   int Watch(const std::string& folder, bool entries) override {
     // The kernel gives a folder watched again (under any of its names) the
     // watch it has; what it was watched for before is kept.
-    const int wd = ::inotify_add_watch(fd_, folder.c_str(),
-                                       kSelfEvents | IN_ONLYDIR | IN_MASK_ADD |
-                                           (entries ? kEntryEvents : 0));
+    const int wd = ::inotify_add_watch(
+        fd_, folder.c_str(), kSelfEvents | IN_ONLYDIR | IN_MASK_ADD | (entries ? kEntryEvents : 0));
     if (wd < 0) return errno;
     std::vector<Name>& names = watched_[wd];
     for (Name& name : names) {

@@ -92,7 +92,8 @@ Moves FindMoves(const std::vector<HorseWinOdds>& before, const std::vector<Horse
     const double change = (new_value - old_value) / old_value * 100.0;
     // A hair under the threshold by the binary fraction still counts.
     if (std::fabs(change) + 1e-9 < percent) continue;
-    found.push_back({{old, horse, static_cast<int>(std::lround(change))}, false, std::fabs(change)});
+    found.push_back(
+        {{old, horse, static_cast<int>(std::lround(change))}, false, std::fabs(change)});
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     if (a.scratched != b.scratched) return a.scratched;

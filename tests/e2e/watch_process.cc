@@ -129,8 +129,8 @@ std::optional<int> WatchProcess::WaitForEnd(std::chrono::milliseconds patience) 
       status_ = -2;
       return std::nullopt;
     }
-    if (!Pump(std::min(deadline, std::chrono::steady_clock::now() +
-                                     std::chrono::milliseconds(20)))) {
+    if (!Pump(
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }

@@ -83,11 +83,10 @@ std::vector<std::string> TemporaryNames(const fs::path& folder) {
 
 // What `convert` makes of `source`: the files each version must give.
 Files ConvertedFiles(const std::string& source) {
-  const fs::path folder = fs::current_path() / ("ref-" + std::to_string(std::hash<std::string>{}(source)));
+  const fs::path folder =
+      fs::current_path() / ("ref-" + std::to_string(std::hash<std::string>{}(source)));
   fs::create_directories(folder);
-  {
-    std::ofstream(folder / "nif1224.jra", std::ios::binary) << source;
-  }
+  { std::ofstream(folder / "nif1224.jra", std::ios::binary) << source; }
   const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-12-24", "-o", folder.string(),
                                    (folder / "nif1224.jra").string()});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -280,6 +279,25 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
   }
 }
 
+TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"watch"}, "torvik2pat: SOURCE is required"},
+      {{"watch", "--moves", "-5", "in/nif1224.jra"}, "torvik2pat: --moves"},
+      {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
+      {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
+  };
+  for (const Case& c : cases) {
+    const BinaryRun run = RunBinary(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_THAT(run.err, testing::StartsWith(c.message));
+    EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch"));
+  }
+}
+
 TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
   WriteInPlace(source_, Day(1));
   WatchProcess watch(Arguments(
@@ -403,8 +421,9 @@ TEST_F(WatchRunTest, ASignalIgnoredFromTheStartStaysIgnored) {
 
 TEST_F(WatchRunTest, ARunningExecCommandGetsSigtermAndIsWaitedFor) {
   WriteInPlace(source_, Day(1));
-  WatchProcess watch(Arguments(
-      {"--exec", "trap 'echo stopped > stopped.txt; exit 0' TERM; touch started.txt; "
+  WatchProcess watch(
+      Arguments({"--exec",
+                 "trap 'echo stopped > stopped.txt; exit 0' TERM; touch started.txt; "
                  "while :; do sleep 0.05; done"}));
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!fs::exists(scratch_.path() / "started.txt") &&

@@ -25,10 +25,10 @@ HorseWinOdds Horse(const std::string& race, int horse, const std::string& odds,
 std::vector<std::string> Described(const Moves& moves) {
   std::vector<std::string> lines;
   for (const OddsMove& move : moves.shown) {
-    std::string line = move.after.race_id + "/" + std::to_string(move.after.horse) + " " +
-                       move.before.odds + "->";
-    line += move.after.scratched ? "scratched" : move.after.odds + " " +
-                                                     std::to_string(move.percent);
+    std::string line =
+        move.after.race_id + "/" + std::to_string(move.after.horse) + " " + move.before.odds + "->";
+    line +=
+        move.after.scratched ? "scratched" : move.after.odds + " " + std::to_string(move.percent);
     lines.push_back(line);
   }
   return lines;
@@ -42,19 +42,37 @@ TEST(FindMovesTest, WhatCountsAsAMove) {
     double percent;
     std::vector<std::string> moves;
   } cases[] = {
-      {"down by two thirds", Horse("06511", 7, "12.4"), Horse("06511", 7, "4.1"), 30,
+      {"down by two thirds",
+       Horse("06511", 7, "12.4"),
+       Horse("06511", 7, "4.1"),
+       30,
        {"06511/7 12.4->4.1 -67"}},
-      {"up by exactly the threshold", Horse("06511", 7, "10.0"), Horse("06511", 7, "13.0"), 30,
+      {"up by exactly the threshold",
+       Horse("06511", 7, "10.0"),
+       Horse("06511", 7, "13.0"),
+       30,
        {"06511/7 10.0->13.0 30"}},
       {"just under the threshold", Horse("06511", 7, "10.0"), Horse("06511", 7, "12.9"), 30, {}},
-      {"a whole number in the file", Horse("06511", 7, "100"), Horse("06511", 7, "250"), 30,
+      {"a whole number in the file",
+       Horse("06511", 7, "100"),
+       Horse("06511", 7, "250"),
+       30,
        {"06511/7 100->250 150"}},
-      {"newly scratched", Horse("06511", 3, "8.2"), Horse("06511", 3, "", true), 30,
+      {"newly scratched",
+       Horse("06511", 3, "8.2"),
+       Horse("06511", 3, "", true),
+       30,
        {"06511/3 8.2->scratched"}},
-      {"newly scratched from blank odds", Horse("06511", 3, ""), Horse("06511", 3, "", true), 30,
+      {"newly scratched from blank odds",
+       Horse("06511", 3, ""),
+       Horse("06511", 3, "", true),
+       30,
        {"06511/3 ->scratched"}},
-      {"scratched before and after", Horse("06511", 3, "", true), Horse("06511", 3, "", true),
-       30, {}},
+      {"scratched before and after",
+       Horse("06511", 3, "", true),
+       Horse("06511", 3, "", true),
+       30,
+       {}},
       {"back from scratched", Horse("06511", 3, "", true), Horse("06511", 3, "5.0"), 30, {}},
       {"blank before", Horse("06511", 7, ""), Horse("06511", 7, "4.1"), 30, {}},
       {"blank after", Horse("06511", 7, "4.1"), Horse("06511", 7, ""), 30, {}},
@@ -83,9 +101,8 @@ TEST(FindMovesTest, ScratchesFirstThenTheLargestAtMostTheMostShown) {
   before.push_back(Horse("06502", 2, "3.0"));
   after.push_back(Horse("06502", 2, "1.5"));
   const Moves moves = FindMoves(before, after, 30, 4);
-  EXPECT_THAT(Described(moves),
-              ElementsAre("06502/1 3.0->scratched", "06501/18 10.0->82.0 720",
-                          "06501/17 10.0->78.0 680", "06501/16 10.0->74.0 640"));
+  EXPECT_THAT(Described(moves), ElementsAre("06502/1 3.0->scratched", "06501/18 10.0->82.0 720",
+                                            "06501/17 10.0->78.0 680", "06501/16 10.0->74.0 640"));
   // 15 more of race 06501 and the half of 06502.
   EXPECT_EQ(moves.more, 16u);
 }
