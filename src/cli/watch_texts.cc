@@ -57,7 +57,8 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times) {
   if (final_odds) {
     // TRANSLATORS: the odds after the race, as against the odds of the
     // moment.
-    text += (text.empty() ? "" : ", ") + std::string(Translate("final"));
+    const std::string final_text = Translate("final");
+    text = text.empty() ? final_text : FillIn(Translate("%1$s, %2$s"), {text, final_text});
   }
   return text;
 }

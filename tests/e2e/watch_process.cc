@@ -15,7 +15,8 @@
 namespace torvik2pat {
 
 WatchProcess::WatchProcess(const std::vector<std::string>& arguments,
-                           const std::vector<int>& ignored) {
+                           const std::vector<int>& ignored,
+                           const std::vector<std::string>& environment_given) {
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return;
   const std::string binary = TORVIK2PAT_BINARY;
@@ -29,7 +30,7 @@ WatchProcess::WatchProcess(const std::vector<std::string>& arguments,
     std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> environment = kEnglishUtf8;
+    std::vector<std::string> environment = environment_given;
     if (const char* path = ::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
     std::vector<char*> variables;
     for (const std::string& v : environment) variables.push_back(const_cast<char*>(v.c_str()));

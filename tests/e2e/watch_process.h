@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/binary_run.h"
+
 namespace torvik2pat {
 
 // How long any wait of a test may last before it counts as a hang.
@@ -17,11 +19,12 @@ inline constexpr std::chrono::milliseconds kPatience{10000};
 
 class WatchProcess {
  public:
-  // Starts `torvik2pat ARGUMENTS` in the current folder in an English UTF-8
-  // locale, stdin from /dev/null; the signals in `ignored` are ignored from
-  // its start.
+  // Starts `torvik2pat ARGUMENTS` in the current folder in the environment
+  // given (an English UTF-8 locale) and PATH, stdin from /dev/null; the
+  // signals in `ignored` are ignored from its start.
   explicit WatchProcess(const std::vector<std::string>& arguments,
-                        const std::vector<int>& ignored = {});
+                        const std::vector<int>& ignored = {},
+                        const std::vector<std::string>& environment = kEnglishUtf8);
   // Kills it if it still runs.
   ~WatchProcess();
   WatchProcess(const WatchProcess&) = delete;

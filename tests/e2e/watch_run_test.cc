@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +360,30 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 file written, 1 unchanged"));
   EXPECT_EQ(lines[1], "  06801 TEST STAKES horse 4: 20.0 -> 10.0 (-50%)");
   EXPECT_EQ(second.err(), "");
+}
+
+// Under a Japanese locale the lines are Japanese, in the locale's encoding.
+// The locale is made for the test, as a machine may have none.
+TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
+  const std::string locales = (scratch_.path() / "locales").string();
+  fs::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+  const std::vector<std::string> japanese = {"LOCPATH=" + locales, "LANG=ja_JP.UTF-8",
+                                             "LC_ALL=ja_JP.UTF-8"};
+  WriteInPlace(source_, Day(1, {{{1, 2}, " 12.4"}}));
+  WatchProcess watch(Arguments({"--exec", "exit 3"}), {}, japanese);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  ASSERT_TRUE(watch.WaitForError("\n")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 2}, "  4.1"}}));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const std::vector<std::string> lines = watch.OutLines();
+  EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 2ファイル書き込み 未変更0、10:30 "
+                                  "現在のオッズ"));
+  EXPECT_THAT(lines[1], HasSubstr(": 1レース 1ファイル書き込み 未変更1、"));
+  EXPECT_EQ(lines[2], "  06801 TEST STAKES 2番: 12.4 -> 4.1 (-67%)");
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
 }
 
 // A day large enough that its conversion is still going on when a signal
