@@ -8,8 +8,8 @@
 
 #include "convert/convert.h"
 #include "convert/events.h"
-#include "convert/race_source.h"
 #include "files/layout.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {
