@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
 #include "e2e/watch_process.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
