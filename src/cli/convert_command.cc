@@ -205,14 +205,21 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
 
 }  // namespace
 
-CLI::Validator CalendarDateCheck() {
-  return CLI::Validator(
-      [](std::string& date) {
-        return IsCalendarDate(date)
-                   ? std::string()
-                   : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
-      },
-      "YYYY-MM-DD");
+void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
+                             std::optional<std::string>* date, const char* date_help) {
+  command
+      .add_option("-o,--output", *folder,
+                  Translate("Folder for the target files (default: the current folder)"))
+      ->option_text("DIR");
+  command.add_option("--date", *date, date_help)
+      ->option_text("YYYY-MM-DD")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return IsCalendarDate(text)
+                       ? std::string()
+                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {text});
+          },
+          "YYYY-MM-DD"));
 }
 
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
@@ -221,15 +228,8 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
       Translate("Converts odds files (nifMMDD.jra) into the target files of mkb, without a "
                 "terminal,\nscreen, tones or hand-over. SOURCE is a path anywhere; - is standard "
                 "input."));
-  command
-      ->add_option("-o,--output", options->output_folder,
-                   Translate("Folder for the target files (default: the current folder)"))
-      ->option_text("DIR");
-  command
-      ->add_option("--date", options->date,
-                   Translate("Date of the target headers (default: today)"))
-      ->option_text("YYYY-MM-DD")
-      ->check(CalendarDateCheck());
+  AddFolderAndDateOptions(*command, &options->output_folder, &options->date,
+                          Translate("Date of the target headers (default: today)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   command
       ->add_option("--history", options->history,

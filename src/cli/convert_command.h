@@ -10,7 +10,6 @@
 
 namespace CLI {
 class App;
-class Validator;
 }  // namespace CLI
 
 namespace torvik2pat {
@@ -51,8 +50,11 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
 
 // Shared with the other commands that convert.
 
-// The check of a --date option: a real date written "yyyy-mm-dd".
-CLI::Validator CalendarDateCheck();
+// Adds to `command` the options of the target folder (-o, --output DIR, into
+// *folder) and of the headers' date (--date YYYY-MM-DD, into *date, which
+// must be a real date; `date_help` says its default).
+void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
+                             std::optional<std::string>* date, const char* date_help);
 
 // Writes `line` and a line end on `stream`, at once.
 void PrintLine(std::FILE* stream, const std::string& line);

@@ -299,15 +299,9 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                 "it lands\n(written and closed, or renamed into place), as convert does, "
                 "replacing only the\ntarget files that changed, and prints what moved. SOURCE "
                 "need not exist yet; its\nfolder must."));
-  command
-      ->add_option("-o,--output", options->output_folder,
-                   Translate("Folder for the target files (default: the current folder)"))
-      ->option_text("DIR");
-  command
-      ->add_option("--date", options->date,
-                   Translate("Date of the target headers (default: the day of each conversion)"))
-      ->option_text("YYYY-MM-DD")
-      ->check(CalendarDateCheck());
+  AddFolderAndDateOptions(
+      *command, &options->output_folder, &options->date,
+      Translate("Date of the target headers (default: the day of each conversion)"));
   command
       ->add_option("--history", options->history,
                    Translate("Record every committed version in the odds history FILE"))
