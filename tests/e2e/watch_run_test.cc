@@ -16,7 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,10 +135,29 @@ class WatchRunTest : public testing::Test {
   const fs::path source_ = in_ / "nif1224.jra";
 };
 
+// The CPU time a process has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // After the command's name in parentheses: fields 3 on; utime and stime
+  // are fields 14 and 15.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stol(field);
+  }
+  return ticks;
+}
+
 TEST_F(WatchRunTest, ConvertsAVersionRenamedIntoPlaceAsConvertDoes) {
   WatchProcess watch(Arguments());
   watch.Idle(std::chrono::milliseconds(200));
   EXPECT_TRUE(watch.OutLines().empty());
+  // Waiting, it sleeps: no CPU while nothing lands.
+  const long before = CpuTicks(watch.pid());
+  watch.Idle(std::chrono::milliseconds(500));
+  EXPECT_LE(CpuTicks(watch.pid()) - before, 1);
   const std::string day = Day(3);
   RenameIntoPlace(source_, day);
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
@@ -255,13 +277,37 @@ TEST_F(WatchRunTest, ASourceDeletedIsWaitedForAndConvertedWhenRecreated) {
   EXPECT_EQ(watch.err(), "");
 }
 
-TEST_F(WatchRunTest, TheTargetFolderRemovedEndsWatchingWithStatus1) {
-  WriteInPlace(source_, Day(1));
-  WatchProcess watch(Arguments());
-  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
-  fs::remove_all(out_);
-  EXPECT_EQ(watch.WaitForEnd(), 1);
-  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: out: error 76: "));
+TEST_F(WatchRunTest, ItsFoldersGoneWhileWatchingEndItWithStatus1) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& in, const fs::path& out)> end;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the target folder removed",
+       [](const fs::path&, const fs::path& out) { fs::remove_all(out); },
+       "torvik2pat: out: error 76: "},
+      {"the target folder moved away",
+       [](const fs::path&, const fs::path& out) { fs::rename(out, out.parent_path() / "old"); },
+       "torvik2pat: out: error 76: "},
+      {"the source's folder removed",
+       [](const fs::path& in, const fs::path&) { fs::remove_all(in); },
+       "torvik2pat: in: error 76: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(in_);
+    fs::create_directories(out_);
+    WriteInPlace(source_, Day(1));
+    WatchProcess watch(Arguments());
+    ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+    c.end(in_, out_);
+    EXPECT_EQ(watch.WaitForEnd(), 1);
+    EXPECT_THAT(watch.err(), HasSubstr(c.message));
+    fs::remove_all(in_);
+    fs::remove_all(out_);
+    fs::remove_all(scratch_.path() / "old");
+  }
 }
 
 TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
