@@ -27,8 +27,8 @@
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
-#include "files/target_decoder.h"
 #include "files/target_folder.h"
+#include "files/target_kind.h"
 #include "follow/folder_watcher.h"
 #include "follow/moves.h"
 #include "follow/source_versions.h"
@@ -234,7 +234,7 @@ class Watcher {
     std::vector<HorseWinOdds> odds;
     for (const std::string& name : names) {
       std::string bytes;
-      if (KindOfName(name) != TargetFileKind::kBracketWinPlace) continue;
+      if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) continue;
       if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
       const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
       odds.insert(odds.end(), horses.begin(), horses.end());

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "files/target_decoder.h"
+#include "files/target_kind.h"
 
 namespace torvik2pat {
 namespace {
@@ -32,7 +33,7 @@ bool OddsValue(const std::string& text, double* value) {
 }  // namespace
 
 std::string RaceIdOfName(std::string_view name) {
-  const std::optional<TargetFileKind> kind = KindOfName(name);
+  const std::optional<TargetKind> kind = TargetKindOfName(name);
   if (!kind) return "";
   const size_t slash = name.find_last_of('/');
   if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
@@ -47,7 +48,7 @@ std::string RaceIdOfName(std::string_view name) {
 
 std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
   std::vector<HorseWinOdds> horses;
-  if (KindOfName(name) != TargetFileKind::kBracketWinPlace) return horses;
+  if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) return horses;
   const DecodedTargetFile file = DecodeTargetFile(name, bytes);
   const std::string race_id = RaceIdOfName(name);
   const std::string race_name = CutTrailingBlanks(file.header.race_name);
