@@ -408,6 +408,26 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   EXPECT_EQ(second.err(), "");
 }
 
+// `history` reads the database while `watch` goes on writing to it: every
+// committed version is there, with the win odds its files hold.
+TEST_F(WatchRunTest, TheHistoryIsReadableWhileWatchRecords) {
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
+  WatchProcess watch(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 4}, " 10.0"}}));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const BinaryRun history = RunBinary({"history", "--csv", "day.sqlite"});
+  ASSERT_EQ(history.status, 0) << history.err;
+  std::vector<std::string> horse4;
+  for (const std::string& row : Lines(history.out)) {
+    if (row.find(",06801,TEST STAKES,win,4,") != std::string::npos) {
+      horse4.push_back(row.substr(row.find(",win,4,")));
+    }
+  }
+  EXPECT_THAT(horse4, ElementsAre(",win,4,20,,0\r", ",win,4,10,,0\r"));
+  EXPECT_EQ(watch.err(), "");
+}
+
 // Under a Japanese locale the lines are Japanese, in the locale's encoding.
 // The locale is made for the test, as a machine may have none.
 TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
