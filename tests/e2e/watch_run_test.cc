@@ -515,7 +515,7 @@ TEST_F(WatchRunTest, ARunningExecCommandGetsSigtermAndIsWaitedFor) {
   WatchProcess watch(
       Arguments({"--exec",
                  "trap 'echo stopped > stopped.txt; exit 0' TERM; touch started.txt; "
-                 "while :; do sleep 0.05; done"}));
+                 "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done"}));
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!fs::exists(scratch_.path() / "started.txt") &&
          std::chrono::steady_clock::now() < deadline) {
