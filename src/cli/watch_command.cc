@@ -361,7 +361,9 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
     watch_error = versions->Start(&failed);
   }
   if (watch_error != 0) {
-    const int number = watch_error == ENOENT ? kPathNotFound : ErrorNumberForErrno(watch_error);
+    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(watch_error);
     PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
     return 1;
   }

@@ -318,7 +318,10 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
   const Case cases[] = {
       {{"watch", "-o", "out", "nowhere/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
       {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
+      {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
+       "torvik2pat: in/nif1224.jra: error 76: "},
   };
+  WriteInPlace(source_, "a file, not a folder");
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
     EXPECT_EQ(run.status, 1) << c.message;
