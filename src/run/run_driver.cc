@@ -129,6 +129,11 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     SourceReader source = OpenSourceFile(files, source_file_name, console);
     context->stage = PassContext::Stage::kConverting;
     TargetFolder targets(files);
+    // The files are written beside the scan and the screen, and committed
+    // together at the end as before. A write that fails is raised by a
+    // later step of the scan or by the commit, with its number and its
+    // file; no file completed after it is written.
+    targets.WriteInBackground();
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
     // mkb would take the files of another day for today's.
     if (converted.blocks == 0) throw RunError(kNoRace, source.name());
