@@ -29,7 +29,12 @@ struct DecodeCase {
 
 class SjisDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(SjisDecodeTest, ToWide) { EXPECT_EQ(SjisToWide(GetParam().bytes), GetParam().wide); }
+// Asked again (as every race's screen asks), a character gives the same answer.
+TEST_P(SjisDecodeTest, ToWide) {
+  for (const char* time : {"first", "again"}) {
+    EXPECT_EQ(SjisToWide(GetParam().bytes), GetParam().wide) << time;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Characters, SjisDecodeTest,
                          testing::Values(DecodeCase{"Ascii", "A", L'A'},
