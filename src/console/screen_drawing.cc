@@ -17,17 +17,23 @@ wchar_t Placeholder(bool ascii) {
   return !ascii && ::wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
 }
 
-// The text that shows `character` (of `width` byte columns) in exactly
-// `width` terminal columns.
-std::wstring Shown(std::optional<wchar_t> character, int width, bool ascii) {
+// Sets `text` to what shows `character` (of `width` byte columns) in
+// exactly `width` terminal columns.
+void SetShown(std::optional<wchar_t> character, int width, bool ascii, std::wstring* text) {
   if (character) {
     const int terminal_width = ::wcwidth(*character);
-    if (terminal_width == width) return std::wstring(1, *character);
+    if (terminal_width == width) {
+      text->assign(1, *character);
+      return;
+    }
     // Full-width in Shift-JIS, narrow for the terminal (※ ○ ① α ―): a blank
     // keeps the text after it in its columns.
-    if (terminal_width == 1 && width == 2) return std::wstring{*character, L' '};
+    if (terminal_width == 1 && width == 2) {
+      text->assign({*character, L' '});
+      return;
+    }
   }
-  return std::wstring(static_cast<size_t>(width), Placeholder(ascii));
+  text->assign(static_cast<size_t>(width), Placeholder(ascii));
 }
 
 }  // namespace
@@ -100,9 +106,9 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
       const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
       piece.width = SjisCharLength(text, 0);
       if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
-        piece.text = Shown(std::nullopt, 1, ascii_lines);
+        SetShown(std::nullopt, 1, ascii_lines, &piece.text);
       } else {
-        piece.text = Shown(SjisToWide(text.substr(0, piece.width)), piece.width, ascii_lines);
+        SetShown(SjisToWide(text.substr(0, piece.width)), piece.width, ascii_lines, &piece.text);
       }
     }
     column += piece.width;
@@ -114,6 +120,7 @@ std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before
                                            const std::vector<DrawnPiece>& pieces, int width,
                                            int bridge) {
   std::vector<const DrawnPiece*> to_put;
+  to_put.reserve(pieces.size());
   auto same = before.begin();
   // The pieces already there since the last one to put, once there is one.
   const DrawnPiece* gap_from = nullptr;
