@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unordered_set>
+#include <functional>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -59,14 +59,26 @@ bool IsTargetFileName(std::string_view name) {
   return IsNameMiddle(name.substr(prefix, name.size() - prefix - kExtension.size()));
 }
 
+void TargetNameSet::Add(std::string_view name) {
+  hashes_.push_back(std::hash<std::string_view>{}(name));
+}
+
+bool TargetNameSet::Contains(std::string_view name) const {
+  if (sorted_ != hashes_.size()) {
+    std::sort(hashes_.begin(), hashes_.end());
+    hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
+    sorted_ = hashes_.size();
+  }
+  return std::binary_search(hashes_.begin(), hashes_.end(), std::hash<std::string_view>{}(name));
+}
+
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
-                                              const std::vector<std::string>& names_done) {
+                                              const TargetNameSet& names_done) {
   std::vector<std::string> names;
   if (const int err = files.ListFolder(&names); err != 0) RaiseSystemError(err, folder);
-  const std::unordered_set<std::string_view> done(names_done.begin(), names_done.end());
   std::vector<std::string> others;
   for (std::string& name : names) {
-    if (!IsTargetFileName(name) || done.contains(name)) continue;
+    if (!IsTargetFileName(name) || names_done.Contains(name)) continue;
     if (files.CheckReplaceable(name) == EISDIR) continue;
     others.push_back(std::move(name));
   }
