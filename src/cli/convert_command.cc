@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -16,8 +17,12 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/command_texts.h"
+#include "cli/json_text.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
+#include "files/other_target_files.h"
+#include "files/target_decoder.h"
+#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
 
@@ -26,85 +31,162 @@ namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
+constexpr std::string_view kExtension = ".jra";
 
-// A path the user gave (in the locale's encoding already) joined to a file
-// name of the target folder (Shift-JIS bytes from the source).
+// A path the user gave (in the locale's encoding) joined to a file name of
+// the target folder (Shift-JIS bytes from the source), as messages show it.
 std::string TargetPath(const std::string& folder, const std::string& name) {
-  const std::string local_name = SjisToShownText(name);
-  if (folder == ".") return local_name;
-  return folder + (folder.ends_with('/') ? "" : "/") + local_name;
+  const std::string shown_name = SjisToShownText(name);
+  if (folder == ".") return shown_name;
+  return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
 }
 
-void PrintLine(std::FILE* stream, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
-}
+// Lines on one stream: each written at once to a terminal, in large writes
+// to anything else (the stream's own buffer), so that a day of ten thousand
+// races costs a few writes.
+class LineStream {
+ public:
+  explicit LineStream(std::FILE* stream)
+      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {}
+
+  void Print(std::string line) {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stream_);
+    if (terminal_) std::fflush(stream_);
+  }
+  void Flush() { std::fflush(stream_); }
+
+ private:
+  std::FILE* stream_;
+  bool terminal_;
+};
+
+// What the lines of one run go to.
+struct Printer {
+  LineStream out;
+  LineStream err;
+};
 
 // Prints what happens to one source. A race's line is printed once its
-// files are written (they are written beside the scan), a race or two
-// behind it; the last ones when the source is done.
+// files are written (they are written beside the scan), as the writer gets
+// there: the scan never waits for a line, unless the lines fall
+// kMostRacesBehind races behind the writer.
 class CommandEvents : public ConversionEvents {
  public:
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
-                std::FILE* out, std::FILE* err)
-      : options_(options), source_(source), targets_(targets), out_(out), err_(err) {}
+                Clock& clock, Printer& printer)
+      : options_(options),
+        shown_source_(LocaleToShownText(source)),
+        targets_(targets),
+        clock_(clock),
+        printer_(printer) {}
 
   void RaceFound(const RaceHeader& race) override {
+    ++races_;
     if (options_.quiet) return;
-    races_.push_back({race, {}});
-    PrintRaces(kRacesBehind);
+    races_behind_.push_back({race, true, options_.json ? clock_.TodayText() : "", {}});
+    PrintWritten();
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
-    if (races_.empty()) races_.push_back({RaceHeader{}, {}});
-    races_.back().files.push_back({targets_.completed_total() - 1, name});
+    if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
+    races_behind_.back().files.push_back({targets_.completed_total() - 1, name});
   }
   void WarningFound(const Warning& warning) override {
-    PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
-                        WarningLineText(warning));
+    ++warnings_;
+    printer_.err.Print(std::string(kProgram) + shown_source_ + ":" + std::to_string(warning.line) +
+                       ": " + WarningLineText(warning));
   }
 
-  // Prints the lines of all races but the last `keep`, with the files that
-  // were written.
-  void PrintRaces(size_t keep = 0) {
-    while (races_.size() > keep) {
-      const Race& race = races_.front();
-      std::string line = RaceText(race.header) + ": ";
-      size_t shown = 0;
-      for (const auto& [number, name] : race.files) {
-        if (!targets_.WaitUntilWritten(number + 1)) break;
-        line += (shown++ > 0 ? " " : "") + SjisToShownText(name);
-      }
-      if (shown == 0) line += Translate("no files");
-      PrintLine(out_, line);
-      races_.pop_front();
-    }
+  // Prints the lines of all races, waiting for their files to be written.
+  void PrintAll() {
+    while (!races_behind_.empty()) PrintFirst();
   }
+
+  int races() const { return races_; }
+  int warnings() const { return warnings_; }
 
  private:
-  // How many races the lines may wait behind the scan.
-  static constexpr size_t kRacesBehind = 2;
+  // How many races the lines may wait behind the writer.
+  static constexpr size_t kMostRacesBehind = 256;
 
   struct Race {
     RaceHeader header;
+    bool has_header = true;  // false for the files before any race header line
+    std::string today;       // the date of its headers (for JSON)
     std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
   };
 
+  // Prints, without waiting, the lines of the races before the last (which
+  // may get more files) whose files are all written.
+  void PrintWritten() {
+    const size_t written = targets_.WrittenSoFar();
+    while (races_behind_.size() > 1) {
+      const Race& race = races_behind_.front();
+      const bool ready = race.files.empty() || race.files.back().first < written;
+      if (!ready && races_behind_.size() <= kMostRacesBehind) break;
+      PrintFirst();
+    }
+  }
+
+  // Prints the line of the first race with the files that were written.
+  void PrintFirst() {
+    const Race& race = races_behind_.front();
+    std::vector<std::string> names;
+    for (const auto& [number, name] : race.files) {
+      if (!targets_.WaitUntilWritten(number + 1)) break;
+      names.push_back(name);
+    }
+    printer_.out.Print(options_.json ? RaceJson(race, names) : RaceLine(race, names));
+    races_behind_.pop_front();
+  }
+
+  // "中山 meeting 5 day 8 race 11: zo-06811.jra uo-06811.jra".
+  static std::string RaceLine(const Race& race, const std::vector<std::string>& names) {
+    std::string line = RaceText(race.header) + ": ";
+    for (size_t i = 0; i < names.size(); ++i) {
+      line += (i > 0 ? " " : "") + SjisToShownText(names[i]);
+    }
+    if (names.empty()) line += Translate("no files");
+    return line;
+  }
+
+  // {"race":"06811","header":{...},"files":["zo-06811.jra","uo-06811.jra"]}:
+  // the race as its files are named, and the header they begin with.
+  static std::string RaceJson(const Race& race, const std::vector<std::string>& names) {
+    std::string json = "{\"race\":";
+    if (race.has_header) {
+      std::string id = MakeTargetFileName("", race.header);
+      id.resize(id.size() - kExtension.size());
+      const std::string header = TargetHeader(race.header, race.today);
+      json += JsonString(SjisToUtf8(id)) +
+              ",\"header\":" + JsonHeader(DecodeTargetFile(kBracketWinPlacePrefix, header).header);
+    } else {
+      json += "null,\"header\":null";
+    }
+    json += ",\"files\":[";
+    for (size_t i = 0; i < names.size(); ++i) {
+      json += (i > 0 ? "," : "") + JsonString(SjisToUtf8(names[i]));
+    }
+    return json + "]}";
+  }
+
   const ConvertOptions& options_;
-  const std::string& source_;
+  const std::string shown_source_;
   TargetFolder& targets_;
-  std::FILE* out_;
-  std::FILE* err_;
-  std::deque<Race> races_;
+  Clock& clock_;
+  Printer& printer_;
+  int races_ = 0;
+  int warnings_ = 0;
+  std::deque<Race> races_behind_;
 };
 
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
 // target files (uo-06511.jra not written)".
 std::string ErrorLine(const RunError& error, const std::string& source,
                       const std::string& output_folder) {
-  std::string line = std::string(kProgram) + source;
+  std::string line = std::string(kProgram) + LocaleToShownText(source);
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
   if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
@@ -131,8 +213,48 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   return line;
 }
 
-std::string SummaryLine(const std::string& source, const ConversionSummary& summary) {
-  return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
+// What one source came to.
+struct SourceResult {
+  int races = 0;
+  int files = 0;
+  int warnings = 0;
+  std::optional<RunError> error;
+  size_t other_files = 0;  // target files of the folder the run did not write
+};
+
+// "nif1224.jra: 36 races, 72 files, 0 warnings", and the other target files
+// of the folder when there are any.
+std::string SummaryLine(const std::string& source, const SourceResult& result) {
+  std::string line =
+      LocaleToShownText(source) + ": " + SummaryText(result.races, result.files, result.warnings);
+  if (result.other_files > 0) {
+    const std::string others =
+        FillIn(TranslatePlural("%s other target file in the folder",
+                               "%s other target files in the folder", result.other_files),
+               {std::to_string(result.other_files)});
+    // TRANSLATORS: the summary of a source, and how many target files of the
+    // folder the run did not write.
+    line = FillIn(Translate("%1$s; %2$s"), {line, others});
+  }
+  return line;
+}
+
+std::string JsonCount(std::optional<int> n) { return n ? std::to_string(*n) : "null"; }
+
+// {"source":"nif1224.jra","races":36,"files":72,"warnings":0,"error":null,
+// "line":null,"message":null,"other_files":0}; "error" 0 for a source
+// without a race.
+std::string SummaryJson(const std::string& source, const SourceResult& result) {
+  const RunError* error = result.error ? &*result.error : nullptr;
+  return "{\"source\":" + JsonString(source) + ",\"races\":" + std::to_string(result.races) +
+         ",\"files\":" + std::to_string(result.files) +
+         ",\"warnings\":" + std::to_string(result.warnings) +
+         ",\"error\":" + JsonCount(error ? std::optional(error->error_number()) : std::nullopt) +
+         ",\"line\":" +
+         JsonCount(error && error->line() > 0 ? std::optional(error->line()) : std::nullopt) +
+         ",\"message\":" +
+         (error ? JsonString(ErrorMeaningEnglish(error->error_number())) : std::string("null")) +
+         ",\"other_files\":" + std::to_string(result.other_files) + "}";
 }
 
 SourceReader OpenSource(FileSystem& files, const std::string& path) {
@@ -144,20 +266,81 @@ SourceReader OpenSource(FileSystem& files, const std::string& path) {
   return SourceReader(std::make_unique<FileInput>(files, fd), path);
 }
 
-// Converts one source; false when it failed or held no race.
-bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
-                TargetFolder& targets, Clock& clock, std::FILE* out, std::FILE* err) {
-  CommandEvents events(options, path, targets, out, err);
+// Everything one run of the command works with.
+struct Run {
+  const ConvertOptions& options;
+  FileSystem& source_files;
+  FileSystem& target_files;
+  TargetFolder& targets;
+  Clock& clock;
+  Printer& printer;
+  // The names the commits gave a file, over all sources so far.
+  TargetNameSet& names_done;
+  // How many names the commits gave a file so far.
+  const size_t& committed;
+};
+
+// Converts one source and prints what it came to.
+SourceResult ConvertOne(const std::string& path, Run& run) {
+  CommandEvents events(run.options, path, run.targets, run.clock, run.printer);
+  SourceResult result;
+  const size_t committed_before = run.committed;
   try {
-    SourceReader source = OpenSource(source_files, path);
-    const ConversionSummary summary = ConvertSource(source, targets, clock, events);
-    events.PrintRaces();
+    SourceReader source = OpenSource(run.source_files, path);
+    const ConversionSummary summary = ConvertSource(source, run.targets, run.clock, events);
+    events.PrintAll();
     if (summary.blocks == 0) throw RunError(kNoRace, path);
-    if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
+  } catch (const RunError& error) {
+    events.PrintAll();
+    result.error = error;
+  }
+  result.races = events.races();
+  result.files = static_cast<int>(run.committed - committed_before);
+  result.warnings = events.warnings();
+  if (!run.options.quiet) {
+    try {
+      result.other_files =
+          FindOtherTargetFiles(run.target_files, run.options.output_folder, run.names_done).size();
+    } catch (const RunError&) {
+      // A folder that can be written but not listed: nothing to count.
+    }
+    if (run.options.json) run.printer.out.Print(SummaryJson(path, result));
+  }
+  if (result.error) {
+    // The race lines before the error.
+    run.printer.out.Flush();
+    run.printer.err.Print(ErrorLine(*result.error, path, run.options.output_folder));
+  } else if (!run.options.quiet && !run.options.json) {
+    run.printer.out.Print(SummaryLine(path, result));
+  }
+  return result;
+}
+
+// Removes the target files of the folder that no source of the run wrote;
+// false when one cannot be removed.
+bool PruneOtherFiles(Run& run) {
+  const std::string& folder = run.options.output_folder;
+  try {
+    const std::vector<std::string> others =
+        FindOtherTargetFiles(run.target_files, folder, run.names_done);
+    RemoveTargetFiles(run.target_files, others);
+    if (run.options.quiet) return true;
+    if (run.options.json) {
+      std::string json = "{\"folder\":" + JsonString(folder) + ",\"removed\":[";
+      for (size_t i = 0; i < others.size(); ++i) {
+        json += (i > 0 ? "," : "") + JsonString(SjisToUtf8(others[i]));
+      }
+      run.printer.out.Print(json + "]}");
+    } else {
+      run.printer.out.Print(LocaleToShownText(folder) + ": " +
+                            FillIn(TranslatePlural("%s other target file removed",
+                                                   "%s other target files removed", others.size()),
+                                   {std::to_string(others.size())}));
+    }
     return true;
   } catch (const RunError& error) {
-    events.PrintRaces();
-    PrintLine(err, ErrorLine(error, path, options.output_folder));
+    run.printer.out.Flush();
+    run.printer.err.Print(ErrorLine(error, folder, folder));
     return false;
   }
 }
@@ -186,6 +369,10 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
           },
           "YYYY-MM-DD"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
+  command->add_flag("--json", options->json,
+                    Translate("JSON Lines on stdout: an object per race and per source"));
+  command->add_flag("--prune", options->prune,
+                    Translate("Then remove the folder's other target files (older days)"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
 }
@@ -198,6 +385,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
+  Printer printer{LineStream(out), LineStream(err)};
   int folder_error = 0;
   std::unique_ptr<PosixFileSystem> target_files =
       PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
@@ -206,10 +394,16 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
                            ? kPathNotFound
                            : ErrorNumberForErrno(folder_error);
     const RunError error(number, options.output_folder, folder_error);
-    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder));
+    printer.err.Print(ErrorLine(error, options.output_folder, options.output_folder));
     return 1;
   }
   TargetFolder targets(*target_files);
+  TargetNameSet names_done;
+  size_t committed = 0;
+  targets.ReportCommits([&](const std::string& name, bool) {
+    names_done.Add(name);
+    ++committed;
+  });
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.
   targets.WriteInBackground();
@@ -217,13 +411,22 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   SystemClock system_clock;
   FixedClock fixed_clock(options.date.value_or(""));
   Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  Run run{options, source_files, *target_files, targets, clock, printer, names_done, committed};
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {
-    if (!ConvertOne(path, options, source_files, targets, clock, out, err)) {
+    if (ConvertOne(path, run).error) all_converted = false;
+  }
+  if (options.prune) {
+    if (!all_converted) {
+      printer.out.Flush();
+      printer.err.Print(std::string(kProgram) + LocaleToShownText(options.output_folder) + ": " +
+                        Translate("--prune removed nothing, as a source did not convert"));
+    } else if (!PruneOtherFiles(run)) {
       all_converted = false;
     }
   }
+  printer.out.Flush();
   return all_converted ? 0 : 1;
 }
 

@@ -20,6 +20,11 @@ struct ConvertOptions {
   std::optional<std::string> date;
   // Only warnings and errors are printed.
   bool quiet = false;
+  // JSON Lines on stdout instead of the race lines and summaries.
+  bool json = false;
+  // After the last source, the folder's target files that no source wrote
+  // are removed (when every source converted).
+  bool prune = false;
   // Paths of the sources; "-" is standard input.
   std::vector<std::string> sources;
 };
@@ -30,12 +35,19 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 
 // Converts every source into the output folder, in their order. On `out`, a
 // line per race (course, meeting, day, race number, the files written) and a
-// summary per source, unless quiet; on `err`, a line per error or warning,
+// summary per source (with the count of the folder's target files the run
+// did not write, when there are any), unless quiet; with json, an object per
+// race and per source instead. On `err`, a line per error or warning,
 // "torvik2pat: PATH[:LINE]: ...". Text is in the locale's encoding,
 // Japanese under a Japanese locale (the caller sets the locale and binds the
-// message catalogue first). Returns 0 when every source converted,
-// 1 when any failed or held no race (the others are still converted) or the
-// output folder cannot be used.
+// message catalogue first); every byte from a source, a target file or a
+// path that is a control byte or does not decode is shown as "\x1B". Lines
+// go out as each race's files are written, flushed one by one only to a
+// terminal. With prune, once every source converted, the folder's target
+// files that no source wrote are removed. Returns 0 when every source
+// converted (and the prune removed its files), 1 when any failed or held no
+// race (the others are still converted) or the output folder cannot be
+// used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace torvik2pat
