@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/stop_signals.h"
+#include "files/other_target_files.h"
 
 namespace torvik2pat {
 namespace {
@@ -117,10 +118,11 @@ size_t TargetFolder::WrittenSoFar() {
 }
 
 bool TargetFolder::IsTemporaryName(std::string_view name, long* pid) {
-  // "." + target name + ".part" + pid + "-" + a counter.
+  // "." + target file name + ".part" + pid + "-" + a counter.
   if (!name.starts_with('.')) return false;
   const size_t mark = name.rfind(kTemporaryMark);
-  if (mark == std::string_view::npos || mark < 2) return false;
+  if (mark == std::string_view::npos) return false;
+  if (!IsTargetFileName(name.substr(1, mark - 1))) return false;
   const std::string_view rest = name.substr(mark + kTemporaryMark.size());
   const size_t dash = rest.find('-');
   if (dash == std::string_view::npos || dash > 18) return false;

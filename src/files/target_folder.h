@@ -112,7 +112,8 @@ class TargetFolder {
   // Files completed and not yet committed.
   size_t completed() const { return completed_.size(); }
 
-  // Whether `name` is a temporary name of this program, and of which process.
+  // Whether `name` is a temporary name this program makes ("." + a target
+  // file name + ".part" + pid + "-" + counter), and of which process.
   static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:

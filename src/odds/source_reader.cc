@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/spool_file.h"
 
 namespace torvik2pat {
 namespace {
@@ -69,7 +70,54 @@ bool SourceReader::Fill() {
   return true;
 }
 
-void SourceReader::Decide() {
+namespace {
+
+// The bytes a spool file holds, then the rest of the input they came from
+// (none when the spool holds all up to the end).
+class SpooledInput : public ByteInput {
+ public:
+  SpooledInput(std::unique_ptr<SpoolFile> spool, std::unique_ptr<ByteInput> rest)
+      : spool_(std::move(spool)), rest_(std::move(rest)) {}
+
+  int Read(char* buffer, size_t size, size_t* got) override {
+    if (spool_ != nullptr) {
+      if (int err = spool_->Read(buffer, size, got); err != 0 || *got > 0) return err;
+      spool_.reset();
+    }
+    if (rest_ == nullptr) {
+      *got = 0;
+      return 0;
+    }
+    return rest_->Read(buffer, size, got);
+  }
+  int Rewind() override { return ESPIPE; }
+
+ private:
+  std::unique_ptr<SpoolFile> spool_;
+  std::unique_ptr<ByteInput> rest_;
+};
+
+}  // namespace
+
+void SourceReader::SpoolUntilDecided() {
+  auto spool = std::make_unique<SpoolFile>();
+  if (int err = spool->Create(); err != 0) RaiseSystemError(err, name_);
+  bool has_cr = false;
+  for (;;) {
+    has_cr = buffer_.find('\r') != std::string::npos;
+    if (int err = spool->Write(buffer_); err != 0) RaiseSystemError(err, name_);
+    buffer_.clear();
+    if (has_cr || !Fill()) break;
+  }
+  if (int err = spool->Rewind(); err != 0) RaiseSystemError(err, name_);
+  // What the spool holds was read already: NULs dropped, nothing after a
+  // Ctrl-Z. Reading it again changes nothing.
+  input_ = std::make_unique<SpooledInput>(std::move(spool), ended_ ? nullptr : std::move(input_));
+  ended_ = false;
+  lf_lines_ = !has_cr;
+}
+
+void SourceReader::DecideLineEnds() {
   if (decided_) return;
   decided_ = true;
   if (input_->Rewind() == 0) {
@@ -100,13 +148,17 @@ void SourceReader::Decide() {
   for (;;) {
     if (buffer_.find('\r', searched) != std::string::npos) return;
     searched = buffer_.size();
+    if (buffer_.size() >= kHeldInMemory) {
+      SpoolUntilDecided();
+      return;
+    }
     if (!Fill()) break;
   }
   lf_lines_ = true;
 }
 
 bool SourceReader::AtEnd() {
-  Decide();
+  DecideLineEnds();
   while (pos_ >= buffer_.size()) {
     if (!Fill()) return true;
   }

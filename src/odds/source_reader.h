@@ -56,6 +56,9 @@ class BytesInput : public ByteInput {
 
 // The longest line the reader takes; a longer one is error 7.
 inline constexpr size_t kMaxLineBytes = size_t{64} << 20;
+// How much of an input that cannot go back is held in memory while its line
+// ends are not yet known.
+inline constexpr size_t kHeldInMemory = size_t{1} << 20;
 
 // Line rules: a line ends at a CR, unless that CR comes right after a LF of
 // the same line; a LF right after the ending CR belongs to the line end; any
@@ -67,7 +70,9 @@ inline constexpr size_t kMaxLineBytes = size_t{64} << 20;
 // The source is read in pieces: memory stays in proportion to the longest
 // line, not to the source. To tell whether the source has a CR at all, an
 // input that can go back is looked through once first; one that cannot (a
-// pipe) is held in memory until its first CR or its end.
+// pipe) is held until its first CR or its end, in memory up to
+// kHeldInMemory and beyond that in a spool file (see SpoolFile), which is
+// then read before the rest of the input. Both decide alike.
 class SourceReader {
  public:
   // `name` names the source in messages.
@@ -94,7 +99,11 @@ class SourceReader {
   const std::string& name() const { return name_; }
 
  private:
-  void Decide();
+  // Decides whether lines end at CRs or at LFs, before the first line.
+  void DecideLineEnds();
+  // DecideLineEnds for an input that cannot go back, held beyond
+  // kHeldInMemory: the bytes go to a spool file until a CR or the end.
+  void SpoolUntilDecided();
   // Reads the next piece into buffer_ (NULs dropped, nothing after a
   // Ctrl-Z); false when the input had nothing left.
   bool Fill();

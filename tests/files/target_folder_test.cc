@@ -368,12 +368,17 @@ TEST(TargetFolderTest, IsTemporaryName) {
   } cases[] = {
       {".zo-06511.jra.part123-0", true, 123},
       {".uo-06511.jra.part4567-12", true, 4567},
-      {".x.part1-2", true, 1},
-      {"zo-06511.jra.part123-0", false, 0},   // not hidden
-      {".zo-06511.jra.part123", false, 0},    // no counter
-      {".zo-06511.jra.part123-", false, 0},   // an empty counter
-      {".zo-06511.jra.part-0", false, 0},     // no process
-      {".zo-06511.jra.part12a-0", false, 0},  // not a number
+      {".zo-0611.jra.part1-2", true, 1},
+      {".uo-06-1.jra.part1-2", true, 1},
+      {".x.part1-2", false, 0},                // not a target file name
+      {".thesis.tex.part424242-7", false, 0},  // a user's file
+      {".zo-06511.txt.part1-2", false, 0},     // not ".jra"
+      {".ZO-06511.JRA.part1-2", false, 0},     // not a name the program makes
+      {"zo-06511.jra.part123-0", false, 0},    // not hidden
+      {".zo-06511.jra.part123", false, 0},     // no counter
+      {".zo-06511.jra.part123-", false, 0},    // an empty counter
+      {".zo-06511.jra.part-0", false, 0},      // no process
+      {".zo-06511.jra.part12a-0", false, 0},   // not a number
       {".zo-06511.jra.part12-0x", false, 0},
       {".part12-0", false, 0},  // no name before the mark
       {".zo-06511.jra", false, 0},
@@ -403,15 +408,20 @@ TEST(TargetFolderTest, LeftoversOfEndedRunsAreRemoved) {
   const std::string own_temp = ".zo-06511.jra.part" + std::to_string(::getpid()) + "-0";
   const std::string parent_temp = ".zo-06511.jra.part" + std::to_string(::getppid()) + "-3";
   MemoryFileSystem files;
-  files.files = {{ended_temp, "left"},      {own_temp, "own"},
-                 {parent_temp, "running"},  {".zo-06511.jra.part0-0", "no process"},
-                 {"zo-06511.jra", "older"}, {".hidden", "user's"}};
+  files.files = {{ended_temp, "left"},
+                 {own_temp, "own"},
+                 {parent_temp, "running"},
+                 {".zo-06511.jra.part0-0", "no process"},
+                 {"zo-06511.jra", "older"},
+                 {".hidden", "user's"},
+                 {".thesis.tex.part" + std::to_string(ended) + "-7", "user's"}};
   TargetFolder target(files);
   EXPECT_EQ(files.files, (Files{{own_temp, "own"},
                                 {parent_temp, "running"},
                                 {".zo-06511.jra.part0-0", "no process"},
                                 {"zo-06511.jra", "older"},
-                                {".hidden", "user's"}}));
+                                {".hidden", "user's"},
+                                {".thesis.tex.part" + std::to_string(ended) + "-7", "user's"}}));
 }
 
 // The real file system, in a folder of its own.

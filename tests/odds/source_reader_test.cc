@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -227,10 +229,9 @@ TEST(SourceReaderTest, LastLineCut) {
     std::string bytes;
     bool cut;
   } cases[] = {
-      {"a\r\nb\r\n", false}, {"a\r\nb\r", false},   {"a\r\nb", true},
-      {"a\r\nb\n", true},    {"a\r\nb\x1A", false}, {"a\r\nb\x1A more", false},
-      {"a\nb\n", false},     {"a\nb", true},        {"a\nb\0"s, true},
-      {"a\nb\0\x1A"s, false},
+      {"a\r\nb\r\n", false}, {"a\r\nb\r", false},        {"a\r\nb", true},  {"a\r\nb\n", true},
+      {"a\r\nb\x1A", false}, {"a\r\nb\x1A more", false}, {"a\nb\n", false}, {"a\nb", true},
+      {"a\nb\0"s, true},     {"a\nb\0\x1A"s, false},
   };
   for (const auto& c : cases) {
     for (Input input : {Input::kBytes, Input::kPipeByteByByte}) {
@@ -420,6 +421,74 @@ TEST(FileInputTest, RealFileAndPipe) {
     } else {
       EXPECT_EQ(lines, (std::vector<std::string>{"a", "b"}));
     }
+  }
+}
+
+// $TMPDIR for the life of a test.
+class TemporaryFolderSetting {
+ public:
+  explicit TemporaryFolderSetting(const std::string& folder) {
+    if (const char* value = std::getenv("TMPDIR")) previous_ = value;
+    ::setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolderSetting() {
+    if (previous_) {
+      ::setenv("TMPDIR", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// A pipe held beyond what stays in memory decides its line ends as a file
+// does: the bytes wait in a spool file in $TMPDIR, which leaves nothing
+// there.
+TEST(SourceReaderTest, PipeHeldBeyondMemoryDecidesAsAFile) {
+  ScratchFolder spool_folder;
+  TemporaryFolderSetting tmpdir(spool_folder.path().string());
+  std::string lf_lines;
+  while (lf_lines.size() < 2 * kHeldInMemory) lf_lines += "ab\n";
+  const size_t lf_count = lf_lines.size() / 3;
+  struct {
+    const char* label;
+    std::string bytes;
+    size_t lines;
+    std::string last;
+  } cases[] = {
+      {"LF only", lf_lines + "last", lf_count + 1, "last"},
+      {"a CR late", lf_lines + "x\r\ny\r\n", 2, "y"},
+      {"a CR after a Ctrl-Z", lf_lines + "\x1A\r\n", lf_count, "ab"},
+      {"a CR right after the spool began", std::string(kHeldInMemory, 'a') + "\r\nz", 2, "z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (Input input : {Input::kBytes, Input::kPipe}) {
+      SCOPED_TRACE(InputName(input));
+      const std::vector<std::string> lines = LinesOf(MakeReader(input, c.bytes));
+      ASSERT_EQ(lines.size(), c.lines);
+      EXPECT_EQ(lines.back(), c.last);
+      EXPECT_EQ(lines.front().substr(0, 2), c.bytes.substr(0, 2));
+    }
+    EXPECT_EQ(spool_folder.Names(), std::vector<std::string>{});
+  }
+}
+
+// Without a folder for the spool, a pipe that needs one fails, naming the
+// source; one decided in memory needs none.
+TEST(SourceReaderTest, PipeWithoutASpoolFolder) {
+  ScratchFolder folder;
+  TemporaryFolderSetting tmpdir((folder.path() / "missing").string());
+  EXPECT_EQ(LinesOf(MakeReader(Input::kPipe, "a\nb\n")), (std::vector<std::string>{"a", "b"}));
+  SourceReader reader = MakeReader(Input::kPipe, std::string(2 * kHeldInMemory, '\n'));
+  try {
+    reader.AtEnd();
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.file(), "nif1224.jra");
+    EXPECT_EQ(e.system_error(), ENOENT);
   }
 }
 
