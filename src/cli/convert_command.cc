@@ -41,28 +41,45 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
 }
 
-// Lines on one stream: each written at once to a terminal, in large writes
-// to anything else (the stream's own buffer), so that a day of ten thousand
-// races costs a few writes.
+// Lines on one stream: each written at once to a terminal; to anything else
+// gathered into writes of kBlock bytes, so that a day of ten thousand races
+// and as many warnings costs a few writes. Whatever is gathered goes out at
+// Flush and with the object.
 class LineStream {
  public:
   explicit LineStream(std::FILE* stream)
       : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {}
+  LineStream(const LineStream&) = delete;
+  LineStream& operator=(const LineStream&) = delete;
+  ~LineStream() { Flush(); }
 
-  void Print(std::string line) {
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stream_);
-    if (terminal_) std::fflush(stream_);
+  void Print(std::string_view line) {
+    gathered_ += line;
+    gathered_ += '\n';
+    if (terminal_ || gathered_.size() >= kBlock) Flush();
   }
-  void Flush() { std::fflush(stream_); }
+  void Flush() {
+    std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
+    std::fflush(stream_);
+    gathered_.clear();
+  }
 
  private:
+  static constexpr size_t kBlock = 64 * 1024;
+
   std::FILE* stream_;
   bool terminal_;
+  std::string gathered_;
 };
 
 // What the lines of one run go to.
 struct Printer {
+  Printer(std::FILE* out_stream, std::FILE* err_stream) : out(out_stream), err(err_stream) {}
+  void FlushBoth() {
+    out.Flush();
+    err.Flush();
+  }
+
   LineStream out;
   LineStream err;
 };
@@ -313,6 +330,8 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   } else if (!run.options.quiet && !run.options.json) {
     run.printer.out.Print(SummaryLine(path, result));
   }
+  // What a source came to is out before the next source is read.
+  run.printer.FlushBoth();
   return result;
 }
 
@@ -385,7 +404,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
-  Printer printer{LineStream(out), LineStream(err)};
+  Printer printer(out, err);
   int folder_error = 0;
   std::unique_ptr<PosixFileSystem> target_files =
       PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
@@ -426,7 +445,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
       all_converted = false;
     }
   }
-  printer.out.Flush();
+  printer.FlushBoth();
   return all_converted ? 0 : 1;
 }
 
