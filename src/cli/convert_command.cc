@@ -404,7 +404,6 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
-  Printer printer(out, err);
   int folder_error = 0;
   std::unique_ptr<PosixFileSystem> target_files =
       PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
@@ -413,10 +412,20 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
                            ? kPathNotFound
                            : ErrorNumberForErrno(folder_error);
     const RunError error(number, options.output_folder, folder_error);
-    printer.err.Print(ErrorLine(error, options.output_folder, options.output_folder));
+    LineStream(err).Print(ErrorLine(error, options.output_folder, options.output_folder));
     return 1;
   }
-  TargetFolder targets(*target_files);
+  PosixFileSystem source_files;
+  SystemClock system_clock;
+  FixedClock fixed_clock(options.date.value_or(""));
+  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  return ConvertSources(options, source_files, *target_files, clock, out, err);
+}
+
+int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
+                   FileSystem& target_files, Clock& clock, std::FILE* out, std::FILE* err) {
+  Printer printer(out, err);
+  TargetFolder targets(target_files);
   TargetNameSet names_done;
   size_t committed = 0;
   targets.ReportCommits([&](const std::string& name, bool) {
@@ -426,11 +435,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.
   targets.WriteInBackground();
-  PosixFileSystem source_files;
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
-  Run run{options, source_files, *target_files, targets, clock, printer, names_done, committed};
+  Run run{options, source_files, target_files, targets, clock, printer, names_done, committed};
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {

@@ -13,6 +13,9 @@ class App;
 
 namespace torvik2pat {
 
+class Clock;
+class FileSystem;
+
 struct ConvertOptions {
   // Where the target files go.
   std::string output_folder = ".";
@@ -49,6 +52,13 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 // race (the others are still converted) or the output folder cannot be
 // used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
+
+// What RunConvertCommand does once its signals, folder and clock are set
+// up: the sources are read through `source_files`, the target files go to
+// `target_files` (the folder of options.output_folder), the headers take
+// their date from `clock`.
+int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
+                   FileSystem& target_files, Clock& clock, std::FILE* out, std::FILE* err);
 
 }  // namespace torvik2pat
 

@@ -206,7 +206,7 @@ std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
 
 std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
   const DecodedHeader& h = file.header;
-  std::string out = path + ": " + std::string(KindWord(file.kind)) + ", " +
+  std::string out = LocaleToShownText(path) + ": " + std::string(KindWord(file.kind)) + ", " +
                     std::to_string(file.size) + " " + Translate("bytes") + "\n";
   const std::string time = SjisToShownText(h.hour) + ":" + SjisToShownText(h.minute) +
                            (h.odds_now ? std::string(" ") + Translate("(current odds)") : "");
@@ -272,7 +272,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
       sound = false;
       // On stderr in the user's language; in JSON in English.
       const DecodeProblem problem{0, "file", ProblemKind::kUnreadable, std::strerror(why), {}, {}};
-      const std::string line = std::string(kProgram) + path + ": " +
+      const std::string line = std::string(kProgram) + LocaleToShownText(path) + ": " +
                                ProblemMessage(problem, Translate(ProblemTemplate(problem.kind)));
       std::fprintf(err, "%s\n", line.c_str());
       std::fflush(err);
