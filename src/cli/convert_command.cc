@@ -17,6 +17,8 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/command_texts.h"
+#include "cli/history_command.h"
+#include "cli/history_recording.h"
 #include "cli/json_text.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
@@ -24,6 +26,7 @@
 #include "files/target_decoder.h"
 #include "files/target_file.h"
 #include "files/target_folder.h"
+#include "history/odds_history.h"
 #include "odds/source_reader.h"
 
 namespace torvik2pat {
@@ -43,7 +46,8 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
 
 // Lines on one stream: each written at once to a terminal; to anything else
 // gathered into writes of kBlock bytes, so that a day of ten thousand races
-// and as many warnings costs a few writes. Whatever is gathered goes out at
+// and as many warnings costs a few hundred writes, and a reader of the lines
+// still gets them while the scan goes on. Whatever is gathered goes out at
 // Flush and with the object.
 class LineStream {
  public:
@@ -65,7 +69,7 @@ class LineStream {
   }
 
  private:
-  static constexpr size_t kBlock = 64 * 1024;
+  static constexpr size_t kBlock = 4096;
 
   std::FILE* stream_;
   bool terminal_;
@@ -105,6 +109,7 @@ class CommandEvents : public ConversionEvents {
     PrintWritten();
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
+    if (options_.history) completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
     if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
@@ -123,6 +128,8 @@ class CommandEvents : public ConversionEvents {
 
   int races() const { return races_; }
   int warnings() const { return warnings_; }
+  // With a history, the names of the files completed, in their order.
+  const std::vector<std::string>& completed_names() const { return completed_names_; }
 
  private:
   // How many races the lines may wait behind the writer.
@@ -197,6 +204,7 @@ class CommandEvents : public ConversionEvents {
   int races_ = 0;
   int warnings_ = 0;
   std::deque<Race> races_behind_;
+  std::vector<std::string> completed_names_;
 };
 
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
@@ -236,6 +244,8 @@ struct SourceResult {
   int files = 0;
   int warnings = 0;
   std::optional<RunError> error;
+  // Converted, but not recorded in the history.
+  bool not_recorded = false;
   size_t other_files = 0;  // target files of the folder the run did not write
 };
 
@@ -274,13 +284,23 @@ std::string SummaryJson(const std::string& source, const SourceResult& result) {
          ",\"other_files\":" + std::to_string(result.other_files) + "}";
 }
 
-SourceReader OpenSource(FileSystem& files, const std::string& path) {
+// The source's input; its bytes hashed on the way when `hashing` is given
+// (then *hashing is the input).
+SourceReader OpenSource(FileSystem& files, const std::string& path, HashingInput** hashing) {
+  std::unique_ptr<ByteInput> input;
   if (path == kStandardInput) {
-    return SourceReader(std::make_unique<FileInput>(files, STDIN_FILENO, false), path);
+    input = std::make_unique<FileInput>(files, STDIN_FILENO, false);
+  } else {
+    int fd = -1;
+    if (int err = files.OpenRead(path, &fd); err != 0) RaiseSystemError(err, path);
+    input = std::make_unique<FileInput>(files, fd);
   }
-  int fd = -1;
-  if (int err = files.OpenRead(path, &fd); err != 0) RaiseSystemError(err, path);
-  return SourceReader(std::make_unique<FileInput>(files, fd), path);
+  if (hashing != nullptr) {
+    auto hashed = std::make_unique<HashingInput>(std::move(input));
+    *hashing = hashed.get();
+    input = std::move(hashed);
+  }
+  return SourceReader(std::move(input), path);
 }
 
 // Everything one run of the command works with.
@@ -291,6 +311,8 @@ struct Run {
   TargetFolder& targets;
   Clock& clock;
   Printer& printer;
+  // The history each converted source is recorded in; none when null.
+  OddsHistory* history;
   // The names the commits gave a file, over all sources so far.
   TargetNameSet& names_done;
   // How many names the commits gave a file so far.
@@ -303,10 +325,21 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   SourceResult result;
   const size_t committed_before = run.committed;
   try {
-    SourceReader source = OpenSource(run.source_files, path);
+    HashingInput* hashing = nullptr;
+    SourceReader source = OpenSource(run.source_files, path, run.history ? &hashing : nullptr);
     const ConversionSummary summary = ConvertSource(source, run.targets, run.clock, events);
     events.PrintAll();
     if (summary.blocks == 0) throw RunError(kNoRace, path);
+    if (run.history != nullptr) {
+      try {
+        RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(),
+                               events.completed_names());
+      } catch (const RunError& error) {
+        if (error.file() != *run.options.history) throw;
+        run.printer.err.Print(HistoryErrorLine(error, *run.options.history));
+        result.not_recorded = true;
+      }
+    }
   } catch (const RunError& error) {
     events.PrintAll();
     result.error = error;
@@ -388,6 +421,10 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
           },
           "YYYY-MM-DD"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
+  command
+      ->add_option("--history", options->history,
+                   Translate("Record each converted source in this odds history database"))
+      ->option_text("FILE");
   command->add_flag("--json", options->json,
                     Translate("JSON Lines on stdout: an object per race and per source"));
   command->add_flag("--prune", options->prune,
@@ -415,15 +452,25 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     LineStream(err).Print(ErrorLine(error, options.output_folder, options.output_folder));
     return 1;
   }
+  std::unique_ptr<OddsHistory> history;
+  if (options.history) {
+    try {
+      history = OddsHistory::Open(*options.history);
+    } catch (const RunError& error) {
+      LineStream(err).Print(HistoryErrorLine(error, *options.history));
+      return 1;
+    }
+  }
   PosixFileSystem source_files;
   SystemClock system_clock;
   FixedClock fixed_clock(options.date.value_or(""));
   Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
-  return ConvertSources(options, source_files, *target_files, clock, out, err);
+  return ConvertSources(options, source_files, *target_files, history.get(), clock, out, err);
 }
 
 int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
-                   FileSystem& target_files, Clock& clock, std::FILE* out, std::FILE* err) {
+                   FileSystem& target_files, OddsHistory* history, Clock& clock, std::FILE* out,
+                   std::FILE* err) {
   Printer printer(out, err);
   TargetFolder targets(target_files);
   TargetNameSet names_done;
@@ -435,11 +482,13 @@ int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.
   targets.WriteInBackground();
-  Run run{options, source_files, target_files, targets, clock, printer, names_done, committed};
+  Run run{options, source_files, target_files, targets,  clock,
+          printer, history,      names_done,   committed};
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {
-    if (ConvertOne(path, run).error) all_converted = false;
+    const SourceResult result = ConvertOne(path, run);
+    if (result.error || result.not_recorded) all_converted = false;
   }
   if (options.prune) {
     if (!all_converted) {

@@ -15,6 +15,7 @@ namespace torvik2pat {
 
 class Clock;
 class FileSystem;
+class OddsHistory;
 
 struct ConvertOptions {
   // Where the target files go.
@@ -28,6 +29,8 @@ struct ConvertOptions {
   // After the last source, the folder's target files that no source wrote
   // are removed (when every source converted).
   bool prune = false;
+  // The odds history database each converted source is recorded in.
+  std::optional<std::string> history;
   // Paths of the sources; "-" is standard input.
   std::vector<std::string> sources;
 };
@@ -46,19 +49,24 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 // message catalogue first); every byte from a source, a target file or a
 // path that is a control byte or does not decode is shown as "\x1B". Lines
 // go out as each race's files are written, flushed one by one only to a
-// terminal. With prune, once every source converted, the folder's target
-// files that no source wrote are removed. Returns 0 when every source
-// converted (and the prune removed its files), 1 when any failed or held no
-// race (the others are still converted) or the output folder cannot be
+// terminal. With a history, each source converted is recorded in it after
+// its files are committed (a history that cannot be opened ends the command
+// before any source). With prune, once every source converted, the
+// folder's target files that no source wrote are removed. Returns 0 when
+// every source converted (was recorded, and the prune removed its files), 1
+// when any failed or held no race (the others are still converted) or the
+// output folder or the history cannot be
 // used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
 
-// What RunConvertCommand does once its signals, folder and clock are set
-// up: the sources are read through `source_files`, the target files go to
-// `target_files` (the folder of options.output_folder), the headers take
-// their date from `clock`.
+// What RunConvertCommand does once its signals, folder, history and clock
+// are set up: the sources are read through `source_files`, the target files
+// go to `target_files` (the folder of options.output_folder), each source is
+// recorded in `history` unless it is null, the headers take their date from
+// `clock`.
 int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
-                   FileSystem& target_files, Clock& clock, std::FILE* out, std::FILE* err);
+                   FileSystem& target_files, OddsHistory* history, Clock& clock, std::FILE* out,
+                   std::FILE* err);
 
 }  // namespace torvik2pat
 
