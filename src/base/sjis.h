@@ -66,6 +66,11 @@ class IconvConverter {
 // UTF-8; nothing when it cannot be converted.
 std::optional<std::string> SjisToLocale(std::string_view character);
 
+// The length of the whole, shortest-form UTF-8 sequence of a Unicode scalar
+// value (no surrogate, at most U+10FFFF) that begins at text[at], storing
+// the value in *value; 0 when none begins there.
+size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value);
+
 // "\x1B": how text output shows a byte it does not pass on.
 std::string EscapedByte(unsigned char byte);
 

@@ -97,6 +97,9 @@ TEST_F(ShownTextTest, LocaleControlAndUndecodableBytesEscaped) {
       {"\xE4\xB8", "\\xE4\\xB8"},  // cut inside a character
       {"\x92\x86", "\\x92\\x86"},  // Shift-JIS is no UTF-8
       {"a\nb\x7F", "a\\x0Ab\\x7F"},
+      {"\xF8\xA2\x8F\x9F\x97", "\\xF8\\xA2\\x8F\\x9F\\x97"},  // a five-byte form
+      {"\xC0\xAF", "\\xC0\\xAF"},                             // an overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                    // a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(LocaleToShownText(c.text), c.shown) << c.text;
 }

@@ -120,7 +120,7 @@ void Convert(const std::string& path, std::string_view source, bool json) {
   FixedClock clock("2024-12-24");
   Capture out;
   Capture err;
-  ConvertSources(options, sources, targets, clock, out.stream(), err.stream());
+  ConvertSources(options, sources, targets, nullptr, clock, out.stream(), err.stream());
   if (json) {
     CheckJsonLines(out.Text(), "convert --json stdout");
   } else {
