@@ -332,7 +332,7 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
     if (summary.blocks == 0) throw RunError(kNoRace, path);
     if (run.history != nullptr) {
       try {
-        RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(),
+        RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
                                events.completed_names());
       } catch (const RunError& error) {
         if (error.file() != *run.options.history) throw;

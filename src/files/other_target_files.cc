@@ -86,6 +86,13 @@ std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::stri
   return others;
 }
 
+std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
+                                              const std::vector<std::string>& names_done) {
+  TargetNameSet done;
+  for (const std::string& name : names_done) done.Add(name);
+  return FindOtherTargetFiles(files, folder, done);
+}
+
 void RemoveTargetFiles(FileSystem& files, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     const int err = files.Remove(name);

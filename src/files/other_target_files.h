@@ -41,6 +41,9 @@ class TargetNameSet {
 // folder cannot be listed.
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
                                               const TargetNameSet& names_done);
+// The same with the names done as a list.
+std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
+                                              const std::vector<std::string>& names_done);
 
 // Removes the files `names` (as FindOtherTargetFiles found them) from the
 // folder of `files`, then makes the removals durable. A name already gone

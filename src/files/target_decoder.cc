@@ -350,7 +350,8 @@ const char* ProblemTemplate(ProblemKind kind) {
     case ProblemKind::kWrongHorseNumber:
       return ProblemText("not the horse number {1} of its record");
     case ProblemKind::kPercentShift:
-      return ProblemText("a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
+      return ProblemText(
+          "a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
     case ProblemKind::kUnreadable:
       return ProblemText("cannot be read: {1}");
   }

@@ -20,16 +20,13 @@
 #include "e2e/pty_terminal.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
 
 // Shows the terminal's modes it was handed.
 constexpr const char* kMkbStandIn =
@@ -159,6 +156,19 @@ TEST_F(KeysRunTest, FullWidthDigitsFindTheDay) {
   ASSERT_TRUE(t.WaitForTextAt(10, 49, "１２２４  │")) << t.ScreenText();
   t.Type("\r");
   ExpectHandedOver();
+}
+
+TEST_F(KeysRunTest, LongFullWidthAnswerStopsBeforeTheBox) {
+  PtyTerminal& t = Start();
+  // Five full-width digits fill the ten cells; the sixth and seventh are
+  // refused whole.
+  t.Type("１２３４５６７");
+  ASSERT_TRUE(t.WaitForTextAt(10, 49, "１２３４５│")) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 60, 21), std::string(21, ' '));
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
 }
 
 TEST_F(KeysRunTest, MkbGetsTheTerminalAsTheShellHadIt) {

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
 #include "files/layout.h"
 #include "files/pictures.h"
@@ -24,6 +23,7 @@
 #include "odds/quinella_block.h"
 #include "odds/source_reader.h"
 #include "support/json_value.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -34,7 +34,6 @@ using testing::HasSubstr;
 
 const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-
 
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {

@@ -7,37 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/texts.h"
+#include "e2e/binary_run.h"
 #include "e2e/pty_terminal.h"
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr const char* kTitle = "TORVIK ->PAT";
-constexpr const char* kSubtitle = "オッズﾌｫｰﾏｯﾄ 変換";
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kFileMissing = "  フアイルが有りません｡  ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kLoading = "「馬券購入支援ソフト」 読み込み中･･････";
-
-// Terminal colour indexes (ANSI order).
-constexpr int kTermRed = 1;
-constexpr int kTermYellow = 3;
-constexpr int kTermMagenta = 5;
-constexpr int kTermCyan = 6;
-constexpr int kTermWhite = 7;
-
-// Leaving the alternate screen: curses mode has ended.
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
 
 // Prints a marker and the target files it finds, so that the test sees the
 // hand-over and the folder mkb was started in.
@@ -208,8 +194,44 @@ TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
   EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 75 ");
   EXPECT_EQ(t.CellAt(10, 28).foreground, kTermCyan);
   EXPECT_TRUE(t.CellAt(10, 28).blink);
+  // How to mend it.
+  EXPECT_TRUE(t.WaitForTextAt(19, 1, "mkb に実行の許可がありません (chmod +x mkb)"))
+      << t.ScreenText();
   t.Type("0");
   EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// The month and day on the command line answer the first prompt; after the
+// restart the prompt waits for the user.
+TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {
+  folder_.WriteFile("nif1224.jra", OneRaceDay());
+  WriteMkb();
+  PtyOptions options;
+  options.arguments = {"0101"};
+  terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
+  PtyTerminal& t = *terminal_;
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  // Shown typed at the prompt before the search began.
+  EXPECT_THAT(t.Output(), HasSubstr(std::string(kPrompt) + "0101"));
+  EXPECT_TRUE(t.WaitForTextAt(19, 1, "nif0101.jra: ファイルが見つかりません")) << t.ScreenText();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  ::usleep(300 * 1000);
+  EXPECT_EQ(t.Text(10, 25, 30), std::string(kPrompt) + "      ") << t.ScreenText();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST(MonthAndDayArgumentTest, OnlyFourDigits) {
+  for (const char* argument : {"12", "12245", "12a4", "１２２４"}) {
+    SCOPED_TRACE(argument);
+    const BinaryRun run = RunBinary({argument});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr(std::string(argument) + " is no month and day (MMDD, such as 1224)"));
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(TerminalRunTest, CtrlCAndSignalsRestoreTheTerminal) {
@@ -271,6 +293,32 @@ TEST_F(TerminalRunTest, UnusableTerminalIsReported) {
   EXPECT_THAT(t.Output(), HasSubstr("torvik2pat: cannot use the terminal type"));
 }
 
+// What keeps the run from starting is said in the locale's language. The
+// locale is made for the test, as a machine may have none.
+TEST_F(TerminalRunTest, UnusableTerminalIsReportedInJapanese) {
+  const std::string locales = (folder_.path() / "locales").string();
+  std::filesystem::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+  struct {
+    const char* term;  // "TERM=..." or "TERM" to remove it
+    const char* said;
+  } cases[] = {
+      {"TERM", "torvik2pat: TERM が設定されていません"},
+      {"TERM=no-such-terminal", "torvik2pat: 端末の種類 \"no-such-terminal\" は使えません"},
+      {"TERM=dumb", "torvik2pat: 端末の種類 \"dumb\" はカーソルを動かせません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyOptions options;
+    options.environment = {c.term, "LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"};
+    PtyTerminal t(folder_.path(), std::move(options));
+    EXPECT_EQ(t.WaitForExit(), 1);
+    EXPECT_THAT(t.Output(), HasSubstr(c.said));
+  }
+}
+
 TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {
   // 0101: race 第3回東京5日目 11R, its block cut off by the end of the file;
   // 0102: a block before any race header.
@@ -287,8 +335,7 @@ TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {
   t.Type("0102\r");
 
   // One warning, of this pass only: the block stands before any race header.
-  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出し行より前にブロックがあります"))
-      << t.ScreenText();
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出しより前にブロック")) << t.ScreenText();
   EXPECT_EQ(t.CellAt(19, 1).foreground, kTermYellow);
   ASSERT_TRUE(t.WaitForTextAt(12, 22, kLoading)) << t.ScreenText();
   ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();

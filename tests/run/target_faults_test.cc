@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
-#include "base/messages.h"
-#include "convert/race_source.h"
-#include "run/run_checks.h"
 #include "run/run_driver.h"
 #include "run/screen_texts.h"
+#include "support/golden_day.h"
 #include "support/memory_file_system.h"
+#include "support/race_source.h"
+#include "support/run_checks.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 #include "support/test_console.h"
@@ -36,8 +37,6 @@ using race_source::RaceLines;
 using race_source::RaceOptions;
 using Op = MemoryFileSystem::Op;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 const std::string kOlder = "an older file of this name";
 
 std::vector<std::string> Names(const MemoryFileSystem& files) {
@@ -68,22 +67,22 @@ class TargetFaultTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   const FaultCase& c = GetParam();
   MemoryFileSystem files;
-  files.files["nif1224.jra"] = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  files.files["nif1224.jra"] = ReadWholeFile(SampleDayPath());
   ASSERT_FALSE(files.files["nif1224.jra"].empty());
   files.files[c.failing] = kOlder;
   for (const std::string& name : c.completed) files.files[name] = kOlder;
   files.FailAt(c.op, c.at, c.err);
 
   FolderWatchingConsole console(files);
-  console.today = "2024-12-24";
+
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
   // No key is scripted: the run stops on the error screen.
-  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+  EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
 
   EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
   EXPECT_EQ(console.CountBeeps(), 11);
-  std::string detail =
-      c.failing + ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+  std::string detail = c.failing + ": " + std::string(MeaningOf(c.error_number));
   if (!c.system_words.empty()) detail += " (" + c.system_words + ")";
   EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, detail).substr(0, 79));
   // Nothing open and no temporary file by the time the error screen shows.
@@ -92,7 +91,7 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
 
   EXPECT_EQ(files.files[c.failing], kOlder);
   for (const std::string& name : c.completed) {
-    EXPECT_EQ(files.files[name], ReadWholeFile(kGolden / name)) << name;
+    EXPECT_EQ(files.files[name], ReadWholeFile(GoldenDayFolder() / name)) << name;
   }
   std::set<std::string> expected(c.completed.begin(), c.completed.end());
   expected.insert({"nif1224.jra", c.failing});
@@ -132,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TargetFaultTest, testing::ValuesIn(FaultCases())
 // written and the 1062-byte "uo-" file is not, and its temporary file goes.
 TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("uo-06801.jra", kOlder);
 
   int report[2];
@@ -145,11 +144,11 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
     rlimit limit{1000, 1000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TestConsole console;
-    console.today = "2024-12-24";
+    FixedClock clock("2024-12-24");
     console.answers = {"1224"};
     PosixFileSystem files;
     try {
-      RunDriver(console, files);
+      RunDriver(console, files, clock);
     } catch (const ScriptEnded&) {
     }
     // Rows 10 and 19 of the error screen.
@@ -170,9 +169,8 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
 
   EXPECT_EQ(rows.substr(0, 80), RowWith(28, ErrorNumberText(61)));
   EXPECT_EQ(rows.substr(80, 79),
-            RowWith(1, "uo-06801.jra: " + std::string(ErrorMeaning(61, Language::kJapanese)))
-                .substr(0, 79));
-  EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
+            RowWith(1, "uo-06801.jra: " + std::string(kDiskFullMeaning)).substr(0, 79));
+  EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(GoldenDayFolder() / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"nif1224.jra", "uo-06801.jra", "zo-06801.jra"}));
@@ -208,10 +206,11 @@ TEST_P(SourceEndFaultTest, CutBlockGetsNoFile) {
   files.files["zo-06811.jra"] = kOlder;
   files.files["uo-06811.jra"] = kOlder;
   FolderWatchingConsole console(files);
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
 
   if (c.unwritten.empty()) {
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
     if (c.quinella_rows >= 0) {
@@ -220,7 +219,7 @@ TEST_P(SourceEndFaultTest, CutBlockGetsNoFile) {
       EXPECT_EQ(files.files["uo-06811.jra"], kOlder);
     }
   } else {
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{});
     EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(62)));
     EXPECT_EQ(console.screen.TextAt(19, 1, 79),
@@ -266,8 +265,9 @@ TEST(TargetNameFaultTest, ControlByteInTheNameAfterTheScreenSteps) {
   MemoryFileSystem files;
   files.files["nif1224.jra"] = CrLf(RaceLines(race, {.quinella = false}));
   FolderWatchingConsole console(files);
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
-  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+  EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
   EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(64)));
   // The screen as the error found it: the name and the swapped title colours.
   ASSERT_EQ(console.screens_at_error.size(), 1u);

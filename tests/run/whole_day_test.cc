@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
 #include "run/run_driver.h"
+#include "support/golden_day.h"
 #include "support/scratch_folder.h"
 #include "support/test_console.h"
 
 namespace torvik2pat {
 namespace {
-
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 
 // The day as a tool that writes LF line ends saves it.
 std::string WithLfLineEnds(std::string day) {
@@ -27,13 +26,11 @@ std::string WithLfLineEnds(std::string day) {
 }
 
 TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
-  const std::string day = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  const std::string day = ReadWholeFile(SampleDayPath());
   ASSERT_FALSE(day.empty());
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
   std::vector<std::string> expected_names;
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    expected_names.push_back(entry.path().filename().string());
-  }
-  std::sort(expected_names.begin(), expected_names.end());
+  for (const auto& [name, bytes] : golden) expected_names.push_back(name);
   ASSERT_EQ(expected_names.size(), 72u);
 
   struct {
@@ -46,11 +43,11 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
     ScratchFolder folder;
     folder.WriteFile("nif1224.jra", c.bytes);
     TestConsole console;
-    console.today = "2024-12-24";
+    FixedClock clock("2024-12-24");
     console.answers = {"1224"};
     PosixFileSystem files;
 
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(console.CountBeeps(), 0);
     // No warning on the loading screen.
@@ -61,7 +58,7 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
     std::sort(expected_folder.begin(), expected_folder.end());
     EXPECT_EQ(folder.Names(), expected_folder);
     for (const std::string& name : expected_names) {
-      const std::string expected = ReadWholeFile(kGolden / name);
+      const std::string& expected = golden.at(name);
       const std::string written = folder.ReadFile(name);
       ASSERT_EQ(written.size(), expected.size()) << name;
       for (size_t at = 0; at < expected.size(); ++at) {
