@@ -9,10 +9,12 @@
 # a plain one, and one where most races warn (make_day.py --warnings). Then,
 # ROUNDS times (default 5), one after another, each into a fresh empty
 # folder on a tmpfs:
-#   torvik2pat convert DAY  >lines 2>warnings   and  torvik2pat_floor
-#   torvik2pat convert WARNING-DAY ...          and  torvik2pat_floor
-# (the lines and warnings of both into files on the tmpfs), and prints the median times and the medians of the
-# rounds' ratios. Works from any current folder.
+#   torvik2pat convert DAY >lines 2>warnings,  convert -q DAY,  torvik2pat_floor
+#   the same for WARNING-DAY
+# (the lines and warnings into files on the tmpfs), and prints the median
+# times and the medians of the rounds' ratios: convert against the floor,
+# and convert against convert -q (what the printing itself costs). Works
+# from any current folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -77,8 +79,11 @@ echo "$races races, $rounds rounds, on $ram"
 for ((round = 1; round <= rounds; ++round)); do
   echo "round $round of $rounds"
   run_once "$ram/plain" "$convert" convert --date 2024-12-24 -o "$ram/out" "$ram/day.jra"
+  run_once "$ram/plain-quiet" "$convert" convert -q --date 2024-12-24 -o "$ram/out" "$ram/day.jra"
   run_once "$ram/plain-floor" "$floor" "$ram/out" "$races"
   run_once "$ram/warning" "$convert" convert --date 2024-12-24 -o "$ram/out" "$ram/warning-day.jra"
+  run_once "$ram/warning-quiet" "$convert" convert -q --date 2024-12-24 -o "$ram/out" \
+    "$ram/warning-day.jra"
   run_once "$ram/warning-floor" "$floor" "$ram/out" "$races"
 done
 
@@ -100,8 +105,12 @@ print("%d races (%d files), lines and warnings printed, median of %d rounds:"
 for label, name, goal in (("plain day", "plain", 1.2), ("warning day", "warning", 1.4)):
     ratios = [c / f for c, f in zip(seconds(name), seconds(name + "-floor"))]
     ratio = statistics.median(ratios)
+    quiet = [c / q for c, q in zip(seconds(name), seconds(name + "-quiet"))]
     print("  %-11s  convert %7.3f s   floor %7.3f s   convert/floor %5.2f (%.2f-%.2f)"
           "  (goal <= %.1f: %s)"
           % (label, statistics.median(seconds(name)), statistics.median(seconds(name + "-floor")),
              ratio, min(ratios), max(ratios), goal, "met" if ratio <= goal else "NOT met"))
+    print("  %-11s  convert -q %7.3f s   convert/convert -q %5.2f (%.2f-%.2f)"
+          % ("", statistics.median(seconds(name + "-quiet")), statistics.median(quiet), min(quiet),
+             max(quiet)))
 PYTHON
