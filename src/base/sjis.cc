@@ -167,6 +167,22 @@ size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value) {
   return length;
 }
 
+TextEncoding ClassifyTextEncoding(std::string_view text) {
+  TextEncoding found = TextEncoding::kAscii;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t value = 0;
+    const size_t length = Utf8CharLength(text, at, &value);
+    if (length == 0) return TextEncoding::kOther;
+    found = TextEncoding::kUtf8;
+    at += length;
+  }
+  return found;
+}
+
 std::string EscapedByte(unsigned char byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", byte);

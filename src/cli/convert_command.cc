@@ -115,6 +115,7 @@ class CommandEvents : public ConversionEvents {
     if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
     races_behind_.back().files.push_back({targets_.completed_total() - 1, name});
   }
+  void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
   void WarningFound(const Warning& warning) override {
     ++warnings_;
     printer_.err.Print(std::string(kProgram) + shown_source_ + ":" + std::to_string(warning.line) +
@@ -126,6 +127,8 @@ class CommandEvents : public ConversionEvents {
     while (!races_behind_.empty()) PrintFirst();
   }
 
+  // Whether the core found the source's text to be UTF-8.
+  bool reads_as_utf8() const { return reads_as_utf8_; }
   int races() const { return races_; }
   int warnings() const { return warnings_; }
   // With a history, the names of the files completed, in their order.
@@ -203,18 +206,30 @@ class CommandEvents : public ConversionEvents {
   Printer& printer_;
   int races_ = 0;
   int warnings_ = 0;
+  bool reads_as_utf8_ = false;
   std::deque<Race> races_behind_;
   std::vector<std::string> completed_names_;
 };
 
+// What is said after "no race in this file" of a source whose text is
+// UTF-8.
+constexpr const char* kUtf8Source =
+    TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
+
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
-// target files (uo-06511.jra not written)".
+// target files (uo-06511.jra not written)"; of a source without a race
+// whose text is UTF-8 (reads_as_utf8), "torvik2pat: nif1224.jra: no race in
+// this file (the file seems to be saved as UTF-8; save it as Shift-JIS)".
 std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder) {
+                      const std::string& output_folder, bool reads_as_utf8 = false) {
   std::string line = std::string(kProgram) + LocaleToShownText(source);
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
-  if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
+  if (error.error_number() == kNoRace) {
+    line += ErrorMeaningText(kNoRace);
+    if (reads_as_utf8) line += std::string(" (") + Translate(kUtf8Source) + ")";
+    return line;
+  }
   line += NumberedErrorText(error.error_number());
   std::vector<std::string> details;
   std::string failed;
@@ -244,6 +259,8 @@ struct SourceResult {
   int files = 0;
   int warnings = 0;
   std::optional<RunError> error;
+  // No race, and the text is UTF-8.
+  bool reads_as_utf8 = false;
   // Converted, but not recorded in the history.
   bool not_recorded = false;
   size_t other_files = 0;  // target files of the folder the run did not write
@@ -280,7 +297,9 @@ std::string SummaryJson(const std::string& source, const SourceResult& result) {
          ",\"line\":" +
          JsonCount(error && error->line() > 0 ? std::optional(error->line()) : std::nullopt) +
          ",\"message\":" +
-         (error ? JsonString(ErrorMeaningEnglish(error->error_number())) : std::string("null")) +
+         (error ? JsonString(ErrorMeaningEnglish(error->error_number()) +
+                             (result.reads_as_utf8 ? std::string(" (") + kUtf8Source + ")" : ""))
+                : std::string("null")) +
          ",\"other_files\":" + std::to_string(result.other_files) + "}";
 }
 
@@ -347,6 +366,8 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   result.races = events.races();
   result.files = static_cast<int>(run.committed - committed_before);
   result.warnings = events.warnings();
+  result.reads_as_utf8 =
+      result.error && result.error->error_number() == kNoRace && events.reads_as_utf8();
   if (!run.options.quiet) {
     try {
       result.other_files =
@@ -359,7 +380,8 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   if (result.error) {
     // The race lines before the error.
     run.printer.out.Flush();
-    run.printer.err.Print(ErrorLine(*result.error, path, run.options.output_folder));
+    run.printer.err.Print(
+        ErrorLine(*result.error, path, run.options.output_folder, result.reads_as_utf8));
   } else if (!run.options.quiet && !run.options.json) {
     run.printer.out.Print(SummaryLine(path, result));
   }

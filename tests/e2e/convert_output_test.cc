@@ -3,6 +3,7 @@
 // target files of the folder that the run did not write.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
+#include "support/golden_day.h"
 #include "support/json_value.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -107,6 +109,34 @@ TEST_F(ConvertOutputTest, JsonTellsEachRaceAndHowEachSourceEnded) {
               testing::ElementsAre(testing::StartsWith("torvik2pat: missing.jra: error 53: "),
                                    testing::StartsWith("torvik2pat: cut.jra:6: error 62: "),
                                    "torvik2pat: empty.jra: no race in this file"));
+}
+
+TEST_F(ConvertOutputTest, ADaySavedAsUtf8SaysSoWithItsNoRace) {
+  // The sample day as an editor saves it in UTF-8.
+  const std::string sjis = ReadWholeFile(SampleDayPath());
+  const iconv_t cd = ::iconv_open("UTF-8", "CP932");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string utf8(sjis.size() * 2, '\0');
+  char* from = const_cast<char*>(sjis.data());
+  char* to = utf8.data();
+  size_t from_left = sjis.size() - 1;  // without its Ctrl-Z
+  size_t to_left = utf8.size();
+  ASSERT_NE(::iconv(cd, &from, &from_left, &to, &to_left), static_cast<size_t>(-1));
+  ::iconv_close(cd);
+  utf8.resize(utf8.size() - to_left);
+  folder_.WriteFile("nif1224.jra", utf8);
+
+  const BinaryRun text = RunBinary({"convert", "nif1224.jra"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err,
+            "torvik2pat: nif1224.jra: no race in this file (the file seems to be saved as UTF-8; "
+            "save it as Shift-JIS)\n");
+  const BinaryRun json = RunBinary({"convert", "--json", "nif1224.jra"});
+  EXPECT_EQ(json.out,
+            "{\"source\":\"nif1224.jra\",\"races\":0,\"files\":0,\"warnings\":0,\"error\":0,"
+            "\"line\":null,\"message\":\"no race in this file (the file seems to be saved as "
+            "UTF-8; save it as Shift-JIS)\",\"other_files\":0}\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"nif1224.jra"});
 }
 
 TEST_F(ConvertOutputTest, OtherTargetFilesCountedAndPrunedOnlyWhenEverySourceConverted) {
