@@ -26,6 +26,7 @@
 #include "files/target_decoder.h"
 #include "files/target_file.h"
 #include "files/target_folder.h"
+#include "files/target_kind.h"
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
@@ -184,11 +185,12 @@ class CommandEvents : public ConversionEvents {
   static std::string RaceJson(const Race& race, const std::vector<std::string>& names) {
     std::string json = "{\"race\":";
     if (race.has_header) {
-      std::string id = MakeTargetFileName("", race.header);
-      id.resize(id.size() - kExtension.size());
+      const std::string name = MakeTargetFileName(TargetKind::kBracketWinPlace, race.header);
+      const size_t prefix = TargetPrefix(TargetKind::kBracketWinPlace).size();
+      const std::string id = name.substr(prefix, name.size() - prefix - kExtension.size());
       const std::string header = TargetHeader(race.header, race.today);
       json += JsonString(SjisToUtf8(id)) +
-              ",\"header\":" + JsonHeader(DecodeTargetFile(kBracketWinPlacePrefix, header).header);
+              ",\"header\":" + JsonHeader(DecodeTargetFile(name, header).header);
     } else {
       json += "null,\"header\":null";
     }

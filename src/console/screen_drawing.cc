@@ -2,6 +2,8 @@
 
 #include <wchar.h>
 
+#include <climits>
+#include <cwchar>
 #include <optional>
 #include <string_view>
 
@@ -106,6 +108,26 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
     column += piece.width;
   }
   return pieces;
+}
+
+std::string PlainScreenText(const ScreenModel& model, bool ascii_lines) {
+  std::string text;
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    std::wstring line;
+    for (const DrawnPiece& piece : DrawRow(model, row, false, ascii_lines)) {
+      line += piece.text;
+    }
+    line.erase(line.find_last_not_of(L' ') + 1);
+    if (line.empty()) continue;
+    std::mbstate_t state{};
+    for (wchar_t c : line) {
+      char bytes[MB_LEN_MAX];
+      const size_t n = std::wcrtomb(bytes, c, &state);
+      if (n != static_cast<size_t>(-1)) text.append(bytes, n);
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace torvik2pat

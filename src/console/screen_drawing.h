@@ -59,6 +59,12 @@ struct DrawnPiece {
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
                                 bool ascii_lines = false);
 
+// The screen's text as plain lines in the locale's encoding, as the normal
+// screen shows it once curses has left: each row without its trailing
+// blanks and ended by a line feed, blank rows left out, no colours, and the
+// characters the locale cannot write left out.
+std::string PlainScreenText(const ScreenModel& model, bool ascii_lines);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_

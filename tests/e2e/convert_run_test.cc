@@ -464,6 +464,22 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
               HasSubstr(ToEucJp("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません (")));
 }
 
+// show under a Japanese locale: its labels and problems in Japanese.
+TEST_F(JapaneseMessagesTest, ShowInJapanese) {
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder.WriteFile("uo-06801.jra", ReadWholeFile(GoldenDayFolder() / "uo-06801.jra") + "\r\n");
+  const BinaryRun run =
+      RunBinary({"show", "nif1224.jra", "uo-06801.jra"}, std::nullopt, Locale("ja_JP.UTF-8"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "torvik2pat: nif1224.jra: オッズファイルです。変換先ファイルではありません: "
+            "torvik2pat convert で変換先ファイルにします\n");
+  EXPECT_THAT(run.out, HasSubstr("\n  馬連\n"));
+  EXPECT_THAT(run.out, HasSubstr("  size: 最後の欄のあとにバイトがあります: 1062 バイトのはずが "
+                                 "1064 バイトです\n"));
+}
+
 // A copy of the program in an unpacked tree (bin/, share/locale/) finds the
 // catalogue of that tree.
 TEST_F(JapaneseMessagesTest, RelocatedTreeFindsItsCatalogue) {

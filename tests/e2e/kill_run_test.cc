@@ -122,6 +122,8 @@ class ConvertProcess {
       ::dup2(null_fd, 0);
       ::dup2(out_fd >= 0 ? out_fd : null_fd, 1);
       ::dup2(err_fd, 2);
+      // Every signal at its default, whatever the test runner ignores.
+      for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
       for (int s : ignored) ::signal(s, SIG_IGN);
       ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
       ::_exit(127);

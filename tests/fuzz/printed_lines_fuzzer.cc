@@ -27,7 +27,8 @@
 
 #include "base/clock.h"
 #include "cli/convert_command.h"
-#include "cli/show_command.h"
+#include "cli/show_json.h"
+#include "cli/show_text.h"
 #include "files/target_decoder.h"
 #include "fuzz/broken_invariant.h"
 #include "support/memory_file_system.h"
@@ -235,10 +236,17 @@ void Convert(const std::string& path, std::string_view source, bool json) {
 }
 
 void Show(const std::string& path, std::string_view bytes) {
-  const DecodedTargetFile file = DecodeTargetFile(path, bytes);
-  CheckShown(ShowText(path, file), "show");
-  CheckJsonLines(ShowJson(path, &file, {}) + "\n", "show --json");
-  CheckJsonLines(ShowJson(path, nullptr, "Permission denied") + "\n", "show --json, unreadable");
+  const DecodedTargetFile file = DecodeTargetFile(path, bytes, bytes.size());
+  std::string text;
+  AppendShowText(path, file, ShowLabels::Translated(), &text);
+  CheckShown(text, "show");
+  std::string json;
+  AppendShowJson(path, file, &json);
+  CheckJsonLines(json + "\n", "show --json");
+  std::string undecoded;
+  const DecodeProblem unreadable{0, "file", ProblemKind::kUnreadable, "Permission denied", {}, {}};
+  AppendShowJsonOfUndecoded(path, std::nullopt, unreadable, &undecoded);
+  CheckJsonLines(undecoded + "\n", "show --json, unreadable");
 }
 
 }  // namespace
