@@ -16,7 +16,6 @@
 //
 // Built and run by scripts/fuzz; a finding is replayed with
 //   build-fuzz/printed_lines_fuzzer FILE
-#include <cctype>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +30,7 @@
 #include "cli/show_text.h"
 #include "files/target_decoder.h"
 #include "fuzz/broken_invariant.h"
+#include "support/json_value.h"
 #include "support/memory_file_system.h"
 
 namespace torvik2pat {
@@ -97,117 +97,12 @@ void CheckShown(std::string_view text, std::string_view what) {
   }
 }
 
-// A reader of JSON by its grammar (RFC 8259) that only tells whether a text
-// is one JSON value.
-class JsonGrammar {
- public:
-  static bool IsValue(std::string_view text) {
-    JsonGrammar reader(text);
-    return reader.Value(0) && (reader.Blanks(), reader.at_ == text.size());
-  }
-
- private:
-  explicit JsonGrammar(std::string_view text) : text_(text) {}
-
-  bool More() const { return at_ < text_.size(); }
-  char Next() const { return text_[at_]; }
-  void Blanks() {
-    while (More() && (Next() == ' ' || Next() == '\t' || Next() == '\n' || Next() == '\r')) ++at_;
-  }
-  bool Take(char c) {
-    Blanks();
-    if (!More() || Next() != c) return false;
-    ++at_;
-    return true;
-  }
-  bool Word(std::string_view word) {
-    if (text_.substr(at_, word.size()) != word) return false;
-    at_ += word.size();
-    return true;
-  }
-  bool Digits() {
-    const size_t from = at_;
-    while (More() && Next() >= '0' && Next() <= '9') ++at_;
-    return at_ > from;
-  }
-  bool Number() {
-    if (More() && Next() == '-') ++at_;
-    if (More() && Next() == '0') {
-      ++at_;
-    } else if (!Digits()) {
-      return false;
-    }
-    if (More() && Next() == '.' && (++at_, !Digits())) return false;
-    if (More() && (Next() == 'e' || Next() == 'E')) {
-      ++at_;
-      if (More() && (Next() == '+' || Next() == '-')) ++at_;
-      if (!Digits()) return false;
-    }
-    return true;
-  }
-  bool String() {
-    if (!Take('"')) return false;
-    while (More()) {
-      const auto c = static_cast<unsigned char>(Next());
-      ++at_;
-      if (c == '"') return true;
-      if (c < 0x20) return false;
-      if (c != '\\') continue;
-      if (!More()) return false;
-      const char e = Next();
-      ++at_;
-      if (e == 'u') {
-        for (int i = 0; i < 4; ++i, ++at_) {
-          if (!More() || !std::isxdigit(static_cast<unsigned char>(Next()))) return false;
-        }
-      } else if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos) {
-        return false;
-      }
-    }
-    return false;
-  }
-  bool Value(int depth) {
-    if (depth > 64) return false;
-    Blanks();
-    if (!More()) return false;
-    switch (Next()) {
-      case '{':
-        ++at_;
-        if (Take('}')) return true;
-        do {
-          if (!String() || !Take(':') || !Value(depth + 1)) return false;
-        } while (Take(','));
-        return Take('}');
-      case '[':
-        ++at_;
-        if (Take(']')) return true;
-        do {
-          if (!Value(depth + 1)) return false;
-        } while (Take(','));
-        return Take(']');
-      case '"':
-        return String();
-      case 't':
-        return Word("true");
-      case 'f':
-        return Word("false");
-      case 'n':
-        return Word("null");
-      default:
-        return Number();
-    }
-  }
-
-  std::string_view text_;
-  size_t at_ = 0;
-};
-
 void CheckJsonLines(std::string_view text, std::string_view what) {
   CheckShown(text, what);
   while (!text.empty()) {
     const size_t end = text.find('\n');
     if (end == std::string_view::npos) Broken(what, "a JSON line without its line end");
-    if (!JsonGrammar::IsValue(text.substr(0, end))) {
+    if (!JsonReader::Parse(text.substr(0, end))) {
       Broken(what, "not JSON: " + Escaped(text.substr(0, end)));
     }
     text.remove_prefix(end + 1);
