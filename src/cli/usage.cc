@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sjis.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -229,7 +230,9 @@ void TranslateHelp(CLI::App& app) {
   TranslateCommand(app, formatter);
 }
 
-std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
+namespace {
+
+std::string UsageErrorWords(const CLI::Error& error, const CLI::App& app) {
   const std::string_view message = error.what();
   if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
     // CLI11 checks what is required before it looks at what it did not
@@ -276,6 +279,13 @@ std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
     }
   }
   return Translate("invalid command line");
+}
+
+}  // namespace
+
+std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
+  // The arguments it names are the user's, and may hold any bytes.
+  return LocaleToShownText(UsageErrorWords(error, app));
 }
 
 }  // namespace torvik2pat

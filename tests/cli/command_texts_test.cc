@@ -149,6 +149,7 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"convert"}, "SOURCE is required"},
       {{"convert", "--frobnicate"}, "unknown option: --frobnicate"},
       {{"convert", "-o", "out", "-x"}, "unknown option: -x"},
+      {{"convert", "--\x1B[2J", "a.jra"}, "unknown option: --\\x1B[2J"},
       {{"convert", "a.jra", "-o"}, "--output needs a value"},
       {{"convert", "--date", "2024-02-30", "a.jra"},
        "--date: not a real date in the form YYYY-MM-DD: 2024-02-30"},
