@@ -189,8 +189,7 @@ class CommandEvents : public ConversionEvents {
       const size_t prefix = TargetPrefix(TargetKind::kBracketWinPlace).size();
       const std::string id = name.substr(prefix, name.size() - prefix - kExtension.size());
       const std::string header = TargetHeader(race.header, race.today);
-      json += JsonString(SjisToUtf8(id)) +
-              ",\"header\":" + JsonHeader(DecodeTargetFile(name, header).header);
+      json += JsonString(SjisToUtf8(id)) + ",\"header\":" + JsonHeader(DecodeTargetHeader(header));
     } else {
       json += "null,\"header\":null";
     }
