@@ -107,7 +107,7 @@ class TargetFolder {
   bool is_open() const { return open_; }
   const std::string& name() const { return name_; }
   // Files completed and not yet committed.
-  size_t completed() const { return completed_.size(); }
+  size_t uncommitted() const { return completed_.size(); }
 
   // Whether `name` is a temporary name this program makes ("." + a target
   // file name + ".part" + pid + "-" + counter), and of which process.

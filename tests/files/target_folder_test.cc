@@ -55,7 +55,7 @@ TEST(TargetFolderTest, ReplacesAnOlderFileOnlyWhenCommitted) {
   target.Write(" bytes");
   EXPECT_FALSE(target.Complete());
   EXPECT_FALSE(target.is_open());
-  EXPECT_EQ(target.completed(), 1u);
+  EXPECT_EQ(target.uncommitted(), 1u);
   // The bytes wait elsewhere: never half a file under the name, nor a name
   // that looks like a target file, and one this process can tell its own.
   EXPECT_EQ(files.files.at("zo-06511.jra"), "older and longer");
@@ -72,7 +72,7 @@ TEST(TargetFolderTest, ReplacesAnOlderFileOnlyWhenCommitted) {
   EXPECT_EQ(files.OpenDescriptors(), 0u);
 
   target.CommitCompleted();
-  EXPECT_EQ(target.completed(), 0u);
+  EXPECT_EQ(target.uncommitted(), 0u);
   EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "new bytes"}}));
   EXPECT_EQ(files.Calls(Op::kSyncAll), 1);
   EXPECT_EQ(files.Calls(Op::kSyncFolder), 1);
@@ -86,7 +86,7 @@ TEST(TargetFolderTest, OneSyncForAllCompletedFilesInTheirOrder) {
   EXPECT_FALSE(WriteFile(target, "uo-06511.jra", "uo"));
   // The same name again: the later file wins, and Complete tells it.
   EXPECT_TRUE(WriteFile(target, "zo-06511.jra", "second"));
-  EXPECT_EQ(target.completed(), 3u);
+  EXPECT_EQ(target.uncommitted(), 3u);
   EXPECT_EQ(files.files.at("zo-06511.jra"), "older");
   target.CommitCompleted();
   EXPECT_EQ(files.files, (Files{{"uo-06511.jra", "uo"}, {"zo-06511.jra", "second"}}));
@@ -166,7 +166,7 @@ TEST(TargetFolderTest, AbandonedAndUncommittedFilesGo) {
     target.Write("new");
     target.Abandon();
     EXPECT_FALSE(target.is_open());
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
     target.Abandon();  // nothing open: nothing happens
 
@@ -229,7 +229,7 @@ TEST(TargetFolderTest, FailuresWhileWritingLeaveTheOlderFile) {
     EXPECT_EQ(file, "zo-06511.jra");
     EXPECT_EQ(system_error, c.err);
     EXPECT_FALSE(target.is_open());
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
     EXPECT_EQ(files.OpenDescriptors(), 0u);
 
@@ -296,7 +296,7 @@ TEST(TargetFolderTest, FailuresWhileCommitting) {
     EXPECT_EQ(ErrorOf([&] { target.CommitCompleted(); }, &file, &system_error), c.error_number);
     EXPECT_EQ(file, c.file);
     EXPECT_EQ(system_error, c.err);
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, c.after);
   }
 }
