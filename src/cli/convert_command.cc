@@ -152,7 +152,6 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
     SourceReader source = OpenSource(source_files, path);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
     events.PrintRaces();
-    if (summary.blocks == 0) throw RunError(kNoRace, path);
     if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
     return true;
   } catch (const RunError& error) {

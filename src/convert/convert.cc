@@ -183,6 +183,8 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
     throw;
   }
   targets.CommitCompleted();
+  // mkb would take the files of another day for this one's.
+  if (summary.blocks == 0) throw RunError(kNoRace, source.name());
   return summary;
 }
 

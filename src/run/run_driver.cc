@@ -90,9 +90,7 @@ void RunPass(Console& console, FileSystem& files) {
     SourceReader source = OpenSourceFile(files, source_file_name);
     TargetFolder targets(files);
     ConsoleClock clock(console);
-    const ConversionSummary summary = ConvertSource(source, targets, clock, events);
-    // mkb would take the files of another day for today's.
-    if (summary.blocks == 0) throw RunError(kNoRace, source.name());
+    ConvertSource(source, targets, clock, events);
   }
   ClosingTones(console);
   ShowLoadingScreen(console, events.warnings(), events.first_warning());

@@ -16,6 +16,7 @@
 namespace torvik2pat {
 namespace {
 
+using race_source::BlockLines;
 using race_source::Concat;
 using race_source::ConversionTest;
 using race_source::CrLf;
@@ -204,6 +205,20 @@ TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
     EXPECT_EQ(error->unwritten_target(), c.unwritten);
     EXPECT_EQ(files_.files[c.unwritten], kOlder);
   }
+}
+
+// No block in the whole source: the core says so, once, for every front
+// end; race header lines alone do not count.
+TEST_F(ConvertErrorTest, NoBlockInTheSourceIsNoRace) {
+  for (const std::string& bytes :
+       {std::string(), CrLf({MakeRaceHeaderLine(NakayamaRace("10")), "  09:10"})}) {
+    const std::optional<RunError> error = ConvertError(bytes);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->error_number(), kNoRace);
+    EXPECT_EQ(error->file(), "nif1224.jra");
+    EXPECT_THAT(Names(), IsEmpty());
+  }
+  EXPECT_FALSE(ConvertError(CrLf(BlockLines())).has_value());
 }
 
 struct Overflow {
