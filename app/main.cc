@@ -14,6 +14,7 @@
 #include "base/locale.h"
 #include "base/stop_signals.h"
 #include "cli/convert_command.h"
+#include "cli/history_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);
   torvik2pat::ShowOptions show_options;
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
+  torvik2pat::HistoryOptions history_options;
+  CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
   torvik2pat::TranslateHelp(app);
   try {
     app.parse(argc, argv);
@@ -85,13 +88,17 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e).c_str());
-    const std::string usage = convert->parsed() ? convert->help("torvik2pat")
-                              : show->parsed()  ? show->help("torvik2pat")
-                                                : app.help();
+    const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
+                              : show->parsed()    ? show->help("torvik2pat")
+                              : history->parsed() ? history->help("torvik2pat")
+                                                  : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);
   if (show->parsed()) return torvik2pat::RunShowCommand(show_options, stdout, stderr);
+  if (history->parsed()) {
+    return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
+  }
   return RunOnTerminal();
 }

@@ -325,4 +325,18 @@ int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
   return err;
 }
 
+int ReadFileBytes(FileSystem& files, const std::string& name, std::string* bytes) {
+  bytes->clear();
+  int fd = -1;
+  if (int err = files.OpenRead(name, &fd); err != 0) return err;
+  char buffer[65536];
+  size_t got = 0;
+  int err = 0;
+  while ((err = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
+    bytes->append(buffer, got);
+  }
+  files.Close(fd);
+  return err;
+}
+
 }  // namespace torvik2pat

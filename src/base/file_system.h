@@ -123,6 +123,10 @@ std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::st
 // for the file system, EACCES, EISDIR for a folder, ...).
 int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd, std::string* opened_name);
 
+// Reads the whole file `name` of the folder into *bytes. Returns the errno of
+// the failure (then *bytes holds what was read before it), 0 on success.
+int ReadFileBytes(FileSystem& files, const std::string& name, std::string* bytes);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_BASE_FILE_SYSTEM_H_

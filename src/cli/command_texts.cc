@@ -72,9 +72,10 @@ std::string RaceText(const RaceHeader& race) {
       race.meeting.empty() && race.course.empty() && race.day.empty() && race.race_number == 0;
   if (empty) return Translate("(no race header)");
   // TRANSLATORS: course, meeting, day and race number of a race.
-  return FillIn(Translate("%1$s meeting %2$s day %3$s race %4$s"),
-                {SjisToShownText(TrimBlanks(race.course)), SjisToShownText(TrimBlanks(race.meeting)),
-                 SjisToShownText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
+  return FillIn(
+      Translate("%1$s meeting %2$s day %3$s race %4$s"),
+      {SjisToShownText(TrimBlanks(race.course)), SjisToShownText(TrimBlanks(race.meeting)),
+       SjisToShownText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
 }
 
 std::string WarningLineText(const Warning& warning) {

@@ -16,9 +16,12 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/command_texts.h"
+#include "cli/history_command.h"
+#include "cli/history_recording.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
 #include "files/target_folder.h"
+#include "history/odds_history.h"
 #include "odds/source_reader.h"
 
 namespace torvik2pat {
@@ -56,6 +59,7 @@ class CommandEvents : public ConversionEvents {
     PrintRaces(kRacesBehind);
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
+    completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
     if (races_.empty()) races_.push_back({RaceHeader{}, {}});
@@ -65,6 +69,9 @@ class CommandEvents : public ConversionEvents {
     PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
                         WarningLineText(warning));
   }
+
+  // The names of the files completed, in their order.
+  const std::vector<std::string>& completed_names() const { return completed_names_; }
 
   // Prints the lines of all races but the last `keep`, with the files that
   // were written.
@@ -98,6 +105,7 @@ class CommandEvents : public ConversionEvents {
   std::FILE* out_;
   std::FILE* err_;
   std::deque<Race> races_;
+  std::vector<std::string> completed_names_;
 };
 
 // "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
@@ -135,24 +143,47 @@ std::string SummaryLine(const std::string& source, const ConversionSummary& summ
   return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
 }
 
-SourceReader OpenSource(FileSystem& files, const std::string& path) {
+// The source's input; its bytes hashed on the way when `hashing` is given
+// (then *hashing is the input).
+SourceReader OpenSource(FileSystem& files, const std::string& path, HashingInput** hashing) {
+  std::unique_ptr<ByteInput> input;
   if (path == kStandardInput) {
-    return SourceReader(std::make_unique<FileInput>(files, STDIN_FILENO, false), path);
+    input = std::make_unique<FileInput>(files, STDIN_FILENO, false);
+  } else {
+    int fd = -1;
+    if (int err = files.OpenRead(path, &fd); err != 0) RaiseSystemError(err, path);
+    input = std::make_unique<FileInput>(files, fd);
   }
-  int fd = -1;
-  if (int err = files.OpenRead(path, &fd); err != 0) RaiseSystemError(err, path);
-  return SourceReader(std::make_unique<FileInput>(files, fd), path);
+  if (hashing != nullptr) {
+    auto hashed = std::make_unique<HashingInput>(std::move(input));
+    *hashing = hashed.get();
+    input = std::move(hashed);
+  }
+  return SourceReader(std::move(input), path);
 }
 
-// Converts one source; false when it failed or held no race.
+// Converts one source, and records it in `history` when there is one; false
+// when it failed, held no race or could not be recorded.
 bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
-                TargetFolder& targets, Clock& clock, std::FILE* out, std::FILE* err) {
+                TargetFolder& targets, FileSystem& target_files, OddsHistory* history, Clock& clock,
+                std::FILE* out, std::FILE* err) {
   CommandEvents events(options, path, targets, out, err);
   try {
-    SourceReader source = OpenSource(source_files, path);
+    HashingInput* hashing = nullptr;
+    SourceReader source = OpenSource(source_files, path, history ? &hashing : nullptr);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
     events.PrintRaces();
     if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
+    if (history != nullptr) {
+      try {
+        RecordCommittedVersion(*history, target_files, path, hashing->Finish(),
+                               events.completed_names());
+      } catch (const RunError& error) {
+        if (error.file() != *options.history) throw;
+        PrintLine(err, HistoryErrorLine(error, *options.history));
+        return false;
+      }
+    }
     return true;
   } catch (const RunError& error) {
     events.PrintRaces();
@@ -185,6 +216,10 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
           },
           "YYYY-MM-DD"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
+  command
+      ->add_option("--history", options->history,
+                   Translate("Record each converted source in this odds history database"))
+      ->option_text("FILE");
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
 }
@@ -212,6 +247,15 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.
   targets.WriteInBackground();
+  std::unique_ptr<OddsHistory> history;
+  if (options.history) {
+    try {
+      history = OddsHistory::Open(*options.history);
+    } catch (const RunError& error) {
+      PrintLine(err, HistoryErrorLine(error, *options.history));
+      return 1;
+    }
+  }
   PosixFileSystem source_files;
   SystemClock system_clock;
   FixedClock fixed_clock(options.date.value_or(""));
@@ -219,7 +263,8 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {
-    if (!ConvertOne(path, options, source_files, targets, clock, out, err)) {
+    if (!ConvertOne(path, options, source_files, targets, *target_files, history.get(), clock, out,
+                    err)) {
       all_converted = false;
     }
   }

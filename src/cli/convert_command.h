@@ -20,6 +20,8 @@ struct ConvertOptions {
   std::optional<std::string> date;
   // Only warnings and errors are printed.
   bool quiet = false;
+  // The odds history database each converted source is recorded in.
+  std::optional<std::string> history;
   // Paths of the sources; "-" is standard input.
   std::vector<std::string> sources;
 };
@@ -33,9 +35,12 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 // summary per source, unless quiet; on `err`, a line per error or warning,
 // "torvik2pat: PATH[:LINE]: ...". Text is in the locale's encoding,
 // Japanese under a Japanese locale (the caller sets the locale and binds the
-// message catalogue first). Returns 0 when every source converted,
-// 1 when any failed or held no race (the others are still converted) or the
-// output folder cannot be used.
+// message catalogue first). With a history, each source converted is
+// recorded in it after its files are committed (a history that cannot be
+// opened ends the command before any source). Returns 0 when every source
+// converted (and was recorded), 1 when any failed or held no race (the
+// others are still converted) or the output folder or the history cannot be
+// used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
 
 }  // namespace torvik2pat

@@ -12,29 +12,13 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "cli/json_text.h"
+#include "cli/text_output.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
-
-// ---- Reading ----
-
-// The bytes of the file, or the errno of why it cannot be read.
-std::optional<std::string> ReadFile(FileSystem& files, const std::string& path, int* why) {
-  int fd = -1;
-  if ((*why = files.OpenRead(path, &fd)) != 0) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  size_t got = 0;
-  while ((*why = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
-    bytes.append(buffer, got);
-  }
-  files.Close(fd);
-  if (*why != 0) return std::nullopt;
-  return bytes;
-}
 
 // ---- JSON ----
 
@@ -69,36 +53,6 @@ std::string JsonProblem(int offset, const std::string& field, const std::string&
 }
 
 // ---- Text ----
-
-// The columns a text in the locale's encoding takes on a terminal.
-size_t Columns(std::string_view text) {
-  std::mbstate_t state{};
-  size_t columns = 0;
-  for (size_t at = 0; at < text.size();) {
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
-      ++columns;
-      ++at;
-      continue;
-    }
-    const int width = ::wcwidth(wide);
-    columns += width > 0 ? static_cast<size_t>(width) : 0;
-    at += length;
-  }
-  return columns;
-}
-
-std::string PadRight(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return text + std::string(columns > used ? columns - used : 0, ' ');
-}
-
-std::string PadLeft(const std::string& text, size_t columns) {
-  const size_t used = Columns(text);
-  return std::string(columns > used ? columns - used : 0, ' ') + text;
-}
 
 // Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
 // column (a two-byte character takes two).
@@ -265,8 +219,10 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
-    int why = 0;
-    const std::optional<std::string> bytes = ReadFile(files, path, &why);
+    std::string read;
+    const int why = ReadFileBytes(files, path, &read);
+    const std::optional<std::string> bytes =
+        why == 0 ? std::optional<std::string>(std::move(read)) : std::nullopt;
     std::string shown;
     if (!bytes) {
       sound = false;

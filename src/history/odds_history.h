@@ -1,11 +1,26 @@
 // The odds history: every committed version of a source, its races and every
 // field of their target files, as the files hold them, kept in a SQLite
-// database that other readers may open while a writer records.
+// database that other readers may open while a writer records (WAL).
+//
+// The schema (stable; scripts may query it):
+//   version(id INTEGER PRIMARY KEY, source TEXT, content_hash TEXT UNIQUE,
+//           committed_at_ms INTEGER, utc_offset_minutes INTEGER)
+//   race(version_id, position, race_id TEXT, course BLOB, meeting BLOB,
+//        day BLOB, race_number INTEGER, race_name BLOB, race_class BLOB,
+//        odds_time TEXT, odds_now INTEGER; PRIMARY KEY (version_id, race_id))
+//   field(version_id, race_id, bet TEXT, position INTEGER, runner TEXT,
+//         odds TEXT, odds_high TEXT, scratched INTEGER;
+//         PRIMARY KEY (version_id, race_id, bet, position))
+// The texts copied from the files (course ... race_class) are their
+// Shift-JIS bytes, trailing blanks cut. application_id and user_version
+// tell the database and its schema's version.
 #ifndef TORVIK2PAT_HISTORY_ODDS_HISTORY_H_
 #define TORVIK2PAT_HISTORY_ODDS_HISTORY_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,25 +54,85 @@ struct RecordedWinOdds {
   bool scratched = false;
 };
 
+// A recorded version, as the table "version" holds it.
+struct RecordedVersion {
+  std::int64_t id = 0;  // from 1, in the order recorded
+  std::string source;
+  std::string content_hash;
+  std::int64_t committed_at_ms = 0;
+  int utc_offset_minutes = 0;
+};
+
+// A race of a recorded version, as the table "race" holds it.
+struct RecordedRace {
+  std::string race_id;  // "06511"
+  int position = 0;     // from 1, the race's place among the version's races
+  std::string course;   // Shift-JIS bytes, trailing blanks cut
+  std::string meeting;
+  std::string day;
+  int race_number = 0;  // 0 when the field holds no number
+  std::string race_name;
+  std::string race_class;
+  std::string odds_time;  // "10:30"; empty when the file's time is blank
+  bool odds_now = false;  // the odds of the moment; false for final odds
+};
+
+// The kinds of bet, in the order a race's fields are recorded.
+enum class Bet { kBracket, kWin, kPlace, kQuinella };
+
+// "bracket", "win", "place", "quinella": the words of the table "field".
+std::string_view BetWord(Bet bet);
+
+// One field of a race's files, as the table "field" holds it.
+struct RecordedField {
+  Bet bet = Bet::kWin;
+  int position = 0;    // from 1, in the files' list order
+  std::string runner;  // "7", or the pair "1-2"
+  // The number as the file shows it ("12.4"); empty when blank or scratched.
+  // For a place range its lower end.
+  std::string odds;
+  std::string odds_high;  // the upper end of a place range, else empty
+  bool scratched = false;
+};
+
 class OddsHistory {
  public:
   virtual ~OddsHistory() = default;
 
   // Opens FILE, creating it (and its schema) when missing; WAL mode. A FILE
-  // that is not such a database raises RunError naming it, and nothing in it
-  // is changed.
+  // that is not such a database raises RunError 75 naming it (without a
+  // system error), and nothing in it is changed. An empty file is taken as
+  // an empty history. Other failures raise RunError naming FILE with the
+  // number of the system's failure.
   static std::unique_ptr<OddsHistory> Open(const std::string& path);
+  // Opens FILE for reading only: nothing is created or changed. A missing
+  // FILE raises RunError 53; one that is not such a database, RunError 75.
+  static std::unique_ptr<OddsHistory> OpenToRead(const std::string& path);
 
   // True when a version with this content hash is recorded (also by an
   // earlier run).
   virtual bool HasContent(std::string_view content_hash) = 0;
   // Records one version in one transaction; false (nothing recorded) when
-  // its content hash is recorded already. Raises RunError naming the
-  // database when it cannot be written.
+  // its content hash is recorded already. Each file is read back with the
+  // target decoder; a name other than "zo-ID.jra" or "uo-ID.jra" is left
+  // out. A race id written twice keeps the later file of each kind. Raises
+  // RunError naming the database when it cannot be written; then nothing of
+  // the version is recorded.
   virtual bool Record(const VersionToRecord& version) = 0;
   // The win odds of every horse of the last recorded version, races in file
   // order; empty when nothing is recorded.
   virtual std::vector<RecordedWinOdds> LastVersionWinOdds() = 0;
+
+  // Every recorded version in the order recorded.
+  virtual std::vector<RecordedVersion> Versions() = 0;
+  // Calls visit for every field of every race (or of the races with the id
+  // `race_id`): by version, then race in file order, then bet, then the
+  // files' list order. `bets` chooses the kinds of bet (all when empty).
+  // The version and race stay the same objects while they do not change.
+  using FieldVisitor =
+      std::function<void(const RecordedVersion&, const RecordedRace&, const RecordedField&)>;
+  virtual void ForEachField(const std::optional<std::string>& race_id, const std::vector<Bet>& bets,
+                            const FieldVisitor& visit) = 0;
 };
 
 }  // namespace torvik2pat

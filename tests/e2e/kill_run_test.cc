@@ -104,12 +104,14 @@ size_t CountTemporaries(const fs::path& folder) {
 // A `torvik2pat convert` running in the background.
 class ConvertProcess {
  public:
-  // With the signals `ignored` ignored from its start, as nohup does.
+  // With the signals `ignored` ignored from its start, as nohup does. With
+  // `out_fd`, its race lines go there (otherwise it prints none).
   ConvertProcess(const fs::path& folder, const fs::path& source, const fs::path& err_file,
-                 const std::vector<int>& ignored = {}) {
-    const std::vector<std::string> arguments = {TORVIK2PAT_BINARY, "convert",      "-q",
-                                                "--date",          "2024-12-24",   "-o",
-                                                folder.string(),   source.string()};
+                 const std::vector<int>& ignored = {}, int out_fd = -1) {
+    std::vector<std::string> arguments = {TORVIK2PAT_BINARY, "convert", "--date",
+                                          "2024-12-24",      "-o",      folder.string(),
+                                          source.string()};
+    if (out_fd < 0) arguments.insert(arguments.begin() + 2, "-q");
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -121,7 +123,7 @@ class ConvertProcess {
       const int null_fd = ::open("/dev/null", O_RDWR);
       const int err_fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(null_fd, 0);
-      ::dup2(null_fd, 1);
+      ::dup2(out_fd >= 0 ? out_fd : null_fd, 1);
       ::dup2(err_fd, 2);
       for (int s : ignored) ::signal(s, SIG_IGN);
       ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
@@ -366,10 +368,36 @@ TEST_F(KillRunTest, HangUpIgnoredFromTheStartStaysIgnored) {
   EXPECT_TRUE(HiddenNames(folder).empty());
 }
 
+// `convert ... | head -1`: the reader of the race lines goes away after the
+// first one, and the next line ends the run as a stop signal does.
+TEST_F(KillRunTest, ReaderOfTheRaceLinesGoneRemovesTheTemporaryFiles) {
+  const fs::path folder = NewFolder();
+  PlantHiddenFiles(folder);
+  int lines[2];
+  ASSERT_EQ(::pipe2(lines, O_CLOEXEC), 0);
+  // A pipe that holds a few lines only: the run waits on it long before the
+  // end of the day.
+  ASSERT_GT(::fcntl(lines[1], F_SETPIPE_SZ, 4096), 0);
+  ConvertProcess run(folder, source_, root_.path() / "head.err", {}, lines[1]);
+  ::close(lines[1]);
+  ASSERT_TRUE(run.started());
+  std::string first;
+  char byte = 0;
+  while (::read(lines[0], &byte, 1) == 1 && byte != '\n') first += byte;
+  ::close(lines[0]);
+  EXPECT_EQ(first, "中山 meeting 5 day 0 race 1: zo-06001.jra uo-06001.jra");
+  EXPECT_EQ(run.Wait(), 128 + SIGPIPE);
+  ExpectPlantedHiddenFilesOnly(folder);
+  // The race lines go out beside the scan, long before the commit.
+  EXPECT_EQ(TargetProblem(folder, Big().files, true), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Signals, StopSignalTest,
     testing::Values(StopSignal{SIGINT, "Int", 20}, StopSignal{SIGTERM, "Term", 1000},
-                    StopSignal{SIGHUP, "Hup", 20}, StopSignal{SIGQUIT, "Quit", 1000}),
+                    StopSignal{SIGHUP, "Hup", 20}, StopSignal{SIGQUIT, "Quit", 1000},
+                    StopSignal{SIGPIPE, "Pipe", 20}, StopSignal{SIGUSR1, "Usr1", 20},
+                    StopSignal{SIGALRM, "Alrm", 1000}, StopSignal{SIGRTMIN + 2, "RealTime", 20}),
     [](const testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.name); });
 
 }  // namespace

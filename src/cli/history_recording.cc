@@ -1,0 +1,50 @@
+#include "cli/history_recording.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "base/error.h"
+#include "base/file_system.h"
+#include "history/odds_history.h"
+
+namespace torvik2pat {
+
+HashingInput::HashingInput(std::unique_ptr<ByteInput> input)
+    : input_(std::move(input)), hasher_(std::make_unique<ContentHasher>()) {}
+
+int HashingInput::Read(char* buffer, size_t size, size_t* got) {
+  const int err = input_->Read(buffer, size, got);
+  if (err == 0) hasher_->Add(std::string_view(buffer, *got));
+  return err;
+}
+
+int HashingInput::Rewind() {
+  const int err = input_->Rewind();
+  if (err == 0) hasher_ = std::make_unique<ContentHasher>();
+  return err;
+}
+
+bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
+                            const std::string& source, const std::string& content_hash,
+                            const std::vector<std::string>& names) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  VersionToRecord version{
+      source,
+      content_hash,
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
+      static_cast<int>(local.tm_gmtoff / 60),
+      {}};
+  for (const std::string& name : names) {
+    std::string bytes;
+    if (int err = ReadFileBytes(target_files, name, &bytes); err != 0) {
+      RaiseSystemError(err, name);
+    }
+    version.files.push_back({name, std::move(bytes)});
+  }
+  return history.Record(version);
+}
+
+}  // namespace torvik2pat
