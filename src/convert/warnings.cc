@@ -58,9 +58,8 @@ std::string OverrunList(const Warning& warning, Language language) {
   for (const OverrunLine& line : warning.overrun) {
     if (!list.empty()) list += IsJapanese(language) ? std::string(kListSeparatorJa) : ", ";
     const std::string number = std::to_string(line.line_number);
-    std::string what = line.race_header
-                           ? RaceLabel(CutRaceHeader(line.start), language)
-                           : (IsJapanese(language) ? std::string(kBlockJa) : "a block");
+    std::string what = line.race ? RaceLabel(*line.race, language)
+                                 : (IsJapanese(language) ? std::string(kBlockJa) : "a block");
     if (IsJapanese(language)) {
       list += what + std::string(kLineOpenJa) + number + std::string(kLineSuffix) + ")";
     } else {
