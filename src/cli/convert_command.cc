@@ -49,9 +49,16 @@ void PrintLine(std::FILE* stream, const std::string& line) {
 // behind it; the last ones when the source is done.
 class CommandEvents : public ConversionEvents {
  public:
+  // `keep_names`: whether completed_names is wanted (it costs memory for
+  // every file).
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
-                std::FILE* out, std::FILE* err)
-      : options_(options), source_(source), targets_(targets), out_(out), err_(err) {}
+                std::FILE* out, std::FILE* err, bool keep_names)
+      : options_(options),
+        source_(source),
+        targets_(targets),
+        out_(out),
+        err_(err),
+        keep_names_(keep_names) {}
 
   void RaceFound(const RaceHeader& race) override {
     if (options_.quiet) return;
@@ -59,7 +66,7 @@ class CommandEvents : public ConversionEvents {
     PrintRaces(kRacesBehind);
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
-    completed_names_.push_back(name);
+    if (keep_names_) completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
     if (races_.empty()) races_.push_back({RaceHeader{}, {}});
@@ -70,7 +77,7 @@ class CommandEvents : public ConversionEvents {
                         WarningLineText(warning));
   }
 
-  // The names of the files completed, in their order.
+  // The names of the files completed, in their order (with keep_names).
   const std::vector<std::string>& completed_names() const { return completed_names_; }
 
   // Prints the lines of all races but the last `keep`, with the files that
@@ -105,6 +112,7 @@ class CommandEvents : public ConversionEvents {
   std::FILE* out_;
   std::FILE* err_;
   std::deque<Race> races_;
+  bool keep_names_;
   std::vector<std::string> completed_names_;
 };
 
@@ -167,7 +175,7 @@ SourceReader OpenSource(FileSystem& files, const std::string& path, HashingInput
 bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
                 TargetFolder& targets, FileSystem& target_files, OddsHistory* history, Clock& clock,
                 std::FILE* out, std::FILE* err) {
-  CommandEvents events(options, path, targets, out, err);
+  CommandEvents events(options, path, targets, out, err, history != nullptr);
   try {
     HashingInput* hashing = nullptr;
     SourceReader source = OpenSource(source_files, path, history ? &hashing : nullptr);

@@ -30,7 +30,7 @@ TargetFolder::TargetFolder(FileSystem& files)
   files_.RemoveOnStop(mark_);
 }
 
-std::string TargetFolder::TemporaryName(const std::string& name, int temp) const {
+std::string TargetFolder::TemporaryName(const std::string& name, size_t temp) const {
   return "." + name + mark_ + std::to_string(temp);
 }
 
@@ -188,7 +188,9 @@ void TargetFolder::Open(const std::string& name) {
   if (is_open()) throw RunError(kFileAlreadyOpen, name);
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   RaiseIfFailed();
-  const int temp = next_temp_++;
+  // A number an abandoned file had is taken again: its temporary file is
+  // gone.
+  const size_t temp = completed_total_;
   std::string temp_name = TemporaryName(name, temp);
   if (!background_) fd_ = CreateTemporary(name, temp_name);
   name_ = name;
@@ -237,8 +239,9 @@ bool TargetFolder::Complete() {
     ++written_total_;
   }
   ++completed_total_;
-  completed_.push_back({name_, temp_, unchanged});
-  return !names_done_.insert(std::hash<std::string>{}(name_)).second;
+  const bool before = completed_.Add(name_);
+  if (unchanged) completed_.set_unchanged(completed_.size() - 1);
+  return before;
 }
 
 void TargetFolder::CommitCompleted() {
@@ -251,28 +254,27 @@ void TargetFolder::CommitCompleted() {
       // nothing, and none after it was begun.
       failure = std::move(failure_);
       failure_.reset();
-      const size_t first_of_batch = completed_total_ - completed_.size();
-      completed_.resize(failed_number_ - first_of_batch);
+      completed_.Truncate(failed_number_ - FirstOfBatch());
       completed_total_ = failed_number_;
     }
-    const size_t first = completed_total_ - completed_.size();
+    const size_t first = FirstOfBatch();
     for (size_t number : unchanged_numbers_) {
       if (number >= first && number < completed_total_) {
-        completed_[number - first].unchanged = true;
+        completed_.set_unchanged(number - first);
       }
     }
     unchanged_numbers_.clear();
   }
-  if (!completed_.empty()) CommitWritten();
+  if (completed_.size() > 0) CommitWritten();
   if (failure) throw *failure;
 }
 
 void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
   superseded->assign(completed_.size(), false);
   if (!leave_unchanged_) return;
-  std::unordered_map<std::string_view, size_t> last;
+  std::unordered_map<std::uint32_t, size_t> last;
   for (size_t i = 0; i < completed_.size(); ++i) {
-    auto [at, added] = last.try_emplace(completed_[i].name, i);
+    auto [at, added] = last.try_emplace(completed_.CodeAt(i), i);
     if (!added) {
       (*superseded)[at->second] = true;
       at->second = i;
@@ -286,50 +288,51 @@ void TargetFolder::CommitWritten() {
   MarkSuperseded(&superseded);
   std::optional<size_t> first_renamed;
   for (size_t i = 0; i < completed_.size() && !first_renamed; ++i) {
-    if (!superseded[i] && !completed_[i].unchanged) first_renamed = i;
+    if (!superseded[i] && !completed_.unchanged(i)) first_renamed = i;
   }
   if (first_renamed) {
     if (int err = files_.SyncAll(); err != 0) {
-      const std::string name = completed_[*first_renamed].name;
+      const std::string name = completed_.NameAt(*first_renamed);
       RemoveCompleted(0);
       RaiseSystemError(err, name);
     }
   }
+  const size_t first = FirstOfBatch();
   std::string last;
   for (size_t i = 0; i < completed_.size(); ++i) {
-    const Completed& file = completed_[i];
-    if (file.unchanged) {
+    const std::string name = completed_.NameAt(i);
+    if (completed_.unchanged(i)) {
       if (superseded[i]) continue;
       ++files_left_alone_;
-      if (report_) report_(file.name, false);
+      if (report_) report_(name, false);
       continue;
     }
-    const std::string temp_name = TemporaryName(file.name, file.temp);
+    const std::string temp_name = TemporaryName(name, first + i);
     if (superseded[i]) {
       files_.Remove(temp_name);
       continue;
     }
-    if (int err = files_.Rename(temp_name, file.name); err != 0) {
-      const std::string name = file.name;
+    if (int err = files_.Rename(temp_name, name); err != 0) {
       RemoveCompleted(i);
       RaiseSystemError(err, name);
     }
     ++files_replaced_;
-    if (report_) report_(file.name, true);
-    last = file.name;
+    if (report_) report_(name, true);
+    last = name;
   }
-  completed_.clear();
+  completed_.EndBatch();
   if (first_renamed) {
     if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
   }
 }
 
 void TargetFolder::RemoveCompleted(size_t from) {
+  const size_t first = FirstOfBatch();
   for (size_t i = from; i < completed_.size(); ++i) {
-    if (completed_[i].unchanged) continue;
-    files_.Remove(TemporaryName(completed_[i].name, completed_[i].temp));
+    if (completed_.unchanged(i)) continue;
+    files_.Remove(TemporaryName(completed_.NameAt(i), first + i));
   }
-  completed_.clear();
+  completed_.EndBatch();
 }
 
 void TargetFolder::Abandon() {

@@ -20,10 +20,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
+#include "files/completed_names.h"
 
 namespace torvik2pat {
 
@@ -114,23 +114,17 @@ class TargetFolder {
   static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:
-  // A completed file: its name and the number of its temporary name.
-  struct Completed {
-    std::string name;
-    int temp = 0;
-    // Equal to the folder's file: no temporary file was made.
-    bool unchanged = false;
-  };
   // A whole file for the writer, and its place among all completed files.
   struct Job {
     std::string name;
-    int temp = 0;
+    size_t temp = 0;
     std::string bytes;
     size_t number = 0;
     bool compare = false;
   };
 
-  std::string TemporaryName(const std::string& name, int temp) const;
+  // A file's temporary name carries its number among all completed files.
+  std::string TemporaryName(const std::string& name, size_t temp) const;
   // The temporary file of `name`, made and opened for writing. Raises
   // RunError naming the file.
   int CreateTemporary(const std::string& name, const std::string& temp_name);
@@ -145,6 +139,8 @@ class TargetFolder {
   void StopWriter();
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
+  // The number of the first file completed and not yet committed.
+  size_t FirstOfBatch() const { return completed_total_ - completed_.size(); }
   // With LeaveUnchangedFilesAlone, marks the completed files that a later
   // one of the same name supersedes.
   void MarkSuperseded(std::vector<bool>* superseded) const;
@@ -155,19 +151,17 @@ class TargetFolder {
   FileSystem& files_;
   std::string name_;
   std::string temp_name_;
-  int temp_ = 0;
+  size_t temp_ = 0;
   int fd_ = -1;
   bool open_ = false;
   // Every file completed over the folder's life, and how many of them are
   // written (the first ones: writing stops at a failure).
   size_t completed_total_ = 0;
   size_t written_total_ = 0;
-  int next_temp_ = 0;
   std::string mark_;
-  std::vector<Completed> completed_;
-  // Hashes of the names completed so far, to tell a name written twice
-  // (kept small: a day may have tens of thousands of files).
-  std::unordered_set<std::uint64_t> names_done_;
+  // The files completed and not yet committed (those found equal to the
+  // folder's have no temporary file), and the names completed so far.
+  CompletedNames completed_;
   // Hashes of the names the folder had when this was made, sorted.
   std::vector<std::uint64_t> existing_;
   bool list_failed_ = false;
