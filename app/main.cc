@@ -2,25 +2,19 @@
 // files of mkb. Without a command it is the terminal run in the current
 // folder, which hands over to mkb; `torvik2pat convert` does the conversion
 // alone, for scripts.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "base/file_system.h"
 #include "base/locale.h"
-#include "base/stop_signals.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
-#include "console/terminal_console.h"
-#include "console/tones.h"
-#include "run/run_driver.h"
+#include "run/terminal_run.h"
 
 namespace {
 
@@ -34,34 +28,55 @@ constexpr const char* kDescription = torvik2pat::TranslatedLater(
     "key 0 ends the program and any other key starts again. Ctrl-C ends it at once.\n"
     "Without a terminal, use: torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...");
 
-int RunOnTerminal() {
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "torvik2pat: %s\n",
-                 torvik2pat::Translate("needs a terminal (stdin and stdout must be a terminal); "
-                                       "without one, use: torvik2pat convert SOURCE..."));
-    return 1;
+// The terminal run's notices in the words of the locale.
+class StderrReporter : public torvik2pat::TerminalRunReporter {
+ public:
+  void Tell(torvik2pat::TerminalRunNotice notice, const std::string& detail) override {
+    using torvik2pat::FillIn;
+    using torvik2pat::TerminalRunNotice;
+    using torvik2pat::Translate;
+    std::string text;
+    switch (notice) {
+      case TerminalRunNotice::kNoTerminal:
+        text = Translate(
+            "needs a terminal (stdin and stdout must be a terminal); without one, use: "
+            "torvik2pat convert SOURCE...");
+        break;
+      case TerminalRunNotice::kTerminalInUse:
+        text = Translate("the terminal is already in use");
+        break;
+      case TerminalRunNotice::kTermNotSet:
+        text = Translate("TERM is not set");
+        break;
+      case TerminalRunNotice::kUnknownTerminalType:
+        // TRANSLATORS: the terminal type named by TERM.
+        text = FillIn(Translate("cannot use the terminal type \"%s\""), {detail});
+        break;
+      case TerminalRunNotice::kCannotMoveCursor:
+        // TRANSLATORS: the terminal type named by TERM.
+        text = FillIn(Translate("the terminal type \"%s\" cannot move the cursor"), {detail});
+        break;
+      case TerminalRunNotice::kLocaleWithoutJapanese:
+        // Not translated: a locale that cannot show Japanese is no Japanese
+        // one.
+        text = "the locale's character set " + detail +
+               " cannot show Japanese; its texts show as ? (a UTF-8 locale, such as "
+               "LANG=ja_JP.UTF-8, shows them)";
+        break;
+    }
+    std::fprintf(stderr, "torvik2pat: %s\n", text.c_str());
   }
-  if (!torvik2pat::LocaleShowsJapanese()) {
-    std::fprintf(stderr,
-                 "torvik2pat: the locale's character set %s cannot show Japanese; its texts show "
-                 "as ? (a UTF-8 locale, such as LANG=ja_JP.UTF-8, shows them)\n",
-                 torvik2pat::LocaleCodeset().c_str());
-  }
-  // On a stop the files not yet committed go first, then the console
-  // restores the terminal.
-  torvik2pat::InstallStopSignals();
-  torvik2pat::AddStopStep(torvik2pat::PosixFileSystem::RemoveUnfinishedFiles);
-  torvik2pat::PosixFileSystem files;
-  std::string error;
-  std::unique_ptr<torvik2pat::TerminalConsole> console =
-      torvik2pat::TerminalConsole::Start(files, torvik2pat::MakeTonePlayer(), &error);
-  if (console == nullptr) {
-    std::fprintf(stderr, "torvik2pat: %s\n", error.c_str());
-    return 1;
-  }
-  const int status = torvik2pat::RunDriver(*console, files);
-  console.reset();  // the terminal as it was
-  return status;
+};
+
+// "1224": the month and day as four digits.
+std::string CheckMonthDay(const std::string& text) {
+  const bool four_digits = text.size() == 4 && std::all_of(text.begin(), text.end(), [](char c) {
+                             return c >= '0' && c <= '9';
+                           });
+  return four_digits
+             ? std::string()
+             : torvik2pat::FillIn(
+                   torvik2pat::Translate("%s is no month and day (MMDD, such as 1224)"), {text});
 }
 
 }  // namespace
@@ -77,6 +92,13 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
+  std::string month_day;
+  app.add_option(
+         "MMDD", month_day,
+         torvik2pat::Translate("The month and day of the odds file, as if typed at the first "
+                               "prompt"))
+      ->type_name("")
+      ->check(CLI::Validator(CheckMonthDay, ""));
   torvik2pat::TranslateHelp(app);
   try {
     app.parse(argc, argv);
@@ -100,5 +122,6 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
-  return RunOnTerminal();
+  StderrReporter reporter;
+  return torvik2pat::RunOnTerminal(month_day, reporter);
 }

@@ -47,8 +47,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/README.ja.md)
   install(FILES README.ja.md DESTINATION ${torvik2pat_doc_dir})
 endif()
 # The sample day and the stand-in mkb, to try the program on: copy both into
-# a folder, make mkb executable, and start torvik2pat there.
-install(FILES examples/nif1224.jra examples/mkb-standin.sh
+# a folder, the stand-in as mkb, and start torvik2pat there. The example mkb
+# that starts the real one in a DOS emulator. The scripts are executable
+# (rwxr-xr-x), so that a copy of one runs as mkb.
+install(FILES examples/nif1224.jra DESTINATION ${torvik2pat_doc_dir}/examples)
+install(PROGRAMS examples/mkb-standin.sh examples/mkb-emulator.sh
   DESTINATION ${torvik2pat_doc_dir}/examples)
 
 set(CPACK_GENERATOR DEB)

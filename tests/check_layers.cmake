@@ -1,4 +1,4 @@
-# Fails when a folder of src/ includes a header of a folder above it (or of
+# Fails when a folder of src/ (or app/) includes a header of a folder above it (or of
 # a folder it must not know): the folders depend one way.
 #   cmake -DSOURCE_DIR=... -P tests/check_layers.cmake
 set(allowed_base "base")
@@ -9,10 +9,15 @@ set(allowed_history "base;odds;files;convert;history")
 set(allowed_console "base;console")
 set(allowed_run "base;odds;files;convert;console;run")
 set(allowed_cli "base;odds;files;convert;history;cli")
+set(allowed_app "base;cli;run")
 
 set(failures "")
-foreach(folder base odds files convert history console run cli)
-  file(GLOB files "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cc")
+foreach(folder base odds files convert history console run cli app)
+  if(folder STREQUAL "app")
+    file(GLOB files "${SOURCE_DIR}/app/*.h" "${SOURCE_DIR}/app/*.cc")
+  else()
+    file(GLOB files "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cc")
+  endif()
   foreach(path ${files})
     file(STRINGS "${path}" includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})

@@ -28,6 +28,24 @@ int SjisCharLength(std::string_view text, size_t position) {
   return 1;
 }
 
+char AsciiOfFullWidth(unsigned char lead, unsigned char trail) {
+  const unsigned code = (static_cast<unsigned>(lead) << 8) | trail;
+  if (code >= 0x824F && code <= 0x8258) return static_cast<char>('0' + (code - 0x824F));
+  if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + (code - 0x8260));
+  if (code >= 0x8281 && code <= 0x829A) return static_cast<char>('a' + (code - 0x8281));
+  switch (code) {
+    case 0x8140:
+      return ' ';
+    case 0x817B:
+      return '+';
+    case 0x817C:
+      return '-';
+    case 0x8144:
+      return '.';
+  }
+  return 0;
+}
+
 int LastSjisCharLength(std::string_view text) {
   int length = 0;
   for (size_t i = 0; i < text.size(); i += static_cast<size_t>(length)) {

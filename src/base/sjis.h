@@ -45,6 +45,11 @@ std::string_view CutAtCharBoundary(std::string_view text, size_t width);
 // byte, or a lead byte and a trail byte.
 bool IsWholeSjisCharacter(std::string_view character);
 
+// The one-byte form of a full-width character, given its two bytes: "０"-"９"
+// give '0'-'9', "Ａ"-"Ｚ" 'A'-'Z', "ａ"-"ｚ" 'a'-'z', "＋" '+', "－" '-', "．"
+// '.' and the full-width blank "　" ' '; any other character gives 0.
+char AsciiOfFullWidth(unsigned char lead, unsigned char trail);
+
 // An iconv descriptor from one encoding to another, opened once and closed
 // with the object.
 class IconvConverter {

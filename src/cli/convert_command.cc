@@ -184,7 +184,7 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
     if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
     if (history != nullptr) {
       try {
-        RecordCommittedVersion(*history, target_files, path, hashing->Finish(),
+        RecordCommittedVersion(*history, target_files, path, hashing->Finish(path),
                                events.completed_names());
       } catch (const RunError& error) {
         if (error.file() != *options.history) throw;

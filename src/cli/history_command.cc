@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -340,7 +341,16 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
       WriteText(out, text);
       found = !text.empty() || !options.race;
     }
-    std::fflush(out);
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+      // A history cut short on its way (a full disk) must not pass for a
+      // whole one.
+      const int err_number = errno;
+      std::fprintf(err, "%s\n",
+                   HistoryErrorLine(RunError(ErrorNumberForErrno(err_number), {}, err_number),
+                                    Translate("standard output"))
+                       .c_str());
+      return 1;
+    }
     if (!found) {
       // TRANSLATORS: the race id asked for with --race.
       const std::string line = std::string(kProgram) + options.file + ": " +

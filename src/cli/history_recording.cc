@@ -24,9 +24,20 @@ int HashingInput::Rewind() {
   return err;
 }
 
+std::string HashingInput::Finish(const std::string& name) {
+  char buffer[65536];
+  size_t got = 0;
+  int err = 0;
+  while ((err = Read(buffer, sizeof buffer, &got)) == 0 && got > 0) {
+  }
+  if (err != 0) RaiseSystemError(err, name);
+  return hasher_->Finish();
+}
+
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
                             const std::vector<std::string>& names) {
+  if (history.HasContent(content_hash)) return false;
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};

@@ -23,8 +23,10 @@ class HashingInput : public ByteInput {
   explicit HashingInput(std::unique_ptr<ByteInput> input);
   int Read(char* buffer, size_t size, size_t* got) override;
   int Rewind() override;
-  // ContentHash of every byte read; the input is spent afterwards.
-  std::string Finish() { return hasher_->Finish(); }
+  // ContentHash of all of the input's bytes: those not read yet (after a
+  // Ctrl-Z, where the conversion stops) are read first. Raises RunError
+  // naming `name` when they cannot be read. The input is spent afterwards.
+  std::string Finish(const std::string& name);
 
  private:
   std::unique_ptr<ByteInput> input_;

@@ -1,5 +1,5 @@
-// The console of the run: text screen, graphics plane, keyboard, buzzer,
-// clock and program start. Abstract so that the terminal and a test console
+// The console of the run: text screen, graphics plane, keyboard, buzzer and
+// program start. Abstract so that the terminal and a test console
 // are interchangeable.
 #ifndef TORVIK2PAT_CONSOLE_CONSOLE_H_
 #define TORVIK2PAT_CONSOLE_CONSOLE_H_
@@ -47,13 +47,15 @@ class Console {
   // The next key as one byte (the first byte of its Shift-JIS form), not
   // echoed; a key already waiting is taken at once.
   virtual std::string ReadKey() = 0;
+  // Waits at most `milliseconds` for a key and takes it, so that it goes to
+  // nobody else; true when a key came. A key already waiting is taken at
+  // once.
+  virtual bool WaitForKey(int milliseconds) = 0;
   // The buzzer's short standard beep, after any tone still sounding.
   virtual void Beep() = 0;
   // A tone of `frequency` Hz for `ticks` clock ticks of 1/18.2 second,
   // queued after the tones before it; returns at once.
   virtual void PlayTone(double frequency, double ticks) = 0;
-  // The local date as the 10 bytes "yyyy-mm-dd".
-  virtual std::string TodayText() = 0;
   // Starts the program of that name from the current folder in place of this
   // one, without arguments. The terminal console does not come back when it
   // succeeds. Raises RunError 53 when the program is not found, 75 when it

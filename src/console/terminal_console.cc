@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -354,27 +355,27 @@ std::wstring FitColumns(const std::wstring& text, int width) {
 
 std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
                                                         std::unique_ptr<TonePlayer> tones,
-                                                        std::string* error) {
+                                                        TerminalStartError* error) {
   if (g_screen != nullptr) {
-    *error = "the terminal is already in use";
+    *error = TerminalStartError::kInUse;
     return nullptr;
   }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
-    *error = "TERM is not set";
+    *error = TerminalStartError::kTermNotSet;
     return nullptr;
   }
   g_have_shell_modes = ::tcgetattr(STDOUT_FILENO, &g_shell_modes) == 0;
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    *error = std::string("cannot use the terminal type \"") + term + "\"";
+    *error = TerminalStartError::kUnknownType;
     return nullptr;
   }
   set_term(screen);
   if (!HasCapability("cup")) {
     endwin();
     delscreen(screen);
-    *error = std::string("the terminal type \"") + term + "\" cannot move the cursor";
+    *error = TerminalStartError::kNoCursorMovement;
     return nullptr;
   }
   g_screen = screen;
@@ -467,7 +468,7 @@ std::string TerminalConsole::PromptLine(std::string_view prompt, size_t max_byte
   SetCursorVisible(true);
   for (;;) {
     Show();
-    const DecodedKey key = NextKey();
+    const DecodedKey key = *NextKey(std::nullopt);
     if (key.kind == KeyKind::kEnter) break;
     if (key.kind == KeyKind::kInterrupt) Interrupt();
     if (key.kind == KeyKind::kBackspace) {
@@ -505,7 +506,7 @@ std::string TerminalConsole::ReadKey() {
 
 std::string TerminalConsole::ReadKeyByte() {
   for (;;) {
-    const DecodedKey key = NextKey();
+    const DecodedKey key = *NextKey(std::nullopt);
     switch (key.kind) {
       case KeyKind::kCharacter:
         // A key without a Shift-JIS form is still a key (one that is not "0").
@@ -534,6 +535,19 @@ std::string TerminalConsole::ReadKeyByte() {
   }
 }
 
+bool TerminalConsole::WaitForKey(int milliseconds) {
+  Show();
+  UseKeyModes(true);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  std::optional<DecodedKey> key;
+  do {
+    key = NextKey(until);
+  } while (key && key->kind == KeyKind::kReport);
+  UseKeyModes(false);
+  if (key && key->kind == KeyKind::kInterrupt) Interrupt();
+  return key.has_value();
+}
+
 void TerminalConsole::Beep() {
   if (!tones_->Beep()) beep();
 }
@@ -541,8 +555,6 @@ void TerminalConsole::Beep() {
 void TerminalConsole::PlayTone(double frequency, double ticks) {
   tones_->PlayTone(frequency, ticks);
 }
-
-std::string TerminalConsole::TodayText() { return SystemClock().TodayText(); }
 
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);
@@ -569,11 +581,20 @@ void TerminalConsole::RunProgram(std::string_view name) {
   throw RunError(kPathFileAccessError, *found, exec_error);
 }
 
-DecodedKey TerminalConsole::NextKey() {
+std::optional<DecodedKey> TerminalConsole::NextKey(
+    std::optional<std::chrono::steady_clock::time_point> until) {
   for (;;) {
     if (std::optional<DecodedKey> key = keys_->Next(true)) return *key;
     const bool waiting = keys_->Waiting();
-    timeout(waiting ? kSequenceWaitMs : -1);
+    int wait_ms = -1;
+    if (until) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            *until - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0 && !waiting) return std::nullopt;
+      wait_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+    }
+    timeout(waiting ? kSequenceWaitMs : wait_ms);
     const int result = getch();
     if (result == KEY_RESIZE) {
       ShowAll();

@@ -5,7 +5,9 @@
 #define TORVIK2PAT_CONSOLE_TERMINAL_CONSOLE_H_
 
 #include <array>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,14 @@ namespace torvik2pat {
 
 class FileSystem;
 
+// Why the terminal cannot be used.
+enum class TerminalStartError {
+  kInUse,             // another console has it
+  kTermNotSet,        // TERM is not set or empty
+  kUnknownType,       // the terminal type of TERM is unknown
+  kNoCursorMovement,  // the terminal type of TERM cannot move the cursor
+};
+
 class TerminalConsole : public Console {
  public:
   // Takes over the terminal of stdin and stdout in the current locale (see
@@ -29,20 +39,17 @@ class TerminalConsole : public Console {
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
   // 200 ms) whether it draws the box-drawing characters two columns wide,
   // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
-  // nothing, with the reason in *error, when the terminal cannot be used
-  // (unknown type, no cursor addressing). Only one console can exist at a
-  // time. From then on the terminal is restored on every way out: the
-  // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
-  // 130), and every stop signal (base/stop_signals.h: 128 + the signal, or
-  // re-raised after the restore for those that dump core), except those
-  // ignored when the program started. A stop restores it after the stop
-  // steps added before the console started (the removal of the target
-  // files not yet committed), and never waits long on a terminal that takes
-  // no output. While no key is read, the terminal turns Ctrl-C (and no
-  // other key) into SIGINT; while keys are read it is a key like the others.
+  // nothing, with the reason in *error, when the terminal cannot be used. Only one console can
+  // exist at a time. From then on the terminal is restored on every way out: the console's
+  // destruction, the hand-over, Ctrl-C or SIGINT (exit status 130), and every stop signal
+  // (base/stop_signals.h: 128 + the signal, or re-raised after the restore for those that dump
+  // core), except those ignored when the program started. A stop restores it after the stop steps
+  // added before the console started (the removal of the target files not yet committed), and never
+  // waits long on a terminal that takes no output. While no key is read, the terminal turns Ctrl-C
+  // (and no other key) into SIGINT; while keys are read it is a key like the others.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
-                                                std::string* error);
+                                                TerminalStartError* error);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -74,11 +81,12 @@ class TerminalConsole : public Console {
   // no keys. Ctrl-C ends the program (status 130). Keys typed earlier are
   // taken in order; nothing is thrown away.
   std::string ReadKey() override;
+  // Takes the next key (an answer of the terminal is no key); Ctrl-C ends
+  // the program (status 130).
+  bool WaitForKey(int milliseconds) override;
   // Through the tone player; the terminal bell when it has no sound output.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
-  // The local date, "yyyy-mm-dd".
-  std::string TodayText() override;
   // Looks for `name` in the current folder only, in any ASCII letter case,
   // and replaces this process with it (no arguments) after restoring the
   // terminal. Raises RunError 64 for a name that is not a plain file name, 53
@@ -93,8 +101,9 @@ class TerminalConsole : public Console {
                   bool ascii_lines, std::unique_ptr<KeyDecoder> keys);
 
   // The next key from the terminal; handles resizes on the way. Bytes that
-  // may begin a longer sequence wait a moment for the rest.
-  DecodedKey NextKey();
+  // may begin a longer sequence wait a moment for the rest. Nothing when
+  // `until` passes first.
+  std::optional<DecodedKey> NextKey(std::optional<std::chrono::steady_clock::time_point> until);
   // The key the user pressed, as ReadKey gives it.
   std::string ReadKeyByte();
   // Draws the rows that changed since the screen was last drawn and shows

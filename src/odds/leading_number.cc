@@ -56,24 +56,12 @@ class CharStream {
       return;
     }
     width_ = 2;
-    unsigned code = (b << 8) | static_cast<unsigned char>(text_[pos_ + 1]);
-    if (code == 0x8140) {
-      current_ = ' ';
-    } else if (code >= 0x824F && code <= 0x8258) {
-      current_ = static_cast<char>('0' + (code - 0x824F));
-    } else if (code >= 0x8260 && code <= 0x8279) {
-      current_ = static_cast<char>('A' + (code - 0x8260));
-    } else if (code >= 0x8281 && code <= 0x829A) {
-      current_ = static_cast<char>('A' + (code - 0x8281));
-    } else if (code == 0x817B) {
-      current_ = '+';
-    } else if (code == 0x817C) {
-      current_ = '-';
-    } else if (code == 0x8144) {
-      current_ = '.';
-    } else {
+    const char ascii = AsciiOfFullWidth(b, static_cast<unsigned char>(text_[pos_ + 1]));
+    if (ascii == 0) {
       current_ = kStop;
       width_ = 0;
+    } else {
+      current_ = (ascii >= 'a' && ascii <= 'z') ? static_cast<char>(ascii - 'a' + 'A') : ascii;
     }
   }
 

@@ -6,8 +6,8 @@
 
 namespace torvik2pat {
 
-AfterError HandleRunError(Console& console, const RunError& error) {
-  ShowErrorScreen(console, error);
+AfterError HandleRunError(Console& console, const RunError& error, const PassContext& context) {
+  ShowErrorScreen(console, error, context);
   if (console.ReadKey() == "0") {
     console.ClearScreen();
     return AfterError::kEnd;

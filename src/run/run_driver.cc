@@ -1,9 +1,12 @@
 #include "run/run_driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error.h"
@@ -11,30 +14,24 @@
 #include "base/sjis.h"
 #include "console/console.h"
 #include "convert/convert.h"
-#include "convert/warnings.h"
+#include "files/other_target_files.h"
 #include "files/target_folder.h"
 #include "run/error_recovery.h"
+#include "run/run_texts.h"
 #include "run/screens.h"
 
 namespace torvik2pat {
 namespace {
-
-// The headers' date is the console's.
-class ConsoleClock : public Clock {
- public:
-  explicit ConsoleClock(Console& console) : console_(console) {}
-  std::string TodayText() override { return console_.TodayText(); }
-
- private:
-  Console& console_;
-};
 
 // The conversion's steps on the screen.
 class ScreenEvents : public ConversionEvents {
  public:
   explicit ScreenEvents(Console& console) : console_(console) {}
 
-  void RaceFound(const RaceHeader& race) override { ShowRaceBanner(console_, race); }
+  void RaceFound(const RaceHeader& race) override {
+    ShowRaceBanner(console_, race);
+    if (std::string time = OddsTimeOf(race); !time.empty()) odds_times_.push_back(time);
+  }
   void QuinellaBlockStarted() override { StartQuinellaColor(console_); }
   void TargetOpening(TargetKind kind, const std::string& name) override {
     if (kind == TargetKind::kBracketWinPlace) ShowBracketWinPlaceName(console_, name);
@@ -42,58 +39,92 @@ class ScreenEvents : public ConversionEvents {
   void TargetOpened(TargetKind kind, const std::string& name) override {
     if (kind == TargetKind::kQuinella) ShowQuinellaName(console_, name);
   }
+  void TargetCompleted(TargetKind, const std::string& name) override { written_.push_back(name); }
   void WarningFound(const Warning& warning) override {
-    if (warnings_++ == 0) first_warning_ = WarningText(warning, Language::kJapanese);
+    if (warnings_++ == 0) first_warning_ = WarningText(warning);
   }
 
   int warnings() const { return warnings_; }
   const std::string& first_warning() const { return first_warning_; }
+  const std::vector<std::string>& odds_times() const { return odds_times_; }
+  const std::vector<std::string>& written() const { return written_; }
 
  private:
   Console& console_;
   int warnings_ = 0;
   std::string first_warning_;
+  std::vector<std::string> odds_times_;
+  std::vector<std::string> written_;
 };
+
+// How long the loading screen stays for its warnings to be read, unless a
+// key is pressed first.
+constexpr int kWarningsReadMs = 3000;
+
+bool IsFourDigits(std::string_view answer) {
+  return answer.size() == 4 &&
+         std::all_of(answer.begin(), answer.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Full-width digits and letters ("１", "Ａ", "ａ") as their ASCII forms, the
 // other characters as they are.
 std::string WithAsciiAlphanumerics(std::string_view name) {
   std::string ascii;
-  for (size_t at = 0; at < name.size();) {
-    const int length = SjisCharLength(name, at);
-    if (length == 2 && static_cast<unsigned char>(name[at]) == 0x82) {
-      const auto trail = static_cast<unsigned char>(name[at + 1]);
-      if (trail >= 0x4F && trail <= 0x58) {
-        ascii += static_cast<char>('0' + (trail - 0x4F));
-      } else if (trail >= 0x60 && trail <= 0x79) {
-        ascii += static_cast<char>('A' + (trail - 0x60));
-      } else if (trail >= 0x81 && trail <= 0x9A) {
-        ascii += static_cast<char>('a' + (trail - 0x81));
-      } else {
-        ascii.append(name, at, 2);
-      }
+  ForEachSjisCharacter(name, [&](std::string_view character) {
+    const char one_byte = character.size() == 2
+                              ? AsciiOfFullWidth(static_cast<unsigned char>(character[0]),
+                                                 static_cast<unsigned char>(character[1]))
+                              : 0;
+    const bool alphanumeric = (one_byte >= '0' && one_byte <= '9') ||
+                              (one_byte >= 'A' && one_byte <= 'Z') ||
+                              (one_byte >= 'a' && one_byte <= 'z');
+    if (alphanumeric) {
+      ascii += one_byte;
     } else {
-      ascii.append(name, at, static_cast<size_t>(length));
+      ascii += character;
     }
-    at += static_cast<size_t>(length);
-  }
+  });
   return ascii;
 }
 
-// One pass from the title screen to the hand-over. Raises RunError.
-void RunPass(Console& console, FileSystem& files) {
+// One pass from the title screen to the hand-over, with `answer` as the
+// answer at the prompt when it is not empty. Raises RunError; `context`
+// says how far the pass came.
+void RunPass(Console& console, FileSystem& files, Clock& clock, const std::string& answer,
+             PassContext* context) {
   ShowTitleScreen(console);
-  const std::string source_file_name = SourceFileName(AskSourceDate(console));
+  const std::string date =
+      answer.empty() ? AskSourceDate(console, clock) : ShowSourceDateAnswer(console, answer);
+  const std::string source_file_name = SourceFileName(date);
   ShowStatusLine(console);
   ScreenEvents events(console);
+  LoadingSummary summary;
   {
+    *context = PassContext{};
+    context->stage = PassContext::Stage::kOpening;
+    // Full-width digits are digits too.
+    context->four_digits = IsFourDigits(WithAsciiAlphanumerics(date));
+    if (const std::string ascii = WithAsciiAlphanumerics(source_file_name);
+        ascii != source_file_name) {
+      context->ascii_name = ascii;
+    }
     SourceReader source = OpenSourceFile(files, source_file_name);
+    context->stage = PassContext::Stage::kConverting;
     TargetFolder targets(files);
-    ConsoleClock clock(console);
-    ConvertSource(source, targets, clock, events);
+    const ConversionSummary converted = ConvertSource(source, targets, clock, events);
+    summary.races = converted.races;
+    summary.files = converted.files;
   }
+  summary.other_targets =
+      static_cast<int>(FindOtherTargetFiles(files, ".", events.written()).size());
+  summary.odds_times = events.odds_times();
+  summary.warnings = events.warnings();
+  summary.first_warning = events.first_warning();
   ClosingTones(console);
-  ShowLoadingScreen(console, events.warnings(), events.first_warning());
+  ShowLoadingScreen(console, summary);
+  if (summary.warnings > 0) console.WaitForKey(kWarningsReadMs);
+  context->stage = PassContext::Stage::kHandingOver;
+  context->files = summary.files;
   try {
     console.RunProgram("mkb");
   } catch (RunError& error) {
@@ -122,13 +153,16 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
   return SourceReader(std::make_unique<FileInput>(files, fd), opened);
 }
 
-int RunDriver(Console& console, FileSystem& files) {
+int RunDriver(Console& console, FileSystem& files, Clock& clock, const std::string& first_answer) {
+  // The answer given on the command line is for the first prompt only.
+  std::string answer = first_answer;
   for (;;) {
+    PassContext context;
     try {
-      RunPass(console, files);
+      RunPass(console, files, clock, std::exchange(answer, std::string()), &context);
       return 0;
     } catch (const RunError& error) {
-      if (HandleRunError(console, error) == AfterError::kEnd) return 0;
+      if (HandleRunError(console, error, context) == AfterError::kEnd) return 0;
     }
   }
 }

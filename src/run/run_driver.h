@@ -10,16 +10,21 @@
 
 namespace torvik2pat {
 
+class Clock;
 class Console;
 class FileSystem;
 
 // Runs the program until it ends or hands over, in the folder of `files`
-// (the source file, the target files and mkb are all there). Returns the
+// (the source file, the target files and mkb are all there); `clock` gives
+// the date of an empty answer and of the target headers. A `first_answer`
+// that is not empty is the answer at the first prompt (as if typed there and
+// ended with Enter); after a restart the prompt waits for the user. Returns the
 // exit status when the user ends it with "0" on the error screen, or when
 // the console's RunProgram comes back (only a test console does). Every pass
 // from the title screen starts from fresh data: nothing of a failed pass
 // reaches the next one.
-int RunDriver(Console& console, FileSystem& files);
+int RunDriver(Console& console, FileSystem& files, Clock& clock,
+              const std::string& first_answer = {});
 
 // "nif" + date + ".jra".
 std::string SourceFileName(const std::string& source_date);

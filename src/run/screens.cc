@@ -1,15 +1,17 @@
 #include "run/screens.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "base/clock.h"
 #include "base/error.h"
-#include "base/messages.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "console/console.h"
+#include "run/run_texts.h"
 #include "run/screen_texts.h"
 
 namespace torvik2pat {
@@ -24,6 +26,9 @@ constexpr int kDetailRow = 19;
 // The title box's right edge; a text cell is 8 pixels wide.
 constexpr int kBoxRightX = 470;
 constexpr int kCellWidth = 8;
+
+// The date prompt's column on row 10.
+constexpr int kPromptColumn = 25;
 
 std::string FitRow(const std::string& text, size_t width = kRowWidth) {
   return std::string(CutAtCharBoundary(text, width));
@@ -53,18 +58,23 @@ void ShowTitleScreen(Console& console) {
   console.PrintText(kSubtitleText, true);
 }
 
-std::string AskSourceDate(Console& console) {
-  constexpr int kPromptColumn = 25;
+std::string AskSourceDate(Console& console, Clock& clock) {
   console.MoveCursor(10, kPromptColumn);
   // The answer stays inside the box, left of the column of its edge.
   constexpr int kEdgeColumn = kBoxRightX / kCellWidth + 1;
   constexpr size_t kAnswerBytes = kEdgeColumn - kPromptColumn - kDatePrompt.size();
   std::string date = console.PromptLine(kDatePrompt, kAnswerBytes);
   if (date.empty()) {
-    const std::string today = console.TodayText();  // yyyy-mm-dd
+    const std::string today = clock.TodayText();  // yyyy-mm-dd
     date = today.substr(5, 2) + today.substr(8, 2);
   }
   return date;
+}
+
+std::string ShowSourceDateAnswer(Console& console, const std::string& answer) {
+  console.MoveCursor(10, kPromptColumn);
+  console.PrintText(std::string(kDatePrompt) + answer, true);
+  return answer;
 }
 
 void ShowStatusLine(Console& console) {
@@ -152,24 +162,36 @@ void ShowQuinellaName(Console& console, const std::string& name) {
   console.PrintText(name, true);
 }
 
-void ShowLoadingScreen(Console& console, int warnings, const std::string& first_warning) {
+void ShowLoadingScreen(Console& console, const LoadingSummary& summary) {
+  constexpr int kColumn = 22;
   console.SetColor(kWhite);
   console.ClearScreen();
-  if (warnings > 0) {
+  if (summary.warnings > 0) {
     console.SetColor(kYellow);
-    console.MoveCursor(kDetailRow, 1);
-    console.PrintText(WarningsLine(warnings, first_warning), false);
+    int row = kDetailRow;
+    for (const std::string& text : WarningsRows(summary.warnings, summary.first_warning)) {
+      console.MoveCursor(row++, 1);
+      console.PrintText(text, false);
+    }
     console.SetColor(kWhite);
   }
-  console.MoveCursor(12, 22);
+  console.MoveCursor(14, kColumn);
+  console.PrintText(SummaryLine(summary.races, summary.files, summary.odds_times), false);
+  if (summary.other_targets > 0) {
+    console.MoveCursor(15, kColumn);
+    console.PrintText(std::string(kOtherTargetsOpen) + std::to_string(summary.other_targets) +
+                          std::string(kOtherTargetsClose),
+                      false);
+  }
+  console.MoveCursor(12, kColumn);
   console.PrintText(kLoadingMessage, false);
 }
 
-std::string WarningsLine(int warnings, const std::string& first_warning) {
-  return FitRow(WarningCount(warnings, Language::kJapanese) + ": " + first_warning);
+std::vector<std::string> WarningsRows(int warnings, const std::string& first_warning) {
+  return WrapRows(WarningCount(warnings) + ": " + first_warning, kRowWidth, 2);
 }
 
-void ShowErrorScreen(Console& console, const RunError& error) {
+void ShowErrorScreen(Console& console, const RunError& error, const PassContext& context) {
   for (int i = 0; i < 11; ++i) console.Beep();
   console.MoveCursor(12, 1);
   console.PrintText(kBlankRow, true);
@@ -196,13 +218,21 @@ void ShowErrorScreen(Console& console, const RunError& error) {
   console.SetColor(kWhite + kBlinking);
   console.MoveCursor(17, 20);
   console.PrintText(kRestartPrompt, true);
-  // The whole row but its last column, so that nothing shown there before
+  // Each row whole but its last column, so that nothing shown there before
   // stays beside it and the cursor stays on the row.
-  std::string detail = ErrorDetailText(error);
-  detail.resize(kRowWidth - 1, ' ');
+  // The row with text written last stays in view on a terminal too small
+  // for the screen: a blank row 20 goes first.
+  std::vector<std::string> rows = ErrorDetailRows(error, context);
+  const bool second_row = rows.size() > 1;
+  rows.resize(2);
   console.SetColor(kWhite);
-  console.MoveCursor(kDetailRow, 1);
-  console.PrintText(detail, false);
+  const int order[2] = {second_row ? 0 : 1, second_row ? 1 : 0};
+  for (int i : order) {
+    std::string& text = rows[static_cast<size_t>(i)];
+    text.resize(kRowWidth - 1, ' ');
+    console.MoveCursor(kDetailRow + i, 1);
+    console.PrintText(text, false);
+  }
   // The key prompt's colour stays in force, as before this row was shown.
   console.SetColor(kWhite + kBlinking);
 }
@@ -215,13 +245,12 @@ std::string ErrorDetailText(const RunError& error) {
     said += kLineSuffix;
   }
   if (!error.file().empty() || !said.empty()) said += ": ";
-  said += ErrorMeaning(error.error_number(), Language::kJapanese);
+  said += ErrorMeaning(error.error_number());
   if (error.error_number() == kDeviceIoError && error.system_error() != 0) {
     said += " (" + SystemMessage(error.system_error()) + ")";
   }
   if (!error.unwritten_target().empty()) {
-    said +=
-        " (" + error.unwritten_target() + std::string(NotUpdatedWord(Language::kJapanese)) + ")";
+    said += " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";
   }
   // A file name too long for the row (a long answer at the prompt) is cut,
   // so that what failed stays in view.
@@ -233,6 +262,41 @@ std::string ErrorDetailText(const RunError& error) {
            std::string(kCut);
   }
   return FitRow(file + said, kWidth);
+}
+
+std::vector<std::string> ErrorDetailRows(const RunError& error, const PassContext& context) {
+  constexpr size_t kWidth = kRowWidth - 1;
+  using Stage = PassContext::Stage;
+  if (context.stage == Stage::kHandingOver) {
+    const std::string& program = error.file();
+    if (error.error_number() == kFileNotFound) {
+      return WrapRows(std::string(kConversionDone) + std::to_string(context.files) +
+                          std::string(kConversionDoneFiles) + program +
+                          std::string(kProgramNotFound),
+                      kWidth, 2);
+    }
+    if (error.error_number() == kPathFileAccessError && error.system_error() == EACCES) {
+      return WrapRows(program + std::string(kNoExecutePermission) + program + ")", kWidth, 2);
+    }
+  }
+  std::vector<std::string> rows;
+  if (context.stage == Stage::kOpening && !context.ascii_name.empty() &&
+      context.ascii_name != error.file()) {
+    RunError both = error;
+    both.set_file(error.file() + ", " + context.ascii_name);
+    rows.push_back(ErrorDetailText(both));
+  } else {
+    rows.push_back(ErrorDetailText(error));
+  }
+  if (context.stage == Stage::kOpening && !context.four_digits) {
+    const std::string hint(kDateFormHint);
+    if (rows[0].size() + 1 + hint.size() <= kWidth) {
+      rows[0] += " " + hint;
+    } else {
+      rows.push_back(hint);
+    }
+  }
+  return rows;
 }
 
 }  // namespace torvik2pat

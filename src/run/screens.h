@@ -5,11 +5,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "odds/race_header.h"
 
 namespace torvik2pat {
 
+class Clock;
 class Console;
 class RunError;
 
@@ -19,8 +21,12 @@ void ShowTitleScreen(Console& console);
 
 // The date prompt on row 10, column 25; the answer may fill the row up to
 // the title box's right edge (10 bytes). The answer as typed, or today's
-// month and day (mmdd) for an empty one.
-std::string AskSourceDate(Console& console);
+// month and day (mmdd) by `clock` for an empty one.
+std::string AskSourceDate(Console& console, Clock& clock);
+
+// The date prompt with an answer given beforehand, shown as if typed and
+// ended with Enter; the answer as given.
+std::string ShowSourceDateAnswer(Console& console, const std::string& answer);
 
 // Row 10 cleared, then the blinking white "TORVIKオッズ検索中!!".
 void ShowStatusLine(Console& console);
@@ -56,26 +62,61 @@ void StartQuinellaColor(Console& console);
 // The "uo-" file just opened: its name on row 12, column 34, white.
 void ShowQuinellaName(Console& console, const std::string& name);
 
-// The end of the run before the hand-over: the screen cleared, the loading
-// message on row 12, column 22; when the run had warnings, row 19 shows in
-// yellow how many and the first of them. The colour is white afterwards.
-void ShowLoadingScreen(Console& console, int warnings, const std::string& first_warning);
+// What the loading screen tells before the hand-over.
+struct LoadingSummary {
+  int races = 0;
+  int files = 0;                        // the target files written
+  std::vector<std::string> odds_times;  // "hh:mm" of the races that had one
+  int other_targets = 0;                // "zo-"/"uo-" files of the folder this run did not write
+  int warnings = 0;
+  std::string first_warning;
+};
 
-// The warnings line of the loading screen: "警告3件: " and the first warning,
-// at most 80 bytes.
-std::string WarningsLine(int warnings, const std::string& first_warning);
+// The end of the run before the hand-over: the screen cleared, the loading
+// message on row 12, column 22, the summary ("36レース 72ファイル 09:10現在")
+// on row 14 and, when there are any, the number of target files this run did
+// not write on row 15, both from column 22; when the run had warnings, rows
+// 19 and 20 show in yellow how many and the first of them. The colour is
+// white afterwards, the cursor after the loading message.
+void ShowLoadingScreen(Console& console, const LoadingSummary& summary);
+
+// The warnings of the loading screen: "警告3件: " and the first warning, in
+// one or two rows of at most 80 bytes.
+std::vector<std::string> WarningsRows(int warnings, const std::string& first_warning);
+
+// How far the pass had come when an error ended it: what row 19 says
+// besides the error.
+struct PassContext {
+  enum class Stage { kOpening, kConverting, kHandingOver };
+  Stage stage = Stage::kConverting;
+  // The answer at the prompt was four ASCII digits, or empty (today).
+  bool four_digits = true;
+  // After a full-width answer: the name with ASCII digits and letters that
+  // was looked for too; empty when there was none.
+  std::string ascii_name;
+  // kHandingOver: the target files the conversion wrote.
+  int files = 0;
+};
 
 // The error screen: 11 beeps, row 12 cleared, the error on row 10 (blinking
 // red "  フアイルが有りません｡  " for error 53, "  レースが有りません｡  " for a
 // source without a race, otherwise blinking cyan "エラーです。Error No:" and
 // the number), row 16 cleared, the blinking white key prompt on row 17, and
-// on row 19 in white what failed. The colour is blinking white afterwards.
-void ShowErrorScreen(Console& console, const RunError& error);
+// on rows 19 and 20 in white what failed. The colour is blinking white
+// afterwards.
+void ShowErrorScreen(Console& console, const RunError& error, const PassContext& context);
 
 // What failed, in Japanese, at most 79 bytes: the file, its line, the
 // meaning of the error, and the target file the error left as it was:
 // "nif1224.jraの523行目: 数値が大きすぎます (uo-06511.jra未更新)".
 std::string ErrorDetailText(const RunError& error);
+
+// Rows 19 and 20 of the error screen, at most 79 bytes each: what failed
+// (ErrorDetailText; both names after a full-width answer), and after it the
+// expected form of the answer when the source of an answer that is not four
+// digits could not be opened. At the hand-over: that the conversion is done
+// and mkb is missing, or that mkb may not be executed and how to mend it.
+std::vector<std::string> ErrorDetailRows(const RunError& error, const PassContext& context);
 
 }  // namespace torvik2pat
 

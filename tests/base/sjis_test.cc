@@ -47,6 +47,43 @@ TEST(CutAtCharBoundaryTest, NeverEndsInsideATwoByteCharacter) {
   }
 }
 
+TEST(AsciiOfFullWidthTest, OneByteFormsOfFullWidthCharacters) {
+  struct {
+    const char* character;  // two bytes
+    char ascii;
+  } cases[] = {
+      {"\x82\x4F", '0'},  // ０
+      {"\x82\x58", '9'},  // ９
+      {"\x82\x60", 'A'},  // Ａ
+      {"\x82\x79", 'Z'},  // Ｚ
+      {"\x82\x81", 'a'},  // ａ
+      {"\x82\x9A", 'z'},  // ｚ
+      {"\x81\x7B", '+'},  // ＋
+      {"\x81\x7C", '-'},  // －
+      {"\x81\x44", '.'},  // ．
+      {"\x81\x40", ' '},  // the full-width blank
+      // Next to the ranges, and other characters: no one-byte form.
+      {"\x82\x4E", 0},
+      {"\x82\x59", 0},
+      {"\x82\x5F", 0},
+      {"\x82\x7A", 0},
+      {"\x82\x80", 0},
+      {"\x82\x9B", 0},
+      {"\x81\x43", 0},  // ，
+      {"\x81\x45", 0},  // ・
+      {"\x83\x4F", 0},  // グ
+      {"\x92\x86", 0},  // 中
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AsciiOfFullWidth(static_cast<unsigned char>(c.character[0]),
+                               static_cast<unsigned char>(c.character[1])),
+              c.ascii)
+        << std::hex
+        << (static_cast<unsigned>(static_cast<unsigned char>(c.character[0])) << 8 |
+            static_cast<unsigned char>(c.character[1]));
+  }
+}
+
 class ShownTextTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,16 +1,13 @@
 // The warnings of a conversion: when each kind is raised, the line and the
-// fields it carries, and what it says in English and in Japanese.
-#include "convert/warnings.h"
-
+// fields it carries (the front ends put them in words).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "base/messages.h"
-#include "base/texts.h"
 #include "convert/convert.h"
+#include "convert/events.h"
 #include "convert/race_source.h"
 #include "files/layout.h"
 
@@ -25,8 +22,6 @@ using race_source::NakayamaRace;
 using race_source::RaceLines;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-std::string Text(std::string_view a) { return std::string(a); }
 
 using WarningTest = ConversionTest;
 
@@ -91,7 +86,10 @@ TEST_F(WarningTest, BlockBeforeAnyRaceHeader) {
   const Warning& warning = events_.warnings[0];
   EXPECT_EQ(warning.kind, WarningKind::kBlockBeforeRace);
   EXPECT_EQ(warning.line, 3);
-  EXPECT_EQ(RaceLabel(warning.race, Language::kEnglish), "(no race header)");
+  // Before the first race header line: a race of empty fields.
+  EXPECT_EQ(warning.race.course, "");
+  EXPECT_EQ(warning.race.meeting, "");
+  EXPECT_EQ(warning.race.race_number, 0);
   // Named without course, day and race number.
   EXPECT_THAT(Names(), ElementsAre("uo-00.jra", "zo-00.jra"));
 }
@@ -138,57 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TooWide{"QuinellaOdds", 14, 4, "123456", "uo-06811.jra", 123456, "123456", 38,
                             quinella_layout::PairField(1).offset}),
     [](const testing::TestParamInfo<TooWide>& info) { return std::string(info.param.what); });
-
-// The warnings in words.
-
-// "第5回中山8日目11R"
-std::string NakayamaLabelJa(const char* race_number) {
-  return "\x91\xE6"
-         "5" +
-         Text(kMeetingSuffix) + Text(kNakayama) + "8" + Text(kDaySuffix) + race_number + "R";
-}
-
-TEST_F(WarningTest, QuinellaOverranInWords) {
-  Convert(OverrunDay());
-  ASSERT_EQ(events_.warnings.size(), 1u);
-  const Warning& warning = events_.warnings[0];
-  const std::string nakayama = Text(kNakayama);
-  EXPECT_EQ(WarningText(warning, Language::kEnglish),
-            "the quinella block of " + nakayama + " meeting 5 day 8 race 11 has no \"===\" of " +
-                "its own and ran over " + nakayama + " meeting 5 day 8 race 12 (line 21), " +
-                "a block (line 22); they get no files");
-  EXPECT_EQ(WarningText(warning, Language::kJapanese),
-            NakayamaLabelJa("11") +
-                // の馬連ブロックに"==="が無く、
-                "\x82\xCC\x94n\x98"
-                "A\x83u\x83\x8D\x83"
-                "b\x83N\x82\xC9\"===\"\x82\xAA\x96\xB3"
-                "\x82\xAD\x81"
-                "A" +
-                NakayamaLabelJa("12") + "(21" + Text(kLineSuffix) + ")" +
-                // 、ブロック
-                "\x81"
-                "A\x83u\x83\x8D\x83"
-                "b\x83N" +
-                "(22" + Text(kLineSuffix) + ")" +
-                // を読み越しました(ファイル無し)
-                "\x82\xF0\x93\xC7\x82\xDD\x89z\x82\xB5\x82\xDC\x82\xB5\x82\xBD(\x83t\x83@\x83"
-                "C\x83\x8B\x96\xB3\x82\xB5)");
-}
-
-TEST(WarningTextTest, NameWrittenTwiceInWords) {
-  Warning warning;
-  warning.kind = WarningKind::kNameWrittenTwice;
-  warning.target = "zo-06811.jra";
-  EXPECT_EQ(WarningText(warning, Language::kEnglish),
-            "zo-06811.jra was already written in this run; the later file replaces it");
-  EXPECT_EQ(WarningText(warning, Language::kJapanese),
-            // zo-06811.jraはこの実行で既に書かれており、後のファイルで置き換えました
-            "zo-06811.jra\x82\xCD\x82\xB1\x82\xCC\x8E\xC0\x8Ds\x82\xC5\x8A\xF9\x82\xC9\x8F\x91"
-            "\x82\xA9\x82\xEA\x82\xC4\x82\xA8\x82\xE8\x81"
-            "A\x8C\xE3\x82\xCC\x83t\x83@\x83"
-            "C\x83\x8B\x82\xC5\x92u\x82\xAB\x8A\xB7\x82\xA6\x82\xDC\x82\xB5\x82\xBD");
-}
 
 }  // namespace
 }  // namespace torvik2pat

@@ -281,10 +281,10 @@ TEST_F(ConvertRunTest, CLocaleGivesUtf8) {
       {"LANG=C"}, {"LC_ALL=C"}, {"LC_ALL=POSIX"}, {"LANG=ja_JP.UTF-8", "LOCPATH=/nonexistent"}};
   for (const std::vector<std::string>& environment : environments) {
     SCOPED_TRACE(environment[0]);
-    const BinaryRun run = RunBinary(
-        {"convert", "--date", "2024-12-24", "-o", folder_.path().string(),
-         (kSourceDir / "examples" / "nif1224.jra").string()},
-        std::nullopt, environment);
+    const BinaryRun run =
+        RunBinary({"convert", "--date", "2024-12-24", "-o", folder_.path().string(),
+                   (kSourceDir / "examples" / "nif1224.jra").string()},
+                  std::nullopt, environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: "));
   }
@@ -357,7 +357,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
       {{"--help"},
        japanese,
        0,
-       "使い方: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "使い方: torvik2pat [OPTIONS] [MMDD] [SUBCOMMAND]",
        "",
        {"\nオプション:\n", "このヘルプを表示して終了します", "\nサブコマンド:\n",
         "torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...", "端末なしで使うには"}},
@@ -395,7 +395,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
       {{"--help"},
        kEnglishUtf8,
        0,
-       "Usage: torvik2pat [OPTIONS] [SUBCOMMAND]",
+       "Usage: torvik2pat [OPTIONS] [MMDD] [SUBCOMMAND]",
        "",
        {"\nSubcommands:\n", "Print this help message and exit"}},
   };

@@ -161,6 +161,19 @@ TEST_F(KeysRunTest, FullWidthDigitsFindTheDay) {
   ExpectHandedOver();
 }
 
+TEST_F(KeysRunTest, LongFullWidthAnswerStopsBeforeTheBox) {
+  PtyTerminal& t = Start();
+  // Five full-width digits fill the ten cells; the sixth and seventh are
+  // refused whole.
+  t.Type("１２３４５６７");
+  ASSERT_TRUE(t.WaitForTextAt(10, 49, "１２３４５│")) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 60, 21), std::string(21, ' '));
+  t.Type("\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 TEST_F(KeysRunTest, MkbGetsTheTerminalAsTheShellHadIt) {
   WriteDayAndMkb();
   PtyTerminal& t = Start();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "e2e/binary_run.h"
 #include "e2e/pty_terminal.h"
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
@@ -208,8 +209,42 @@ TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
   EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 75 ");
   EXPECT_EQ(t.CellAt(10, 28).foreground, kTermCyan);
   EXPECT_TRUE(t.CellAt(10, 28).blink);
+  // How to mend it.
+  EXPECT_TRUE(t.WaitForTextAt(19, 1, "mkb に実行の許可がありません (chmod +x mkb)"))
+      << t.ScreenText();
   t.Type("0");
   EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// The month and day on the command line answer the first prompt; after the
+// restart the prompt waits for the user.
+TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {
+  folder_.WriteFile("nif1224.jra", OneRaceDay());
+  WriteMkb();
+  PtyOptions options;
+  options.arguments = {"0101"};
+  terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
+  PtyTerminal& t = *terminal_;
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_TRUE(t.WaitForTextAt(19, 1, "nif0101.jra: ファイルが見つかりません")) << t.ScreenText();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  ::usleep(300 * 1000);
+  EXPECT_EQ(t.Text(10, 25, 30), std::string(kPrompt) + "      ") << t.ScreenText();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+TEST(MonthAndDayArgumentTest, OnlyFourDigits) {
+  for (const char* argument : {"12", "12245", "12a4", "１２２４"}) {
+    SCOPED_TRACE(argument);
+    const BinaryRun run = RunBinary({argument});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err,
+                HasSubstr(std::string(argument) + " is no month and day (MMDD, such as 1224)"));
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(TerminalRunTest, CtrlCAndSignalsRestoreTheTerminal) {
@@ -287,8 +322,7 @@ TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {
   t.Type("0102\r");
 
   // One warning, of this pass only: the block stands before any race header.
-  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出し行より前にブロックがあります"))
-      << t.ScreenText();
+  ASSERT_TRUE(t.WaitForTextAt(19, 1, "警告1件: レース見出しより前にブロック")) << t.ScreenText();
   EXPECT_EQ(t.CellAt(19, 1).foreground, kTermYellow);
   ASSERT_TRUE(t.WaitForTextAt(12, 22, kLoading)) << t.ScreenText();
   ASSERT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();

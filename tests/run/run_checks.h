@@ -32,6 +32,54 @@ inline constexpr std::string_view kCutOffMeaning =
 inline constexpr std::string_view kNoRaceMeaning =
     "\x82\xB1\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC9\x82\xCD\x83\x8C\x81\x5B\x83\x58"
     "\x82\xAA\x97\x4C\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "ディスクがいっぱいです" (22 bytes): 61
+inline constexpr std::string_view kDiskFullMeaning =
+    "\x83\x66\x83\x42\x83\x58\x83\x4E\x82\xAA\x82\xA2\x82\xC1\x82\xCF\x82\xA2\x82\xC5"
+    "\x82\xB7";
+// "入出力エラーです" (16 bytes): 57
+inline constexpr std::string_view kIoErrorMeaning =
+    "\x93\xFC\x8F\x6F\x97\xCD\x83\x47\x83\x89\x81\x5B\x82\xC5\x82\xB7";
+// "ファイル名が正しくありません" (28 bytes): 64
+inline constexpr std::string_view kBadNameMeaning =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B\x96\xBC\x82\xAA\x90\xB3\x82\xB5\x82\xAD\x82\xA0"
+    "\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "アクセスが許可されていません" (28 bytes): 70
+inline constexpr std::string_view kAccessDeniedMeaning =
+    "\x83\x41\x83\x4E\x83\x5A\x83\x58\x82\xAA\x8B\x96\x89\xC2\x82\xB3\x82\xEA\x82\xC4"
+    "\x82\xA2\x82\xDC\x82\xB9\x82\xF1";
+// "パスまたはファイルにアクセスできません" (38 bytes): 75
+inline constexpr std::string_view kNoAccessMeaning =
+    "\x83\x70\x83\x58\x82\xDC\x82\xBD\x82\xCD\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC9"
+    "\x83\x41\x83\x4E\x83\x5A\x83\x58\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";
+
+// The meaning row 19 shows for the numbers these tests raise.
+inline std::string_view MeaningOf(int error_number) {
+  switch (error_number) {
+    case 6:
+      return kOverflowMeaning;
+    case 53:
+      return kNotFoundMeaning;
+    case 57:
+      return kIoErrorMeaning;
+    case 61:
+      return kDiskFullMeaning;
+    case 62:
+      return kCutOffMeaning;
+    case 64:
+      return kBadNameMeaning;
+    case 70:
+      return kAccessDeniedMeaning;
+    case 75:
+      return kNoAccessMeaning;
+  }
+  return "(no meaning written out in the tests)";
+}
+// "月日を4桁で入力してください(例 1224)" (38 bytes): after an answer that is
+// not four digits
+inline constexpr std::string_view kDateFormHintText =
+    "\x8C\x8E\x93\xFA\x82\xF0"
+    "4\x8C\x85\x82\xC5\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
+    "\x82\xA2(\x97\xE1 1224)";
 // "未更新" (6 bytes): after the target file an error left as it was
 inline constexpr std::string_view kNotUpdated = "\x96\xA2\x8D\x58\x90\x56";
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
-#include "base/messages.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "console/console.h"
@@ -67,10 +67,10 @@ bool PlayedClosingTones(const TestConsole& console) {
 const std::string kOneWarning =
     "\x8C\x78\x8D\x90"
     "1\x8C\x8F: ";
-// "レース見出し行より前にブロックがあります" (40 bytes)
+// "レース見出しより前にブロック" (28 bytes)
 const std::string kBlockBeforeRaceText =
-    "\x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x8D\x73\x82\xE6\x82\xE8\x91\x4F\x82\xC9"
-    "\x83\x75\x83\x8D\x83\x62\x83\x4E\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+    "\x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8\x91\x4F\x82\xC9"
+    "\x83\x75\x83\x8D\x83\x62\x83\x4E";
 
 // Race 11 at 中山 (files "zo-06811.jra" and "uo-06811.jra").
 std::vector<std::string> Race11(const RaceOptions& options = {}) {
@@ -95,7 +95,7 @@ std::string ResavedAsUtf8(const std::string& text) {
 
 class RunDriverTest : public testing::Test {
  protected:
-  int Run() { return RunDriver(console_, files_); }
+  int Run() { return RunDriver(console_, files_, clock_); }
   void WriteDay(const std::string& name, const std::vector<std::string>& lines) {
     files_.files[name] = CrLf(lines);
   }
@@ -108,6 +108,7 @@ class RunDriverTest : public testing::Test {
 
   MemoryFileSystem files_;
   FolderWatchingConsole console_{files_};
+  FixedClock clock_{"2024-03-05"};
 };
 
 TEST_F(RunDriverTest, TitleScreenAndPrompt) {
@@ -141,23 +142,30 @@ TEST_F(RunDriverTest, TitleScreenAndPrompt) {
 }
 
 TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
+  // Row 19 for an answer that is not four digits: the expected form too.
+  const std::string not_found_hint =
+      ": " + std::string(kNotFoundMeaning) + " " + std::string(kDateFormHintText);
   struct {
     std::string answer;
-    std::string asked;   // the name looked for
+    std::string asked;   // the names looked for, as row 19 shows them
     std::string stored;  // the name the day has in the folder
-  } cases[] = {{"", "nif0305.jra", "nif0305.jra"},
-               {"1224", "nif1224.jra", "nif1224.jra"},
-               {"12", "nif12.jra", "nif12.jra"},
-               // Copied from the original machine in upper case.
-               {"1224", "nif1224.jra", "NIF1224.JRA"},
-               // Typed with a Japanese input method: "１２２４", "１２ａＢ".
-               {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra",
-                "nif1224.jra"},
-               {"\x82\x50\x82\x51\x82\x81\x82\x61", "nif\x82\x50\x82\x51\x82\x81\x82\x61.jra",
-                "NIF12AB.JRA"},
-               // A file of the name as typed comes first.
-               {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra",
-                "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra"}};
+    std::string said;    // after the names on row 19
+    std::string row20 = "";
+  } cases[] = {
+      {"", "nif0305.jra", "nif0305.jra", ": " + std::string(kNotFoundMeaning)},
+      {"1224", "nif1224.jra", "nif1224.jra", ": " + std::string(kNotFoundMeaning)},
+      {"12", "nif12.jra", "nif12.jra", not_found_hint},
+      // Copied from the original machine in upper case.
+      {"1224", "nif1224.jra", "NIF1224.JRA", ": " + std::string(kNotFoundMeaning)},
+      // Typed with a Japanese input method: "１２２４", "１２ａＢ". Row 19
+      // names the ASCII name tried too; "１２２４" is four digits.
+      {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
+       "nif1224.jra", ": " + std::string(kNotFoundMeaning)},
+      {"\x82\x50\x82\x51\x82\x81\x82\x61", "nif\x82\x50\x82\x51\x82\x81\x82\x61.jra, nif12aB.jra",
+       "NIF12AB.JRA", ": " + std::string(kNotFoundMeaning), std::string(kDateFormHintText)},
+      // A file of the name as typed comes first.
+      {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
+       "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra", ": " + std::string(kNotFoundMeaning)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     {
@@ -165,15 +173,15 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
       TestConsole console;
       MemoryFileSystem files;
       console.answers = {c.answer};
-      EXPECT_THROW(RunDriver(console, files), ScriptEnded);
-      EXPECT_EQ(console.screen.TextAt(19, 1, 79),
-                RowWith(1, DetailText(c.asked, 0, kNotFoundMeaning)).substr(0, 79));
+      EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
+      EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, c.asked + c.said).substr(0, 79));
+      EXPECT_EQ(console.screen.RowText(20), RowWith(1, c.row20));
     }
     TestConsole console;
     MemoryFileSystem files;
     files.files[c.stored] = CrLf(Race11());
     console.answers = {c.answer};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(console.CountBeeps(), 0);
     EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
@@ -241,7 +249,15 @@ TEST_F(RunDriverTest, FinishShowsTheLoadingMessage) {
   EXPECT_EQ(ColorAt(12, 60), kWhite);
   EXPECT_EQ(console_.screen.cursor_row(), 12);
   EXPECT_EQ(console_.screen.cursor_column(), 61);
-  EXPECT_EQ(Row(14, 34, 12), std::string(12, ' '));
+  // The title is gone; the summary below the message:
+  // 1レース 2ファイル 14:25現在
+  EXPECT_EQ(Row(14),
+            RowWith(22,
+                    "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B 14:25\x8C\xBB"
+                    "\x8D\xDD"));
+  EXPECT_EQ(ColorAt(14, 22), kWhite);
+  // No other target file in the folder: row 15 stays blank.
+  EXPECT_EQ(Row(15), std::string(80, ' '));
   EXPECT_EQ(console_.screen.LineSidesAt(6, 19), kNoLine);
   // No warnings: row 19 stays blank.
   EXPECT_EQ(Row(19), std::string(80, ' '));
@@ -283,7 +299,12 @@ TEST_F(RunDriverTest, ErrorScreens) {
        kRed + kBlinking,
        DetailText("nif1224.jra", 0, kNotFoundMeaning)},
       {"missing mkb", Race11(), false, RowWith(22, kLoadingMessage),
-       std::string(kFileNotFoundMessage), kRed + kBlinking, DetailText("mkb", 0, kNotFoundMeaning)},
+       // Row 19: the conversion is done, only mkb is missing.
+       // 変換は終わりました(2ファイル)｡mkb が見つかりません
+       std::string(kFileNotFoundMessage), kRed + kBlinking,
+       "\x95\xCF\x8A\xB7\x82\xCD\x8F\x49\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD(2"
+       "\x83\x74\x83\x40\x83\x43\x83\x8B)\xA1mkb \x82\xAA\x8C\xA9\x82\xC2\x82\xA9"
+       "\x82\xE8\x82\xDC\x82\xB9\x82\xF1"},
       {"number too large", too_large, true, RowWith(34, "zo-06811.jra"), ErrorNumberText(6),
        kCyan + kBlinking, DetailText("nif1224.jra", 16, kOverflowMeaning, "uo-06811.jra")},
       {"block cut off", Race11({.bracket_lines = 4}), true, blank, ErrorNumberText(62),
@@ -303,7 +324,7 @@ TEST_F(RunDriverTest, ErrorScreens) {
     if (!c.day.empty()) files.files["nif1224.jra"] = CrLf(c.day);
     if (!c.mkb) console.programs.clear();
     console.answers = {"1224"};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);  // waits for the key
+    EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);  // waits for the key
 
     const ScreenModel& s = console.screen;
     EXPECT_EQ(console.CountBeeps(), 11);
@@ -324,8 +345,28 @@ TEST_F(RunDriverTest, ErrorScreens) {
     EXPECT_EQ(s.TextAt(19, 1, 79), RowWith(1, c.detail).substr(0, 79));
     EXPECT_EQ(s.At(19, 1).color, kWhite);
     EXPECT_EQ(s.At(19, 79).color, kWhite);
+    EXPECT_EQ(s.RowText(20), blank);
     EXPECT_EQ(s.color(), kWhite + kBlinking);
   }
+}
+
+// mkb that may not be executed: row 19 says how to mend it; any key runs
+// the whole conversion again.
+TEST_F(RunDriverTest, MkbWithoutPermissionToExecute) {
+  WriteDay("nif1224.jra", Race11());
+  console_.not_executable = {"mkb"};
+  console_.answers = {"1224", "1224"};
+  console_.keys = {"x"};
+  EXPECT_THROW(Run(), ScriptEnded);
+  EXPECT_EQ(console_.programs_started, (std::vector<std::string>{"mkb", "mkb"}));
+  EXPECT_EQ(Row(10), RowWith(28, ErrorNumberText(75)));
+  // mkb に実行の許可がありません (chmod +x mkb)
+  EXPECT_EQ(console_.screen.TextAt(19, 1, 79),
+            RowWith(1,
+                    "mkb \x82\xC9\x8E\xC0\x8D\x73\x82\xCC\x8B\x96\x89\xC2\x82\xAA\x82\xA0\x82\xE8"
+                    "\x82\xDC\x82\xB9\x82\xF1 (chmod +x mkb)")
+                .substr(0, 79));
+  EXPECT_EQ(Row(20), std::string(80, ' '));
 }
 
 TEST_F(RunDriverTest, KeysOnTheErrorScreen) {
@@ -339,7 +380,7 @@ TEST_F(RunDriverTest, KeysOnTheErrorScreen) {
     MemoryFileSystem files;
     console.answers = {"0101", "0101"};
     console.keys = {c.key, "0"};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.prompts_answered, c.expected_prompts);
     // "0" leaves a clear screen behind.
     EXPECT_EQ(console.screen.RowText(10), std::string(80, ' '));
@@ -370,7 +411,7 @@ TEST_F(RunDriverTest, DayWithoutARaceIsNoSuccess) {
     FolderWatchingConsole console(files);
     files.files["nif1224.jra"] = c.bytes;
     console.answers = {"1224"};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{});
     std::vector<Sound> expected;
     for (int i = 0; i < c.banners; ++i) expected = Joined({expected, kBannerTones});
@@ -399,13 +440,18 @@ TEST_F(RunDriverTest, DayWithoutARaceIsNoSuccess) {
 // How the name asked for is looked up: the system's own failure, not "no
 // such file".
 TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
+  FixedClock clock("2024-03-05");
   const std::string too_long(300, '1');
   struct {
     std::string answer;
     bool folder;  // a folder has the source file's name
     int error_number;
-  } cases[] = {{"../x", false, 64}, {"a/b", false, 64},    {"a\\b", false, 64}, {"\x1B", false, 64},
-               {"\x7F", false, 64}, {too_long, false, 64}, {"1224", true, 75}};
+    // Where the expected form of the answer shows (not four digits): after
+    // the meaning on row 19 when it fits there, else on row 20.
+    int hint_row;
+  } cases[] = {{"../x", false, 64, 19}, {"a/b", false, 64, 19},  {"a\\b", false, 64, 19},
+               {"\x1B", false, 64, 19}, {"\x7F", false, 64, 19}, {too_long, false, 64, 20},
+               {"1224", true, 75, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.answer.substr(0, 10));
     ScratchFolder folder;
@@ -414,15 +460,19 @@ TEST(SourceLookupTest, NamesTheFileSystemRefuses) {
     TestConsole console;
     PosixFileSystem files;
     console.answers = {c.answer};
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
     EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
     EXPECT_EQ(console.screen.At(10, 28).color, kCyan + kBlinking);
     EXPECT_EQ(console.CountBeeps(), 11);
     // A name too long for the row is cut ("...") so that the meaning shows.
-    const std::string said = ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+    const std::string said = ": " + std::string(MeaningOf(c.error_number));
     const std::string shown_name =
         name.size() + said.size() > 79 ? name.substr(0, 79 - said.size() - 3) + "..." : name;
-    EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, shown_name + said).substr(0, 79));
+    const std::string hint(kDateFormHintText);
+    EXPECT_EQ(console.screen.TextAt(19, 1, 79),
+              RowWith(1, shown_name + said + (c.hint_row == 19 ? " " + hint : "")).substr(0, 79));
+    EXPECT_EQ(console.screen.TextAt(20, 1, 79),
+              RowWith(1, c.hint_row == 20 ? hint : "").substr(0, 79));
   }
 }
 
@@ -468,7 +518,7 @@ TEST_F(RunDriverTest, RestartStartsFromFreshData) {
   TestConsole alone_console;
   alone.files["nif0102.jra"] = CrLf(next);
   alone_console.answers = {"0102"};
-  ASSERT_EQ(RunDriver(alone_console, alone), 0);
+  ASSERT_EQ(RunDriver(alone_console, alone, clock_), 0);
 
   EXPECT_EQ(files_.files["zo-00.jra"], alone.files["zo-00.jra"]);
   EXPECT_EQ(files_.files["uo-00.jra"], alone.files["uo-00.jra"]);
@@ -478,47 +528,64 @@ TEST_F(RunDriverTest, RestartStartsFromFreshData) {
   EXPECT_EQ(console_.screen.RowText(19), RowWith(1, kOneWarning + kBlockBeforeRaceText));
 }
 
-// Each kind of warning on the loading screen: row 19 in yellow, the count
-// and the first warning; the loading message as always.
+// Each kind of warning on the loading screen: rows 19 and 20 in yellow, the
+// count and the first warning, cut between words; the loading message as
+// always, and a key pressed meanwhile goes to nobody else.
 TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
-  const std::string& one = kOneWarning;
-  // "警告2件: " (9 bytes)
-  const std::string two =
-      "\x8C\x78\x8D\x90"
-      "2\x8C\x8F: ";
-  // "第5回中山8日目11R" (17 bytes)
-  const std::string race11 =
-      "\x91\xE6"
-      "5\x89\xF1\x92\x86\x8E\x52"
-      "8\x93\xFA\x96\xDA"
-      "11R";
-
   RaceHeaderFields no_code = NakayamaRace("11");
   no_code.course = "XXXX";
   std::vector<std::string> too_wide = Race11();
   PutField(too_wide[2], 38, "12345");  // win odds of horse 1
+  // Race 11's quinella block without "===" reads race 12's header (line 38)
+  // and marker (line 39).
   const std::vector<std::string> overran =
       Concat({Race11({.end_line = false}), RaceLines(NakayamaRace("12"))});
 
   struct {
     const char* label;
     std::vector<std::string> day;
-    std::string row19_start;
-    bool whole;  // row19_start is all of the row
+    std::string row19;
+    std::string row20;
   } cases[] = {
+      // 警告1件: レース見出しより前にブロック
       {"block before any race header", Concat({{MarkerLine(), CurrentLine()}, Race11()}),
-       one + kBlockBeforeRaceText, true},
-      // 第5回XXXX8日目11Rの競馬場
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: \x83\x8C\x81\x5B\x83\x58\x8C\xA9\x8F\x6F\x82\xB5\x82\xE6\x82\xE8"
+       "\x91\x4F\x82\xC9\x83\x75\x83\x8D\x83\x62\x83\x4E",
+       ""},
+      // 警告1件: XXXX5回8日目11R: 競馬場コードなし
       {"course without a code", RaceLines(no_code),
-       one + race11.substr(0, 5) + "XXXX" + race11.substr(9) + "\x82\xCC\x8B\xA3\x94\x6E\x8F\xEA",
-       false},
-      // zo-06811.jra: 値12345
-      {"value too wide", too_wide, one + "zo-06811.jra: \x92\x6C" + "12345", false},
-      // zo-06811.jraは
-      {"name written twice", Concat({Race11(), Race11()}), two + "zo-06811.jra\x82\xCD", false},
-      // 第5回中山8日目11Rの馬連ブロックに
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: XXXX5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "11R: \x8B\xA3\x94\x6E\x8F\xEA\x83\x52\x81\x5B\x83\x68\x82\xC8\x82\xB5",
+       ""},
+      // 警告1件: zo-06811.jra: 値12345は欄に収まらず"12345"
+      {"value too wide", too_wide,
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: zo-06811.jra: \x92\x6C"
+       "12345\x82\xCD\x97\x93\x82\xC9\x8E\xFB\x82\xDC\x82\xE7\x82\xB8\"12345\"",
+       ""},
+      // 警告2件: zo-06811.jra: 2度目の書き込み｡後のファイルで置き換え
+      {"name written twice", Concat({Race11(), Race11()}),
+       "\x8C\x78\x8D\x90"
+       "2\x8C\x8F: zo-06811.jra: 2\x93\x78\x96\xDA\x82\xCC\x8F\x91\x82\xAB\x8D\x9E"
+       "\x82\xDD\xA1\x8C\xE3\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC5\x92\x75"
+       "\x82\xAB\x8A\xB7\x82\xA6",
+       ""},
+      // 警告1件: 中山5回8日目11R: 馬連に"==="なし｡中山5回8日目12R(38行目)、
+      // ブロック(39行目)を読み越し(ファイルなし)
       {"quinella block ran over the next race", overran,
-       one + race11 + "\x82\xCC\x94\x6E\x98\x41\x83\x75\x83\x8D\x83\x62\x83\x4E\x82\xC9", false},
+       "\x8C\x78\x8D\x90"
+       "1\x8C\x8F: \x92\x86\x8E\x52"
+       "5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "11R: \x94\x6E\x98\x41\x82\xC9\"===\"\x82\xC8\x82\xB5\xA1\x92\x86\x8E\x52"
+       "5\x89\xF1"
+       "8\x93\xFA\x96\xDA"
+       "12R(38\x8D\x73\x96\xDA)\x81\x41",
+       "\x83\x75\x83\x8D\x83\x62\x83\x4E(39\x8D\x73\x96\xDA)\x82\xF0\x93\xC7\x82\xDD"
+       "\x89\x7A\x82\xB5(\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC8\x82\xB5)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -526,26 +593,57 @@ TEST_F(RunDriverTest, WarningsOnTheLoadingScreen) {
     TestConsole console;
     files.files["nif1224.jra"] = CrLf(c.day);
     console.answers = {"1224"};
-    EXPECT_EQ(RunDriver(console, files), 0);
+    console.keys = {"x"};
+    EXPECT_EQ(RunDriver(console, files, clock_), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+    // The screen stays for 3 seconds, or until the key, which it takes.
+    EXPECT_EQ(console.key_waits, std::vector<int>{3000});
+    EXPECT_TRUE(console.keys.empty());
     const ScreenModel& s = console.screen;
-    const std::string row19 = s.RowText(19);
-    if (c.whole) {
-      EXPECT_EQ(row19, RowWith(1, c.row19_start));
-    } else {
-      EXPECT_EQ(row19.substr(0, c.row19_start.size()), c.row19_start);
-    }
-    // A long warning is cut to the row, never inside a character.
-    const std::string shown = row19.substr(0, row19.find_last_not_of(' ') + 1);
-    EXPECT_EQ(CutAtCharBoundary(shown, shown.size()).size(), shown.size()) << shown;
+    EXPECT_EQ(s.RowText(19), RowWith(1, c.row19));
+    EXPECT_EQ(s.RowText(20), RowWith(1, c.row20));
     EXPECT_EQ(s.At(19, 1).color, kYellow);
-    EXPECT_EQ(s.At(19, static_cast<int>(shown.size())).color, kYellow);
+    EXPECT_EQ(s.At(19, static_cast<int>(c.row19.size())).color, kYellow);
+    if (!c.row20.empty()) {
+      EXPECT_EQ(s.At(20, static_cast<int>(c.row20.size())).color, kYellow);
+    }
     EXPECT_EQ(s.RowText(12), RowWith(22, kLoadingMessage));
     EXPECT_EQ(s.At(12, 22).color, kWhite);
     EXPECT_EQ(s.At(12, 60).color, kWhite);
     EXPECT_EQ(s.cursor_row(), 12);
     EXPECT_EQ(s.cursor_column(), 61);
   }
+}
+
+// The target files of older days in the folder, which mkb may take for
+// today's: how many on row 15. Only names the program makes count.
+TEST_F(RunDriverTest, LoadingScreenCountsTargetFilesThisRunDidNotWrite) {
+  WriteDay("nif1224.jra", Race11());
+  files_.files["zo-06811.jra"] = "today's, written again";
+  for (const char* name : {"zo-05501.jra", "uo-05501.jra", "uo-0551.jra", "ZO-05502.jra",
+                           "zo-notes.txt", ".zo-05503.jra", "uo-06812.jra"}) {
+    files_.files[name] = "an older file";
+  }
+  console_.answers = {"1224"};
+  EXPECT_EQ(Run(), 0);
+  // 今回書いていない zo-/uo- ファイル 4個
+  EXPECT_EQ(Row(15),
+            RowWith(22,
+                    "\x8D\xA1\x89\xF1\x8F\x91\x82\xA2\x82\xC4\x82\xA2\x82\xC8\x82\xA2 zo-/uo- "
+                    "\x83\x74\x83\x40\x83\x43\x83\x8B 4\x8C\xC2"));
+  EXPECT_EQ(Row(12), RowWith(22, kLoadingMessage));
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
+}
+
+// Without warnings the hand-over does not wait.
+TEST_F(RunDriverTest, NoWaitWithoutWarnings) {
+  WriteDay("nif1224.jra", Race11());
+  console_.answers = {"1224"};
+  console_.keys = {"x"};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(console_.key_waits.empty());
+  EXPECT_EQ(console_.keys.size(), 1u);
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
-#include "base/messages.h"
 #include "convert/race_source.h"
 #include "run/run_checks.h"
 #include "run/run_driver.h"
@@ -75,15 +75,15 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   files.FailAt(c.op, c.at, c.err);
 
   FolderWatchingConsole console(files);
-  console.today = "2024-12-24";
+
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
   // No key is scripted: the run stops on the error screen.
-  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+  EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
 
   EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(c.error_number)));
   EXPECT_EQ(console.CountBeeps(), 11);
-  std::string detail =
-      c.failing + ": " + std::string(ErrorMeaning(c.error_number, Language::kJapanese));
+  std::string detail = c.failing + ": " + std::string(MeaningOf(c.error_number));
   if (!c.system_words.empty()) detail += " (" + c.system_words + ")";
   EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, detail).substr(0, 79));
   // Nothing open and no temporary file by the time the error screen shows.
@@ -145,11 +145,11 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
     rlimit limit{1000, 1000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TestConsole console;
-    console.today = "2024-12-24";
+    FixedClock clock("2024-12-24");
     console.answers = {"1224"};
     PosixFileSystem files;
     try {
-      RunDriver(console, files);
+      RunDriver(console, files, clock);
     } catch (const ScriptEnded&) {
     }
     // Rows 10 and 19 of the error screen.
@@ -170,8 +170,7 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
 
   EXPECT_EQ(rows.substr(0, 80), RowWith(28, ErrorNumberText(61)));
   EXPECT_EQ(rows.substr(80, 79),
-            RowWith(1, "uo-06801.jra: " + std::string(ErrorMeaning(61, Language::kJapanese)))
-                .substr(0, 79));
+            RowWith(1, "uo-06801.jra: " + std::string(kDiskFullMeaning)).substr(0, 79));
   EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
   EXPECT_EQ(folder.Names(),
@@ -208,10 +207,11 @@ TEST_P(SourceEndFaultTest, CutBlockGetsNoFile) {
   files.files["zo-06811.jra"] = kOlder;
   files.files["uo-06811.jra"] = kOlder;
   FolderWatchingConsole console(files);
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
 
   if (c.unwritten.empty()) {
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
     if (c.quinella_rows >= 0) {
@@ -220,7 +220,7 @@ TEST_P(SourceEndFaultTest, CutBlockGetsNoFile) {
       EXPECT_EQ(files.files["uo-06811.jra"], kOlder);
     }
   } else {
-    EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+    EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{});
     EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(62)));
     EXPECT_EQ(console.screen.TextAt(19, 1, 79),
@@ -266,8 +266,9 @@ TEST(TargetNameFaultTest, ControlByteInTheNameAfterTheScreenSteps) {
   MemoryFileSystem files;
   files.files["nif1224.jra"] = CrLf(RaceLines(race, {.quinella = false}));
   FolderWatchingConsole console(files);
+  FixedClock clock("2024-12-24");
   console.answers = {"1224"};
-  EXPECT_THROW(RunDriver(console, files), ScriptEnded);
+  EXPECT_THROW(RunDriver(console, files, clock), ScriptEnded);
   EXPECT_EQ(console.screen.RowText(10), RowWith(28, ErrorNumberText(64)));
   // The screen as the error found it: the name and the swapped title colours.
   ASSERT_EQ(console.screens_at_error.size(), 1u);

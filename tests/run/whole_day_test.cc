@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/file_system.h"
 #include "run/run_driver.h"
 #include "support/scratch_folder.h"
@@ -46,11 +47,11 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
     ScratchFolder folder;
     folder.WriteFile("nif1224.jra", c.bytes);
     TestConsole console;
-    console.today = "2024-12-24";
+    FixedClock clock("2024-12-24");
     console.answers = {"1224"};
     PosixFileSystem files;
 
-    EXPECT_EQ(RunDriver(console, files), 0);
+    EXPECT_EQ(RunDriver(console, files, clock), 0);
     EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
     EXPECT_EQ(console.CountBeeps(), 0);
     // No warning on the loading screen.

@@ -19,9 +19,9 @@ class NullConsole : public Console {
   void DrawLine(int, int, int, int, int, bool) override {}
   std::string PromptLine(std::string_view, size_t) override { return {}; }
   std::string ReadKey() override { return "0"; }
+  bool WaitForKey(int) override { return false; }
   void Beep() override {}
   void PlayTone(double, double) override {}
-  std::string TodayText() override { return "2024-12-24"; }
   void RunProgram(std::string_view) override {}
 };
 

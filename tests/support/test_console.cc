@@ -1,5 +1,7 @@
 #include "support/test_console.h"
 
+#include <cerrno>
+
 #include "base/error.h"
 
 namespace torvik2pat {
@@ -22,9 +24,20 @@ std::string TestConsole::ReadKey() {
   return key;
 }
 
+bool TestConsole::WaitForKey(int milliseconds) {
+  key_waits.push_back(milliseconds);
+  if (keys.empty()) return false;
+  keys.pop_front();
+  return true;
+}
+
 void TestConsole::RunProgram(std::string_view name) {
   programs_started.emplace_back(name);
-  if (!programs.contains(std::string(name))) throw RunError(kFileNotFound, std::string(name), ENOENT);
+  if (!programs.contains(std::string(name)))
+    throw RunError(kFileNotFound, std::string(name), ENOENT);
+  if (not_executable.contains(std::string(name))) {
+    throw RunError(kPathFileAccessError, std::string(name), EACCES);
+  }
 }
 
 int TestConsole::CountBeeps() const {

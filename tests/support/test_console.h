@@ -43,6 +43,9 @@ class TestConsole : public Console {
   // script, and records the limit asked for.
   std::string PromptLine(std::string_view prompt, size_t max_bytes) override;
   std::string ReadKey() override;
+  // Records the wait; takes the next scripted key when there is one (true),
+  // or lets the time pass (false).
+  bool WaitForKey(int milliseconds) override;
   // The first beep of a series keeps the screen as it was before the error
   // screen covered it.
   void Beep() override {
@@ -52,8 +55,8 @@ class TestConsole : public Console {
   void PlayTone(double frequency, double ticks) override {
     sounds.push_back({Sound::kTone, frequency, ticks});
   }
-  std::string TodayText() override { return today; }
-  // Records the name; raises RunError 53 unless it is in `programs`.
+  // Records the name; raises RunError 53 unless it is in `programs`, 75
+  // (permission denied) when it is in `not_executable` too.
   void RunProgram(std::string_view name) override;
 
   int CountBeeps() const;
@@ -62,13 +65,14 @@ class TestConsole : public Console {
   ScreenModel screen;
   std::deque<std::string> answers;
   std::deque<std::string> keys;
-  std::string today = "2024-03-05";
   std::set<std::string> programs = {"mkb"};
+  std::set<std::string> not_executable;
   std::vector<Sound> sounds;
   std::vector<std::string> programs_started;
   std::vector<ScreenModel> screens_at_error;
   int prompts_answered = 0;
   std::vector<size_t> prompt_limits;
+  std::vector<int> key_waits;
 };
 
 }  // namespace torvik2pat
