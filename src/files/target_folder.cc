@@ -43,17 +43,30 @@ TargetFolder::~TargetFolder() {
 void TargetFolder::WriteInBackground() {
   if (background_) return;
   background_ = true;
-  writer_ = std::thread([this] { WriterLoop(); });
+  for (int i = 0; i < kWriters; ++i) writers_.emplace_back([this] { WriterLoop(); });
 }
 
 void TargetFolder::StopWriter() {
-  if (!writer_.joinable()) return;
+  if (writers_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
-  writer_.join();
+  job_ready_.notify_all();
+  for (std::thread& writer : writers_) writer.join();
+  writers_.clear();
+}
+
+void TargetFolder::MarkWritten(size_t number) {
+  if (number != written_total_) {
+    written_ahead_.insert(number);
+    return;
+  }
+  ++written_total_;
+  while (!written_ahead_.empty() && *written_ahead_.begin() == written_total_) {
+    written_ahead_.erase(written_ahead_.begin());
+    ++written_total_;
+  }
 }
 
 void TargetFolder::WriterLoop() {
@@ -64,16 +77,19 @@ void TargetFolder::WriterLoop() {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      ++idle_writers_;
+      job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_writers_;
       // Stopping without a commit: what is left is not written at all.
       if (stopping_ || jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      if (failure_) {
-        changed_.notify_all();
+      // No file after a failing one is written; those before it are.
+      if (failure_ && job.number > failed_number_) {
+        if (callers_waiting_ > 0) job_done_.notify_all();
         continue;
       }
-      busy_ = true;
+      ++busy_;
     }
     std::optional<RunError> failure;
     bool written = false;
@@ -82,18 +98,19 @@ void TargetFolder::WriterLoop() {
     } catch (const RunError& error) {
       failure = error;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      busy_ = false;
-      if (failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --busy_;
+    if (failure) {
+      // Of two failing files the earlier one counts.
+      if (!failure_ || job.number < failed_number_) {
         failure_ = std::move(failure);
         failed_number_ = job.number;
-      } else {
-        if (!written) unchanged_numbers_.push_back(job.number);
-        ++written_total_;
       }
+    } else {
+      if (!written) unchanged_numbers_.push_back(job.number);
+      MarkWritten(job.number);
     }
-    changed_.notify_all();
+    if (callers_waiting_ > 0) job_done_.notify_all();
   }
 }
 
@@ -106,8 +123,10 @@ void TargetFolder::RaiseIfFailed() {
 bool TargetFolder::WaitUntilWritten(size_t count) {
   if (!background_) return count <= written_total_;
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock,
-                [&] { return written_total_ >= count || failure_ || (jobs_.empty() && !busy_); });
+  WaitForWriters(lock, [&] {
+    return written_total_ >= count || (failure_ && count > failed_number_) ||
+           (jobs_.empty() && busy_ == 0);
+  });
   return written_total_ >= count;
 }
 
@@ -217,12 +236,12 @@ bool TargetFolder::Complete() {
     constexpr size_t kMostWaiting = 64;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
+      WaitForWriters(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
       jobs_.push_back(
           {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
+      if (idle_writers_ > 0) job_ready_.notify_one();
     }
-    changed_.notify_all();
     pending_bytes_.clear();
   } else {
     const int fd = fd_;
@@ -248,14 +267,22 @@ void TargetFolder::CommitCompleted() {
   std::optional<RunError> failure;
   if (background_) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    WaitForWriters(lock, [this] { return jobs_.empty() && busy_ == 0; });
     if (failure_) {
       // The files before the failing one are whole; the failing one left
-      // nothing, and none after it was begun.
+      // nothing, and those after it written meanwhile go.
       failure = std::move(failure_);
       failure_.reset();
-      completed_.Truncate(failed_number_ - FirstOfBatch());
+      const size_t first = FirstOfBatch();
+      for (size_t number : written_ahead_) {
+        if (number > failed_number_ && number < completed_total_) {
+          files_.Remove(TemporaryName(completed_.NameAt(number - first), number));
+        }
+      }
+      written_ahead_.clear();
+      completed_.Truncate(failed_number_ - first);
       completed_total_ = failed_number_;
+      written_total_ = failed_number_;
     }
     const size_t first = FirstOfBatch();
     for (size_t number : unchanged_numbers_) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -68,12 +69,14 @@ class TargetFolder {
   void Abandon();
 
   // From now on (call it before the first Open) Complete hands each whole
-  // file to a writer of its own, which makes its temporary file, writes and
-  // closes it while the caller goes on: the disk's work beside the
-  // conversion's. The files are written in the order completed. A failure
-  // is raised by the next Open, Complete or CommitCompleted, and no file
-  // completed after the failing one is written; CommitCompleted still
-  // commits the files before it. Open then checks only the name, so a
+  // file to one of two writers of its own, which makes its temporary file,
+  // writes and closes it while the caller goes on: the disk's work beside
+  // the conversion's. The writers take the files in the order completed
+  // and may finish them in any order; the commit still renames in the order
+  // completed. A failure is raised by the next Open, Complete or
+  // CommitCompleted; no file completed after the failing one is committed
+  // (one written meanwhile is removed), and CommitCompleted still commits
+  // the files before it. Open then checks only the name, so a
   // caller that must know a file could be made before it goes on keeps the
   // default.
   void WriteInBackground();
@@ -133,6 +136,15 @@ class TargetFolder {
   // a file equal to the folder's is not written: returns false then.
   bool WriteWholeFile(const Job& job);
   void WriterLoop();
+  // Counts file `number` written (under mutex_).
+  void MarkWritten(size_t number);
+  // Waits under `lock` on mutex_ until `done` holds.
+  template <typename Done>
+  void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
+    ++callers_waiting_;
+    job_done_.wait(lock, done);
+    --callers_waiting_;
+  }
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
   void RaiseIfFailed();
@@ -170,16 +182,24 @@ class TargetFolder {
   size_t files_replaced_ = 0;
   size_t files_left_alone_ = 0;
 
-  // The background writer, when there is one. Guarded by mutex_: jobs_,
-  // busy_, stopping_, failure_, failed_number_, unchanged_numbers_,
-  // written_total_ (then).
+  // The background writers, when there are. Guarded by mutex_: jobs_,
+  // busy_, idle_writers_, callers_waiting_, stopping_, failure_,
+  // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
+  // (then).
+  static constexpr int kWriters = 2;
   bool background_ = false;
   std::string pending_bytes_;
-  std::thread writer_;
+  std::vector<std::thread> writers_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable job_ready_;
+  std::condition_variable job_done_;
   std::deque<Job> jobs_;
-  bool busy_ = false;
+  int busy_ = 0;
+  int idle_writers_ = 0;
+  int callers_waiting_ = 0;
+  // Files written beyond the first written_total_ (writers finish out of
+  // order).
+  std::set<size_t> written_ahead_;
   bool stopping_ = false;
   std::optional<RunError> failure_;
   size_t failed_number_ = 0;
