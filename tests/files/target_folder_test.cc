@@ -360,6 +360,40 @@ TEST(TargetFolderTest, LeavesUnchangedFilesAlone) {
   }
 }
 
+// Written in the background by more than one writer: whichever file fails,
+// exactly the files completed before it are committed, in their order, and
+// nothing is left of the others.
+TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
+  for (int round = 0; round < 20; ++round) {
+    MemoryFileSystem files;
+    files.FailAt(Op::kCreateNew, 3, ENOSPC);
+    TargetFolder target(files);
+    target.WriteInBackground();
+    const std::vector<std::string> names = {"zo-06501.jra", "zo-06502.jra", "zo-06503.jra",
+                                            "zo-06504.jra", "zo-06505.jra", "zo-06506.jra"};
+    int raised = 0;
+    for (const std::string& name : names) {
+      raised = ErrorOf([&] { WriteFile(target, name, "bytes of " + name); });
+      if (raised != 0) break;
+    }
+    std::string file;
+    const int committed_error = ErrorOf([&] { target.CommitCompleted(); }, &file);
+    EXPECT_EQ(raised != 0 ? raised : committed_error, kDiskFull);
+    // The third file made may be the second or the third of the run.
+    const size_t before = files.files.size();
+    ASSERT_TRUE(before == 1 || before == 2 || before == 3) << before;
+    for (size_t i = 0; i < before; ++i) {
+      EXPECT_EQ(files.files.at(names[i]), "bytes of " + names[i]);
+    }
+    if (raised == 0) {
+      EXPECT_EQ(file, names[before]);
+    }
+    EXPECT_EQ(target.completed_total(), before);
+    EXPECT_TRUE(target.WaitUntilWritten(before));
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
+  }
+}
+
 TEST(TargetFolderTest, IsTemporaryName) {
   struct {
     const char* name;
