@@ -124,6 +124,11 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
   if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
+  if (error.error_number() == kOutOfMemory && error.system_error() == ENOMEM) {
+    // Memory ran out, and no line was too long: no cause to name.
+    return line + FillIn(Translate("error %1$s: %2$s"),
+                         {std::to_string(kOutOfMemory), Translate("out of memory")});
+  }
   line += NumberedErrorText(error.error_number());
   std::vector<std::string> details;
   std::string failed;
