@@ -1,7 +1,6 @@
 # The message catalogue of the command line. Its texts are the English
 # strings given to Translate(), TranslatePlural() and TranslatedLater() in
-# src/cli/ and app/, and the problems of target files that `show` lists
-# (ProblemText() in src/files/target_decoder.cc).
+# src/cli/ and app/.
 #
 #   MODE=update: extracts them into po/torvik2pat.pot and merges that into
 #     every po/LANG.po (new texts come untranslated, changed ones fuzzy);
@@ -18,8 +17,7 @@ find_program(MSGFMT msgfmt REQUIRED)
 find_program(MSGATTRIB msgattrib REQUIRED)
 
 file(GLOB sources RELATIVE "${SOURCE_DIR}"
-  "${SOURCE_DIR}/src/cli/*.h" "${SOURCE_DIR}/src/cli/*.cc" "${SOURCE_DIR}/app/*.cc"
-  "${SOURCE_DIR}/src/files/target_decoder.cc")
+  "${SOURCE_DIR}/src/cli/*.h" "${SOURCE_DIR}/src/cli/*.cc" "${SOURCE_DIR}/app/*.cc")
 list(SORT sources)
 file(GLOB catalogues "${SOURCE_DIR}/po/*.po")
 
@@ -33,7 +31,7 @@ endif()
 
 execute_process(
   COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 -k --keyword=Translate
-    --keyword=TranslatePlural:1,2 --keyword=TranslatedLater --keyword=ProblemText --add-comments=TRANSLATORS:
+    --keyword=TranslatePlural:1,2 --keyword=TranslatedLater --add-comments=TRANSLATORS:
     --add-location=file --package-name=torvik2pat --msgid-bugs-address= --output=${template}
     ${sources}
   WORKING_DIRECTORY "${SOURCE_DIR}"

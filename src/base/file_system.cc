@@ -202,6 +202,14 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
 
 int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
 
+int PosixFileSystem::StoredSize(int fd, std::optional<std::uint64_t>* size) {
+  size->reset();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return errno;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) *size = static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
 bool PosixFileSystem::HoldsBytes(const std::string& name, std::string_view bytes) {
   // Never follows a link nor waits for a pipe's writer.
   const int fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -7,6 +7,7 @@
 #define TORVIK2PAT_BASE_FILE_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,14 @@ class FileSystem {
   virtual int Read(int fd, char* buffer, size_t size, size_t* got) = 0;
   // Goes back to the start of the file; ESPIPE for a pipe or a terminal.
   virtual int Rewind(int fd) = 0;
+  // The size of an open regular file in *size; nothing for a pipe, a
+  // terminal, a device, or a file that tells a size of 0 (as many of /proc
+  // do): their end is found only by reading.
+  virtual int StoredSize(int fd, std::optional<std::uint64_t>* size) {
+    (void)fd;
+    size->reset();
+    return 0;
+  }
   // True only when `name` is a plain file (not a link, a folder or a pipe)
   // holding exactly `bytes`; false for anything else, a failure included.
   virtual bool HoldsBytes(const std::string& name, std::string_view bytes) = 0;
@@ -80,6 +89,7 @@ class PosixFileSystem : public FileSystem {
   int OpenRead(const std::string& name, int* fd) override;
   int Read(int fd, char* buffer, size_t size, size_t* got) override;
   int Rewind(int fd) override;
+  int StoredSize(int fd, std::optional<std::uint64_t>* size) override;
   bool HoldsBytes(const std::string& name, std::string_view bytes) override;
   int CreateNew(const std::string& name, int* fd) override;
   int Write(int fd, std::string_view bytes) override;

@@ -5,6 +5,7 @@
 
 #include "base/fields.h"
 #include "base/sjis.h"
+#include "files/target_file.h"
 
 namespace torvik2pat {
 namespace {
@@ -81,7 +82,12 @@ std::string SjisToUtf8(std::string_view sjis) {
 }
 
 std::string JsonText(std::string_view sjis) {
-  return JsonString(SjisToUtf8(TrimTrailingBlanks(sjis)));
+  const std::string_view text = TrimTrailingBlanks(sjis);
+  // ASCII is the same in UTF-8.
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return JsonString(SjisToUtf8(text));
+  }
+  return JsonString(text);
 }
 
 std::string JsonNumber(const DecodedNumber& number) {
@@ -90,13 +96,58 @@ std::string JsonNumber(const DecodedNumber& number) {
 
 std::string JsonBool(bool value) { return value ? "true" : "false"; }
 
-std::string JsonHeader(const DecodedHeader& h) {
-  return "{\"date\":" + JsonText(h.date) + ",\"course\":" + JsonText(h.course) +
-         ",\"meeting\":" + JsonText(h.meeting) + ",\"day\":" + JsonText(h.day) +
-         ",\"race\":" + JsonNumber(h.race) + ",\"odds_now\":" + JsonBool(h.odds_now) +
-         ",\"hour\":" + JsonText(h.hour) + ",\"minute\":" + JsonText(h.minute) +
-         ",\"race_name\":" + JsonText(h.race_name) + ",\"race_class\":" + JsonText(h.race_class) +
-         "}";
+std::string JsonHeader(const DecodedHeader& header) {
+  std::string out;
+  AppendJsonHeader(header, &out);
+  return out;
+}
+
+void AppendJsonHeader(const DecodedHeader& h, std::string* out) {
+  const auto text = [out](const char* key, std::string_view sjis) {
+    *out += key;
+    *out += JsonText(sjis);
+  };
+  text("{\"date\":", h.date);
+  text(",\"course\":", h.course);
+  text(",\"meeting\":", h.meeting);
+  text(",\"day\":", h.day);
+  *out += ",\"race\":";
+  *out += h.race.is_number() ? std::string_view(h.race.number) : std::string_view("null");
+  *out += ",\"odds_now\":";
+  *out += h.odds_now ? "true" : "false";
+  text(",\"hour\":", h.hour);
+  text(",\"minute\":", h.minute);
+  text(",\"race_name\":", h.race_name);
+  text(",\"race_class\":", h.race_class);
+  *out += ",\"date_iso\":\"";
+  *out += IsoDate(h.date);
+  *out += "\",\"course_code\":\"";
+  *out += CourseCode(h.course);
+  *out += "\",\"odds_time\":";
+  if (TrimBlanks(h.hour).empty() && TrimBlanks(h.minute).empty()) {
+    *out += "\"\"";
+  } else {
+    *out += JsonText(h.hour + ":" + h.minute);
+  }
+  *out += '}';
+}
+
+std::string IsoDate(std::string_view yymmdd) {
+  if (yymmdd.size() != 6) return "";
+  for (char c : yymmdd) {
+    if (c < '0' || c > '9') return "";
+  }
+  const auto two = [&](size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
+  const int year = two(0) < 80 ? 2000 + two(0) : 1900 + two(0);
+  const int month = two(2);
+  const int day = two(4);
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month < 1 || month > 12 || day < 1 || day > (month == 2 && leap ? 29 : kDays[month - 1])) {
+    return "";
+  }
+  return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +
+         std::string(yymmdd.substr(4, 2));
 }
 
 }  // namespace torvik2pat

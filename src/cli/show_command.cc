@@ -1,207 +1,97 @@
 #include "cli/show_command.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstring>
-#include <cwchar>
 #include <optional>
 #include <string_view>
 
-#include "base/fields.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
-#include "base/texts.h"
-#include "cli/json_text.h"
-#include "cli/text_output.h"
+#include "cli/show_json.h"
+#include "cli/show_problems.h"
+#include "cli/show_text.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
+constexpr std::string_view kStandardInput = "-";
 
-// ---- JSON ----
+// The bytes an input without a stored size may give before it counts as
+// one without an end.
+constexpr size_t kMostBytesCounted = size_t{16} << 20;
 
-std::string JsonPairs(const std::vector<DecodedPair>& pairs) {
-  std::string out = "[";
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    const DecodedPair& pair = pairs[i];
-    if (i > 0) out += ",";
-    out += "{\"pair\":[" + std::to_string(pair.first) + "," + std::to_string(pair.second) +
-           "],\"odds\":" + JsonNumber(pair.odds) +
-           ",\"scratched\":" + JsonBool(pair.odds.is_scratch()) + "}";
-  }
-  return out + "]";
-}
+// What was read of one file: its first bytes (at most kMostBytesDecoded + 1
+// of them) and its size.
+struct FileStart {
+  int error = 0;         // the errno of why it cannot be read
+  bool endless = false;  // more than kMostBytesCounted bytes and no stored size
+  size_t kept = 0;       // the bytes at the start of the buffer
+  size_t size = 0;
+};
 
-std::string JsonHorses(const std::vector<DecodedHorse>& horses) {
-  std::string out = "[";
-  for (size_t i = 0; i < horses.size(); ++i) {
-    const DecodedHorse& horse = horses[i];
-    if (i > 0) out += ",";
-    out += "{\"horse\":" + std::to_string(horse.horse) + ",\"win\":" + JsonNumber(horse.win) +
-           ",\"place_low\":" + JsonNumber(horse.place_low) +
-           ",\"place_high\":" + JsonNumber(horse.place_high) +
-           ",\"scratched\":" + JsonBool(horse.scratched) + "}";
-  }
-  return out + "]";
-}
-
-std::string JsonProblem(int offset, const std::string& field, const std::string& message) {
-  return "{\"offset\":" + std::to_string(offset) + ",\"field\":" + JsonString(field) +
-         ",\"message\":" + JsonString(message) + "}";
-}
-
-// ---- Text ----
-
-// Shift-JIS or ASCII bytes right-aligned in `columns`; in these a byte is a
-// column (a two-byte character takes two).
-std::string RightAligned(std::string_view bytes, size_t columns) {
-  return std::string(columns > bytes.size() ? columns - bytes.size() : 0, ' ') + std::string(bytes);
-}
-
-// A number field in a table: its value, the scratch mark, "-" for blanks,
-// "?" for bytes that are no number, nothing where the file ended.
-std::string Cell(const DecodedNumber& number) {
-  switch (number.form) {
-    case DecodedNumber::Form::kNumber:
-      return number.number;
-    case DecodedNumber::Form::kScratch:
-      return std::string(kScratchMark);
-    case DecodedNumber::Form::kBlank:
-      return "-";
-    case DecodedNumber::Form::kBad:
-      return "?";
-    case DecodedNumber::Form::kMissing:
-      return "";
-  }
-  return "";
-}
-
-// The pairs in list order as a triangle: a row per first number, a column
-// per second number from `low` to `high`; pairs of a number with itself when
-// `same_allowed`. Each cell `cell` columns wide.
-std::string Triangle(const std::vector<DecodedPair>& pairs, int low, int high, bool same_allowed,
-                     size_t cell) {
-  std::string out = "    ";
-  const int first_column = same_allowed ? low : low + 1;
-  for (int column = first_column; column <= high; ++column) {
-    out += RightAligned(std::to_string(column), cell);
-  }
-  out += "\n";
-  size_t at = 0;
-  for (int row = low; row <= (same_allowed ? high : high - 1); ++row) {
-    std::string line = "  " + RightAligned(std::to_string(row), 2);
-    for (int column = first_column; column <= high; ++column) {
-      if (column < row || (column == row && !same_allowed)) {
-        line += std::string(cell, ' ');
-      } else if (at < pairs.size()) {
-        line += RightAligned(Cell(pairs[at++].odds), cell);
-      }
+// Reads the first bytes of the open file into *buffer; the rest is not
+// kept: a regular file's size is its stored one, any other input's bytes
+// are counted (into *scratch) up to its end or kMostBytesCounted.
+FileStart ReadStart(FileSystem& files, int fd, std::string* buffer, std::string* scratch) {
+  FileStart start;
+  size_t got = 0;
+  while (start.kept < buffer->size()) {
+    if ((start.error =
+             files.Read(fd, buffer->data() + start.kept, buffer->size() - start.kept, &got)) != 0) {
+      return start;
     }
-    out += SjisToShownText(TrimTrailingBlanks(line)) + "\n";
+    if (got == 0) {
+      start.size = start.kept;
+      return start;
+    }
+    start.kept += got;
   }
-  return out;
+  std::optional<std::uint64_t> stored;
+  if ((start.error = files.StoredSize(fd, &stored)) != 0) return start;
+  if (stored) {
+    start.size = std::max(start.kept, static_cast<size_t>(*stored));
+    return start;
+  }
+  if (scratch->empty()) scratch->resize(size_t{1} << 16);
+  start.size = start.kept;
+  for (;;) {
+    if ((start.error = files.Read(fd, scratch->data(), scratch->size(), &got)) != 0) return start;
+    if (got == 0) return start;
+    start.size += got;
+    if (start.size > kMostBytesCounted) {
+      start.endless = true;
+      return start;
+    }
+  }
 }
 
-std::string HorseTable(const std::vector<DecodedHorse>& horses) {
-  const std::string horse = Translate("horse");
-  const std::string win = Translate("win");
-  const std::string place = Translate("place");
-  std::string out =
-      "  " + PadLeft(horse, 6) + " " + PadLeft(win, 7) + " " + PadLeft(place, 6) + "\n";
-  for (const DecodedHorse& h : horses) {
-    std::string line = "  " + RightAligned(std::to_string(h.horse), 6) + " ";
-    if (h.scratched) {
-      line += RightAligned(kScratchMark, 7);
-    } else if (h.win.form == DecodedNumber::Form::kBlank &&
-               h.number.form == DecodedNumber::Form::kBlank) {
-      line += RightAligned("-", 7);
-    } else {
-      line += RightAligned(Cell(h.win), 7) + " " + RightAligned(Cell(h.place_low), 6) + " - " +
-              RightAligned(Cell(h.place_high), 6);
-    }
-    out += SjisToShownText(TrimTrailingBlanks(line)) + "\n";
-  }
-  return out;
+FileStart ReadFileStart(FileSystem& files, const std::string& path, std::string* buffer,
+                        std::string* scratch) {
+  if (path == kStandardInput) return ReadStart(files, STDIN_FILENO, buffer, scratch);
+  int fd = -1;
+  FileStart start;
+  if ((start.error = files.OpenRead(path, &fd)) != 0) return start;
+  start = ReadStart(files, fd, buffer, scratch);
+  files.Close(fd);
+  return start;
+}
+
+// "torvik2pat: PATH: " and the problem in the user's language, on stderr.
+void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std::FILE* err) {
+  std::string line(kProgram);
+  line += LocaleToShownText(path);
+  line += ": ";
+  AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), err);
+  std::fflush(err);
 }
 
 }  // namespace
-
-std::string ShowJson(const std::string& path, const DecodedTargetFile* file,
-                     const std::string& unreadable) {
-  std::string out = "{\"file\":" + JsonString(path);
-  std::optional<TargetFileKind> kind = file ? file->kind : KindOfName(path);
-  out += ",\"kind\":" + (kind ? JsonString(KindWord(*kind)) : std::string("null"));
-  if (file == nullptr) {
-    DecodeProblem problem{0, "file", ProblemKind::kUnreadable, unreadable, {}, {}};
-    out += ",\"size\":null,\"problems\":[" +
-           JsonProblem(0, "file", ProblemMessage(problem, ProblemTemplate(problem.kind))) +
-           "],\"header\":null,\"runners\":null";
-    if (kind == TargetFileKind::kBracketWinPlace) out += ",\"bracket\":null,\"horses\":null";
-    if (kind == TargetFileKind::kQuinella) out += ",\"quinella\":null";
-    return out + "}";
-  }
-  out += ",\"size\":" + std::to_string(file->size) + ",\"problems\":[";
-  for (size_t i = 0; i < file->problems.size(); ++i) {
-    const DecodeProblem& problem = file->problems[i];
-    if (i > 0) out += ",";
-    out += JsonProblem(problem.offset, problem.field,
-                       ProblemMessage(problem, ProblemTemplate(problem.kind)));
-  }
-  out += "],\"header\":" + JsonHeader(file->header) + ",\"runners\":" + JsonNumber(file->runners);
-  if (file->kind == TargetFileKind::kBracketWinPlace) {
-    out += ",\"bracket\":" + JsonPairs(file->bracket) + ",\"horses\":" + JsonHorses(file->horses);
-  } else {
-    out += ",\"quinella\":" + JsonPairs(file->quinella);
-  }
-  return out + "}";
-}
-
-std::string ShowText(const std::string& path, const DecodedTargetFile& file) {
-  const DecodedHeader& h = file.header;
-  std::string out = path + ": " + std::string(KindWord(file.kind)) + ", " +
-                    std::to_string(file.size) + " " + Translate("bytes") + "\n";
-  const std::string time = SjisToShownText(h.hour) + ":" + SjisToShownText(h.minute) +
-                           (h.odds_now ? std::string(" ") + Translate("(current odds)") : "");
-  const std::pair<std::string, std::string> lines[] = {
-      {Translate("date"), SjisToShownText(h.date)},
-      {Translate("course"), SjisToShownText(h.course)},
-      {Translate("meeting"), SjisToShownText(h.meeting)},
-      {Translate("day"), SjisToShownText(h.day)},
-      {Translate("race"), SjisToShownText(Cell(h.race))},
-      {Translate("odds time"), time},
-      {Translate("race name"), SjisToShownText(TrimTrailingBlanks(h.race_name))},
-      {Translate("race class"), SjisToShownText(TrimTrailingBlanks(h.race_class))},
-      {Translate("runners"), SjisToShownText(Cell(file.runners))},
-  };
-  size_t label_columns = 0;
-  for (const auto& [label, value] : lines) label_columns = std::max(label_columns, Columns(label));
-  for (const auto& [label, value] : lines) {
-    out += "  " + PadRight(label, label_columns) + "  " + value + "\n";
-  }
-  if (file.kind == TargetFileKind::kBracketWinPlace) {
-    out += std::string("  ") + Translate("bracket quinella") + "\n";
-    out += Triangle(file.bracket, 1, 8, true, 7);
-    out += HorseTable(file.horses);
-  } else {
-    out += std::string("  ") + Translate("quinella") + "\n";
-    out += Triangle(file.quinella, 1, 18, false, 7);
-  }
-  if (file.problems.empty()) {
-    out += std::string("  ") + Translate("no problems") + "\n";
-  } else {
-    out += std::string("  ") + Translate("problems:") + " " + std::to_string(file.problems.size()) +
-           "\n";
-    const std::string offset = Translate("offset");
-    for (const DecodeProblem& problem : file.problems) {
-      out += "    " + offset + " " + RightAligned(std::to_string(problem.offset), 4) + "  " +
-             problem.field + ": " +
-             ProblemMessage(problem, Translate(ProblemTemplate(problem.kind))) + "\n";
-    }
-  }
-  return out;
-}
 
 CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
   CLI::App* command = app.add_subcommand(
@@ -216,28 +106,47 @@ CLI::App* AddShowCommand(CLI::App& app, ShowOptions* options) {
 
 int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
   PosixFileSystem files;
+  const ShowLabels labels = options.json ? ShowLabels{} : ShowLabels::Translated();
+  std::string buffer(kMostBytesDecoded + 1, '\0');
+  std::string scratch;
+  std::string shown;
   bool sound = true;
   bool first = true;
   for (const std::string& path : options.files) {
-    std::string read;
-    const int why = ReadFileBytes(files, path, &read);
-    const std::optional<std::string> bytes =
-        why == 0 ? std::optional<std::string>(std::move(read)) : std::nullopt;
-    std::string shown;
-    if (!bytes) {
+    shown.clear();
+    const FileStart start = ReadFileStart(files, path, &buffer, &scratch);
+    const std::string_view bytes(buffer.data(), start.kept);
+    // A problem of the whole file: said on stderr in the user's language,
+    // and in JSON in English.
+    std::optional<DecodeProblem> whole;
+    std::optional<size_t> known_size;
+    if (start.error != 0) {
+      whole = {0, "file", ProblemKind::kUnreadable, ::strerrordesc_np(start.error), {}, {}};
+    } else if (start.endless) {
+      whole = {0, "file", ProblemKind::kEndless, std::to_string(kMostBytesCounted), {}, {}};
+    } else if (LooksLikeOddsFile(bytes)) {
+      whole = {0, "file", ProblemKind::kOddsFile, {}, {}, {}};
+      known_size = start.size;
+    }
+    if (whole) {
       sound = false;
-      // On stderr in the user's language; in JSON in English.
-      const DecodeProblem problem{0, "file", ProblemKind::kUnreadable, std::strerror(why), {}, {}};
-      const std::string line = std::string(kProgram) + path + ": " +
-                               ProblemMessage(problem, Translate(ProblemTemplate(problem.kind)));
-      std::fprintf(err, "%s\n", line.c_str());
-      std::fflush(err);
-      if (options.json) shown = ShowJson(path, nullptr, ::strerrordesc_np(why)) + "\n";
+      DecodeProblem local = *whole;
+      if (start.error != 0) local.arg1 = std::strerror(start.error);
+      SayProblemOfFile(path, local, err);
+      if (options.json) {
+        AppendShowJsonOfUndecoded(path, known_size, *whole, &shown);
+        shown += '\n';
+      }
     } else {
-      const DecodedTargetFile file = DecodeTargetFile(path, *bytes);
+      const DecodedTargetFile file = DecodeTargetFile(path, bytes, start.size);
       if (!file.problems.empty()) sound = false;
-      shown = options.json ? ShowJson(path, &file, {}) + "\n"
-                           : std::string(first ? "" : "\n") + ShowText(path, file);
+      if (options.json) {
+        AppendShowJson(path, file, &shown);
+        shown += '\n';
+      } else {
+        if (!first) shown += '\n';
+        AppendShowText(path, file, labels, &shown);
+      }
       first = false;
     }
     std::fwrite(shown.data(), 1, shown.size(), out);

@@ -100,7 +100,7 @@ class Scan {
   void ReadBlocks() {
     ++summary_.blocks;
     if (!have_race_) Warn(MakeWarning(WarningKind::kBlockBeforeRace));
-    const std::string zo_name = MakeTargetFileName(kBracketWinPlacePrefix, race_);
+    const std::string zo_name = MakeTargetFileName(TargetKind::kBracketWinPlace, race_);
     const BracketBlockEnd end =
         FromSource([&] { return ReadBracketWinPlaceBlock(source_, *tables_); }, zo_name);
     if (end == BracketBlockEnd::kCutOff) CutOff(zo_name);
@@ -112,7 +112,7 @@ class Scan {
     WriteTarget(TargetKind::kBracketWinPlace, zo_name, bytes, too_wide);
     if (end != BracketBlockEnd::kQuinellaFollows) return;
 
-    const std::string uo_name = MakeTargetFileName(kQuinellaPrefix, race_);
+    const std::string uo_name = MakeTargetFileName(TargetKind::kQuinella, race_);
     const int opener_line = source_.line_number();
     events_.QuinellaBlockStarted();
     QuinellaBlockEnd quinella =

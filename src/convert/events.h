@@ -5,15 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "files/target_kind.h"
 #include "odds/quinella_block.h"
 #include "odds/race_header.h"
 
 namespace torvik2pat {
-
-enum class TargetKind {
-  kBracketWinPlace,  // "zo-"
-  kQuinella,         // "uo-"
-};
 
 enum class WarningKind {
   // A quinella block without its own "===" ran over race header or marker

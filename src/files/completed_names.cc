@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/target_file.h"
+#include "files/target_kind.h"
 
 namespace torvik2pat {
 namespace {
@@ -21,6 +22,9 @@ constexpr int kDays = 257;
 // Packed names of race numbers from 0 to this are marked in a bitmap.
 constexpr int kBitRaces = 128;
 constexpr std::string_view kEnd = ".jra";
+constexpr std::string_view kBracketWinPlacePrefix = TargetPrefix(TargetKind::kBracketWinPlace);
+constexpr std::string_view kQuinellaPrefix = TargetPrefix(TargetKind::kQuinella);
+static_assert(kBracketWinPlacePrefix.size() == kQuinellaPrefix.size());
 
 std::string CodeText(int code) {
   return code == 0 ? "" : std::string(code < 10 ? "0" : "") + std::to_string(code);

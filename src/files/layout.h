@@ -7,18 +7,13 @@
 
 #include <string_view>
 
+#include "odds/race_odds_tables.h"
+
 namespace torvik2pat {
 
 struct FieldLayout {
   int offset = 0;
   int width = 0;
-};
-
-// The two numbers of a pair: brackets or horses, first below or equal to
-// second.
-struct FieldPair {
-  int first = 0;
-  int second = 0;
 };
 
 // The pictures of the number fields.
@@ -53,15 +48,10 @@ inline constexpr int kSize = 128;
 namespace bracket_win_place_layout {
 inline constexpr FieldLayout kLeadingSpaces{128, 26};
 inline constexpr FieldLayout kRunnerCount{154, 2};  // by kCountPicture
-inline constexpr int kBracketFields = 36;
-// Bracket field n (1-36), pair n of the bracket list, by kBracketOddsPicture.
+inline constexpr int kBracketFields = kBracketPairs;
+// Bracket field n (1-36): entry n of the bracket list (its pair
+// BracketPairOfEntry(n)), by kBracketOddsPicture.
 constexpr FieldLayout BracketField(int n) { return {156 + 5 * (n - 1), 5}; }
-// The bracket pair of field n (1-36): 1-1, 1-2, ..., 1-8, 2-2, ..., 8-8.
-constexpr FieldPair BracketPairOfField(int n) {
-  for (int first = 1, left = n;; left -= 9 - first, ++first) {
-    if (left <= 9 - first) return {first, first + left - 1};
-  }
-}
 inline constexpr int kHorseRecords = 18;
 // The 17-byte record of horse i (1-18).
 constexpr FieldLayout HorseRecord(int i) { return {336 + 17 * (i - 1), 17}; }
@@ -79,15 +69,10 @@ inline constexpr int kSize = 711;
 namespace quinella_layout {
 inline constexpr FieldLayout kLeadingSpaces{128, 13};
 inline constexpr FieldLayout kRunnerCount{141, 2};  // by kCountPicture
-inline constexpr int kPairFields = 153;
-// Pair field n (1-153), pair n of the quinella list, by kQuinellaOddsPicture.
+inline constexpr int kPairFields = kHorsePairs;
+// Pair field n (1-153): entry n of the quinella list (its pair
+// QuinellaPairOfEntry(n)), by kQuinellaOddsPicture.
 constexpr FieldLayout PairField(int n) { return {143 + 6 * (n - 1), 6}; }
-// The horse pair of field n (1-153): 1-2, 1-3, ..., 1-18, 2-3, ..., 17-18.
-constexpr FieldPair QuinellaPairOfField(int n) {
-  for (int first = 1, left = n;; left -= 18 - first, ++first) {
-    if (left <= 18 - first) return {first, first + left};
-  }
-}
 inline constexpr FieldLayout kTrailingSpaces{1061, 1};
 inline constexpr int kSize = 1062;
 }  // namespace quinella_layout

@@ -52,11 +52,14 @@ bool IsNameMiddle(std::string_view middle) {
 }  // namespace
 
 bool IsTargetFileName(std::string_view name) {
-  if (!name.starts_with(kBracketWinPlacePrefix) && !name.starts_with(kQuinellaPrefix)) return false;
-  if (!name.ends_with(kExtension)) return false;
-  const size_t prefix = kBracketWinPlacePrefix.size();
-  if (name.size() < prefix + kExtension.size()) return false;
-  return IsNameMiddle(name.substr(prefix, name.size() - prefix - kExtension.size()));
+  for (const TargetKindFacts& kind : kTargetKinds) {
+    const size_t prefix = kind.prefix.size();
+    if (name.starts_with(kind.prefix) && name.ends_with(kExtension) &&
+        name.size() >= prefix + kExtension.size()) {
+      return IsNameMiddle(name.substr(prefix, name.size() - prefix - kExtension.size()));
+    }
+  }
+  return false;
 }
 
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,

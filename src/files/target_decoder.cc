@@ -1,10 +1,14 @@
 #include "files/target_decoder.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <utility>
 
+#include "base/fields.h"
 #include "base/texts.h"
 #include "files/layout.h"
 #include "files/pictures.h"
+#include "odds/race_header.h"
 
 namespace torvik2pat {
 namespace {
@@ -32,7 +36,7 @@ struct PictureShape {
   size_t decimals = 0;  // 0 without a point
 };
 
-PictureShape ShapeOf(std::string_view picture) {
+constexpr PictureShape ShapeOf(std::string_view picture) {
   const size_t point = picture.find('.');
   if (point == picture.npos) return {picture.size(), picture.size(), 0};
   return {picture.size(), point, picture.size() - point - 1};
@@ -67,6 +71,9 @@ std::optional<std::string> FixedNumber(std::string_view field, PictureShape shap
   return std::string(shown);
 }
 
+// A float has at most 39 digits before its point.
+constexpr size_t kMostWholeDigits = 39;
+
 // The length of the "%" form at the start of `text`: "%", "-" for a
 // negative value, the whole digits, "." and the picture's decimals, and
 // maybe an exponent ("E+05"); 0 when there is none. A picture without
@@ -81,7 +88,7 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
     at = shape.width + 2;
     if (at > text.size()) return 0;
   } else {
-    while (at < text.size() && IsDigit(text[at])) ++at;
+    while (at < text.size() && IsDigit(text[at]) && at - digits_from < kMostWholeDigits) ++at;
     if (at + 1 + shape.decimals > text.size() || text[at] != '.') return 0;
   }
   if (!IsWholeDigits(text.substr(digits_from, at - digits_from))) return 0;
@@ -100,36 +107,93 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
   return at;
 }
 
+// How far the fields of a file can reach: every number field in its longest
+// "%" form, beyond the larger layout.
+constexpr size_t LongestPercentForm(std::string_view picture) {
+  const PictureShape shape = ShapeOf(picture);
+  constexpr size_t kExponent = 4;  // "E+05"
+  if (shape.decimals == 0) return shape.width + 2 + kExponent;
+  return 2 + kMostWholeDigits + 1 + shape.decimals + kExponent;
+}
+constexpr size_t MostShift(std::string_view picture) {
+  return LongestPercentForm(picture) - picture.size();
+}
+constexpr size_t kHeaderShift = MostShift(kCountPicture);  // the race number
+static_assert(kMostBytesDecoded >=
+              bracket_win_place_layout::kSize + kHeaderShift + MostShift(kCountPicture) +
+                  bracket_win_place_layout::kBracketFields * MostShift(kBracketOddsPicture) +
+                  bracket_win_place_layout::kHorseRecords *
+                      (MostShift(kCountPicture) + 3 * MostShift(kBracketOddsPicture)));
+static_assert(kMostBytesDecoded >=
+              quinella_layout::kSize + kHeaderShift + MostShift(kCountPicture) +
+                  quinella_layout::kPairFields * MostShift(kQuinellaOddsPicture));
+
+// A field's name as its problems give it ("race", "bracket 1-2", "horse 5",
+// "horse 5 win"), made only for a problem.
+struct FieldName {
+  FieldName(const char* what) : what(what) {}  // NOLINT: a plain name
+  FieldName(std::string_view what, int first, int second, std::string_view part = {})
+      : what(what), first(first), second(second), part(part) {}
+
+  std::string Text() const {
+    std::string text(what);
+    if (first > 0) text += " " + std::to_string(first);
+    if (second > 0) text += "-" + std::to_string(second);
+    if (!part.empty()) (text += ' ') += part;
+    return text;
+  }
+
+  std::string_view what;
+  int first = 0;   // 0: none
+  int second = 0;  // 0: none
+  std::string_view part;
+};
+
 // Walks the fields of one file in order, each where the ones before it
 // ended, noting problems.
 class FieldReader {
  public:
-  FieldReader(std::string_view bytes, int expected_size, std::vector<DecodeProblem>* problems)
-      : bytes_(bytes), expected_size_(expected_size), problems_(problems) {}
+  // `bytes`: the file's first bytes, all of them or at least
+  // kMostBytesDecoded; `size`: the size of the whole file.
+  FieldReader(std::string_view bytes, size_t size, int expected_size,
+              std::vector<DecodeProblem>* problems)
+      : bytes_(bytes), size_(size), expected_size_(expected_size), problems_(problems) {}
 
   // The bytes of a text field, as far as the file holds them.
-  std::string Text(FieldLayout field, std::string_view name) {
+  std::string Text(FieldLayout field, const FieldName& name) {
     const size_t at = Place(field);
-    if (!Holds(at, field.width, name)) return std::string(Available(at, field.width));
+    if (!HoldsWhole(at, field.width, name)) return std::string(Available(at, field.width));
     return std::string(bytes_.substr(at, static_cast<size_t>(field.width)));
   }
 
   // A field that must hold exactly `expected`.
-  void Expect(FieldLayout field, std::string_view name, std::string_view expected,
+  void Expect(FieldLayout field, const FieldName& name, std::string_view expected,
               ProblemKind kind) {
     const size_t at = Place(field);
-    if (!Holds(at, field.width, name)) return;
+    if (!HoldsWhole(at, field.width, name)) return;
     const std::string_view found = bytes_.substr(at, static_cast<size_t>(field.width));
     if (found != expected) Add(static_cast<int>(at), name, kind, {}, {}, std::string(found));
   }
 
-  void Spaces(FieldLayout field, std::string_view name) {
-    Expect(field, name, std::string(static_cast<size_t>(field.width), ' '),
-           ProblemKind::kNotSpaces);
+  // A field that must hold only spaces.
+  void Spaces(FieldLayout field, const FieldName& name) {
+    const size_t at = Place(field);
+    if (!HoldsWhole(at, field.width, name)) return;
+    const std::string_view found = bytes_.substr(at, static_cast<size_t>(field.width));
+    if (!AllOf(found, ' ')) {
+      Add(static_cast<int>(at), name, ProblemKind::kNotSpaces, {}, {}, std::string(found));
+    }
+  }
+
+  // Whether the whole field stands in the file and holds only spaces.
+  bool HoldsSpaces(FieldLayout field) const {
+    const size_t at = Place(field);
+    return at + static_cast<size_t>(field.width) <= bytes_.size() &&
+           AllOf(bytes_.substr(at, static_cast<size_t>(field.width)), ' ');
   }
 
   // Whether the whole field stands in the file and holds `text`.
-  bool Holds(FieldLayout field, std::string_view text) const {
+  bool HoldsText(FieldLayout field, std::string_view text) const {
     const size_t at = Place(field);
     return at + static_cast<size_t>(field.width) <= bytes_.size() &&
            bytes_.substr(at, static_cast<size_t>(field.width)) == text;
@@ -137,7 +201,7 @@ class FieldReader {
 
   // A number field by `picture`. `scratch`, when not empty, is the mark the
   // field may hold; `blank_allowed` whether it may be all spaces.
-  DecodedNumber Number(FieldLayout field, std::string_view name, std::string_view picture,
+  DecodedNumber Number(FieldLayout field, const FieldName& name, std::string_view picture,
                        std::string_view scratch, bool blank_allowed) {
     const PictureShape shape = ShapeOf(picture);
     DecodedNumber number;
@@ -156,7 +220,7 @@ class FieldReader {
       }
       number.number.clear();
     }
-    if (!Holds(at, field.width, name)) {
+    if (!HoldsWhole(at, field.width, name)) {
       number.bytes = std::string(Available(at, field.width));
       return number;
     }
@@ -169,7 +233,7 @@ class FieldReader {
       number.form = DecodedNumber::Form::kScratch;
     } else if (std::optional<std::string> value = FixedNumber(bytes, shape)) {
       number.form = DecodedNumber::Form::kNumber;
-      number.number = *value;
+      number.number = std::move(*value);
     } else {
       number.form = DecodedNumber::Form::kBad;
       Add(number.offset, name, ProblemKind::kBadNumber, {}, {}, number.bytes);
@@ -177,17 +241,17 @@ class FieldReader {
     return number;
   }
 
-  void Add(int offset, std::string_view name, ProblemKind kind, std::string arg1 = {},
+  void Add(int offset, const FieldName& name, ProblemKind kind, std::string arg1 = {},
            std::string arg2 = {}, std::string bytes = {}) {
     problems_->push_back(
-        {offset, std::string(name), kind, std::move(arg1), std::move(arg2), std::move(bytes)});
+        {offset, name.Text(), kind, std::move(arg1), std::move(arg2), std::move(bytes)});
   }
 
   // After the last field: bytes beyond it are a problem.
   void End() {
     const size_t end = static_cast<size_t>(expected_size_ + shift_);
-    if (!cut_ && bytes_.size() > end) {
-      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes, std::to_string(bytes_.size()),
+    if (!cut_ && size_ > end) {
+      Add(static_cast<int>(end), "size", ProblemKind::kTrailingBytes, std::to_string(size_),
           std::to_string(end));
     }
   }
@@ -201,8 +265,8 @@ class FieldReader {
   }
 
   // Whether the file holds all of the field; the first field it does not
-  // hold is where the file is cut.
-  bool Holds(size_t at, int width, std::string_view name) {
+  // hold is where the file is cut, noted once.
+  bool HoldsWhole(size_t at, int width, const FieldName& name) {
     if (at + static_cast<size_t>(width) <= bytes_.size()) return true;
     if (!cut_) {
       cut_ = true;
@@ -213,6 +277,7 @@ class FieldReader {
   }
 
   std::string_view bytes_;
+  size_t size_;
   int expected_size_;
   std::vector<DecodeProblem>* problems_;
   int shift_ = 0;
@@ -230,8 +295,8 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   header.day = reader.Text(kDay, "day");
   reader.Spaces(kGap, "gap");
   header.race = reader.Number(kRaceNumber, "race", kCountPicture, {}, false);
-  const bool now = reader.Holds(kTimeFlag, "0");
-  if (!now && !reader.Holds(kTimeFlag, "1")) {
+  const bool now = reader.HoldsText(kTimeFlag, "0");
+  if (!now && !reader.HoldsText(kTimeFlag, "1")) {
     reader.Expect(kTimeFlag, "time_flag", "1", ProblemKind::kBadTimeFlag);
   }
   header.odds_now = now;
@@ -242,53 +307,74 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   reader.Expect(kCaption, "caption", kHeaderCaption, ProblemKind::kNotCaption);
 }
 
-std::string PairName(std::string_view what, FieldPair pair) {
-  return std::string(what) + " " + std::to_string(pair.first) + "-" + std::to_string(pair.second);
+// The bytes a writer puts in horse record i's number field.
+std::string_view HorseNumberBytes(int i) {
+  static const auto numbers = [] {
+    std::array<std::string, kHorses + 1> texts;
+    for (int h = 1; h <= kHorses; ++h) {
+      texts[static_cast<size_t>(h)] = FormatNumberField(kCountPicture, static_cast<float>(h));
+    }
+    return texts;
+  }();
+  return numbers[static_cast<size_t>(i)];
+}
+
+// The `count` fields of a list in list order: field n holds the pair
+// pair_of(n), at field_of(n).
+void DecodePairs(FieldReader& reader, std::string_view what, int count, OddsPair (*pair_of)(int),
+                 FieldLayout (*field_of)(int), std::string_view picture, std::string_view scratch,
+                 std::vector<DecodedPair>* pairs) {
+  pairs->reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const OddsPair pair = pair_of(n);
+    DecodedPair& entry = pairs->emplace_back();
+    entry.first = pair.first;
+    entry.second = pair.second;
+    entry.odds =
+        reader.Number(field_of(n), {what, pair.first, pair.second}, picture, scratch, true);
+  }
 }
 
 void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
   using namespace bracket_win_place_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  for (int n = 1; n <= kBracketFields; ++n) {
-    const FieldPair pair = BracketPairOfField(n);
-    file.bracket.push_back({pair.first, pair.second,
-                            reader.Number(BracketField(n), PairName("bracket", pair),
-                                          kBracketOddsPicture, kBracketScratch, true)});
-  }
+  DecodePairs(reader, "bracket", kBracketFields, BracketPairOfEntry, BracketField,
+              kBracketOddsPicture, kBracketScratch, &file.bracket);
+  file.horses.reserve(kHorseRecords);
   for (int i = 1; i <= kHorseRecords; ++i) {
     const FieldLayout record = HorseRecord(i);
     auto in_record = [&record](FieldLayout field) {
       return FieldLayout{record.offset + field.offset, field.width};
     };
-    const std::string name = "horse " + std::to_string(i);
+    const FieldName name("horse", i, 0);
     DecodedHorse horse;
     horse.horse = i;
-    if (reader.Holds(record, std::string(static_cast<size_t>(record.width), ' '))) {
+    if (reader.HoldsSpaces(record)) {
       horse.number.form = horse.win.form = horse.place_low.form = horse.place_high.form =
           DecodedNumber::Form::kBlank;
-      file.horses.push_back(horse);
+      file.horses.push_back(std::move(horse));
       continue;
     }
     horse.number = reader.Number(in_record(kHorseNumber), name, kCountPicture, {}, false);
     // A blank or bad number is a problem already.
-    if (horse.number.is_number() &&
-        horse.number.bytes != FormatNumberField(kCountPicture, static_cast<float>(i))) {
+    if (horse.number.is_number() && horse.number.bytes != HorseNumberBytes(i)) {
       reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i), {},
                  horse.number.bytes);
     }
-    if (reader.Holds(in_record(kScratchMarks), kHorseScratch)) {
+    if (reader.HoldsText(in_record(kScratchMarks), kHorseScratch)) {
       horse.scratched = true;
       horse.win.form = horse.place_low.form = horse.place_high.form = DecodedNumber::Form::kScratch;
-      file.horses.push_back(horse);
+      file.horses.push_back(std::move(horse));
       continue;
     }
-    horse.win = reader.Number(in_record(kWinOdds), name + " win", kBracketOddsPicture, {}, false);
-    horse.place_low = reader.Number(in_record(kPlaceOddsLow), name + " place_low",
+    horse.win =
+        reader.Number(in_record(kWinOdds), {"horse", i, 0, "win"}, kBracketOddsPicture, {}, false);
+    horse.place_low = reader.Number(in_record(kPlaceOddsLow), {"horse", i, 0, "place_low"},
                                     kBracketOddsPicture, {}, false);
-    horse.place_high = reader.Number(in_record(kPlaceOddsHigh), name + " place_high",
+    horse.place_high = reader.Number(in_record(kPlaceOddsHigh), {"horse", i, 0, "place_high"},
                                      kBracketOddsPicture, {}, false);
-    file.horses.push_back(horse);
+    file.horses.push_back(std::move(horse));
   }
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
@@ -297,115 +383,52 @@ void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
   using namespace quinella_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
   file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  for (int n = 1; n <= kPairFields; ++n) {
-    const FieldPair pair = QuinellaPairOfField(n);
-    file.quinella.push_back({pair.first, pair.second,
-                             reader.Number(PairField(n), PairName("quinella", pair),
-                                           kQuinellaOddsPicture, kQuinellaScratch, true)});
-  }
+  DecodePairs(reader, "quinella", kPairFields, QuinellaPairOfEntry, PairField, kQuinellaOddsPicture,
+              kQuinellaScratch, &file.quinella);
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
 
 }  // namespace
 
-std::string_view KindWord(TargetFileKind kind) {
-  return kind == TargetFileKind::kBracketWinPlace ? "zo" : "uo";
-}
-
-std::optional<TargetFileKind> KindOfName(std::string_view path) {
-  const size_t slash = path.rfind('/');
-  const std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
-  if (name.size() < 3 || name[2] != '-') return std::nullopt;
-  const char a = static_cast<char>(name[0] | 0x20);
-  const char b = static_cast<char>(name[1] | 0x20);
-  if (a == 'z' && b == 'o') return TargetFileKind::kBracketWinPlace;
-  if (a == 'u' && b == 'o') return TargetFileKind::kQuinella;
-  return std::nullopt;
-}
-
-// Marks a problem's English text for the message catalogue of the command
-// line, which shows its translation.
-constexpr const char* ProblemText(const char* english) { return english; }
-
-const char* ProblemTemplate(ProblemKind kind) {
-  switch (kind) {
-    case ProblemKind::kUnknownKind:
-      return ProblemText("neither a zo- nor a uo- name, nor 711 or 1062 bytes; read as {1}");
-    case ProblemKind::kCut:
-      return ProblemText("the file ends before this field does: {1} bytes, not {2}");
-    case ProblemKind::kTrailingBytes:
-      return ProblemText("bytes after the last field: {1} bytes, not {2}");
-    case ProblemKind::kNotOddsMark:
-      return ProblemText("not \"TORVIKodds\": not the header of a target file");
-    case ProblemKind::kNotCaption:
-      return ProblemText("not the caption of a target file header");
-    case ProblemKind::kNotSpaces:
-      return ProblemText("not spaces");
-    case ProblemKind::kBadTimeFlag:
-      return ProblemText("neither \"0\" nor \"1\"");
-    case ProblemKind::kBadNumber:
-      return ProblemText("not a number as the target files write it");
-    case ProblemKind::kMissingNumber:
-      return ProblemText("blank where a number belongs");
-    case ProblemKind::kWrongHorseNumber:
-      return ProblemText("not the horse number {1} of its record");
-    case ProblemKind::kPercentShift:
-      return ProblemText("a \"%\" number wider than its field: the later bytes move by {1} ({2} in all)");
-    case ProblemKind::kUnreadable:
-      return ProblemText("cannot be read: {1}");
+bool LooksLikeOddsFile(std::string_view bytes) {
+  if (bytes.substr(header_layout::kOddsMark.offset, header_layout::kOddsMark.width) ==
+      torvik2pat::kOddsMark) {
+    return false;
   }
-  return "";
-}
-
-std::string ProblemMessage(const DecodeProblem& problem, std::string_view template_text) {
-  std::string message;
-  for (size_t at = 0; at < template_text.size(); ++at) {
-    if (template_text.substr(at, 3) == "{1}") {
-      message += problem.arg1;
-      at += 2;
-    } else if (template_text.substr(at, 3) == "{2}") {
-      message += problem.arg2;
-      at += 2;
-    } else {
-      message += template_text[at];
-    }
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == bytes.npos) end = bytes.size();
+    const std::string_view line = bytes.substr(at, end - at);
+    if (IsRaceHeaderLine(line) || FindText(line, kBlockMarker) > 0) return true;
+    at = end + 1;
   }
-  if (!problem.bytes.empty() || problem.kind == ProblemKind::kBadNumber) {
-    message += " \"";
-    for (unsigned char c : problem.bytes) {
-      if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-        message += static_cast<char>(c);
-      } else {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", c);
-        message += hex;
-      }
-    }
-    message += '"';
-  }
-  return message;
+  return false;
 }
 
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes) {
+  return DecodeTargetFile(path, bytes, bytes.size());
+}
+
+DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes, size_t size) {
   DecodedTargetFile file;
-  file.size = bytes.size();
-  const int zo_size = bracket_win_place_layout::kSize;
-  const int uo_size = quinella_layout::kSize;
-  if (std::optional<TargetFileKind> kind = KindOfName(path)) {
+  file.size = std::max(size, bytes.size());
+  const size_t zo_size = bracket_win_place_layout::kSize;
+  const size_t uo_size = quinella_layout::kSize;
+  if (std::optional<TargetKind> kind = TargetKindOfName(path)) {
     file.kind = *kind;
-  } else if (bytes.size() == static_cast<size_t>(zo_size)) {
-    file.kind = TargetFileKind::kBracketWinPlace;
-  } else if (bytes.size() == static_cast<size_t>(uo_size)) {
-    file.kind = TargetFileKind::kQuinella;
+  } else if (file.size == zo_size) {
+    file.kind = TargetKind::kBracketWinPlace;
+  } else if (file.size == uo_size) {
+    file.kind = TargetKind::kQuinella;
   } else {
-    file.kind = bytes.size() * 2 < static_cast<size_t>(zo_size + uo_size)
-                    ? TargetFileKind::kBracketWinPlace
-                    : TargetFileKind::kQuinella;
+    file.kind =
+        file.size * 2 < zo_size + uo_size ? TargetKind::kBracketWinPlace : TargetKind::kQuinella;
     file.problems.push_back(
-        {0, "name", ProblemKind::kUnknownKind, std::string(KindWord(file.kind)), {}, {}});
+        {0, "name", ProblemKind::kUnknownKind, std::string(TargetWord(file.kind)), {}, {}});
   }
-  const bool zo = file.kind == TargetFileKind::kBracketWinPlace;
-  FieldReader reader(bytes, zo ? zo_size : uo_size, &file.problems);
+  const bool zo = file.kind == TargetKind::kBracketWinPlace;
+  FieldReader reader(bytes.substr(0, kMostBytesDecoded), file.size,
+                     static_cast<int>(zo ? zo_size : uo_size), &file.problems);
   DecodeHeader(reader, file.header);
   if (zo) {
     DecodeBracketWinPlace(reader, file);

@@ -13,16 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/target_kind.h"
+
 namespace torvik2pat {
-
-enum class TargetFileKind { kBracketWinPlace, kQuinella };
-
-// "zo" or "uo".
-std::string_view KindWord(TargetFileKind kind);
-
-// The kind a file name tells by its prefix ("zo-" or "uo-", either case,
-// after the last "/"); nothing for any other name.
-std::optional<TargetFileKind> KindOfName(std::string_view path);
 
 // One number field as it stands in the file.
 struct DecodedNumber {
@@ -74,19 +67,24 @@ struct DecodedHorse {
   bool scratched = false;
 };
 
+// What is wrong, as data; the front end words it. The arguments a kind
+// comes with are named beside it.
 enum class ProblemKind {
-  kUnknownKind,    // {1}: the kind it is read as
-  kCut,            // {1}: the size, {2}: the size expected
-  kTrailingBytes,  // {1}: the size, {2}: the size expected
+  kUnknownKind,    // arg1: the kind it is read as
+  kCut,            // arg1: the size, arg2: the size expected
+  kTrailingBytes,  // arg1: the size, arg2: the size expected
   kNotOddsMark,
   kNotCaption,
   kNotSpaces,
   kBadTimeFlag,
   kBadNumber,
   kMissingNumber,
-  kWrongHorseNumber,  // {1}: the record's horse number
-  kPercentShift,      // {1}: bytes this field moves the rest, {2}: in all
-  kUnreadable,        // {1}: why (given by the caller)
+  kWrongHorseNumber,  // arg1: the record's horse number
+  kPercentShift,      // arg1: bytes this field moves the rest, arg2: in all
+  // Of a whole file, found by the caller rather than by the decoder:
+  kUnreadable,  // arg1: why
+  kOddsFile,    // the file is an odds file (LooksLikeOddsFile)
+  kEndless,     // arg1: the bytes read without finding the end
 };
 
 struct DecodeProblem {
@@ -98,17 +96,8 @@ struct DecodeProblem {
   std::string bytes;  // the bytes found, when they tell the problem
 };
 
-// The English text of a problem, with "{1}" and "{2}" where its arguments
-// go. ASCII; the key of its translation.
-const char* ProblemTemplate(ProblemKind kind);
-
-// A problem's message from its template (the English one or a translation):
-// the arguments put in, and the bytes found after it, quoted, each byte
-// outside printable ASCII (and '"', '\') as \xNN.
-std::string ProblemMessage(const DecodeProblem& problem, std::string_view template_text);
-
 struct DecodedTargetFile {
-  TargetFileKind kind = TargetFileKind::kBracketWinPlace;
+  TargetKind kind = TargetKind::kBracketWinPlace;
   size_t size = 0;
   DecodedHeader header;
   DecodedNumber runners;
@@ -120,8 +109,19 @@ struct DecodedTargetFile {
   std::vector<DecodeProblem> problems;
 };
 
+// The most bytes from its start that DecodeTargetFile looks at: the larger
+// file with every number field in its longest "%" form. A reader of a file
+// needs to keep no more than these, and the file's size.
+inline constexpr size_t kMostBytesDecoded = 8192;
+
+// Whether the bytes (the first of a file) are those of an odds file rather
+// than a target file: they do not hold "TORVIKodds" where a target file
+// does, and one of their lines is a race header line or holds the block
+// marker "-１-".
+bool LooksLikeOddsFile(std::string_view bytes);
+
 // Decodes the bytes of the target file at `path`. The kind is the name's
-// (KindOfName), else the size's (711 "zo", 1062 "uo"), else a problem and
+// (TargetKindOfName), else the size's (711 "zo", 1062 "uo"), else a problem and
 // the kind of the nearer size.
 //
 // Each field is read where the fields before it end: a "%" field of the
@@ -134,6 +134,10 @@ struct DecodedTargetFile {
 // the field may hold them); each horse record's number its own. Raises
 // nothing.
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes);
+
+// The same for a file of `size` bytes of which `bytes` holds the first: all
+// of them, or at least kMostBytesDecoded. Decodes exactly as the whole file.
+DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes, size_t size);
 
 }  // namespace torvik2pat
 

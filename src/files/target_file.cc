@@ -50,8 +50,8 @@ std::string RaceNumberText(float race_number) {
   return whole < 10 ? "0" + text : text;
 }
 
-std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header) {
-  std::string name(prefix);
+std::string MakeTargetFileName(TargetKind kind, const RaceHeader& header) {
+  std::string name(TargetPrefix(kind));
   name += CourseCode(header.course);
   name += header.day;
   name += RaceNumberText(header.race_number);
@@ -110,18 +110,6 @@ void PutTargetHeader(std::string& bytes, const RaceHeader& header, std::string_v
   PutField(bytes, kRaceName, FormatTextField(kRaceNamePicture, header.race_name));
   PutField(bytes, kRaceClass, FormatTextField(kRaceClassPicture, header.race_class));
   PutField(bytes, kCaption, kHeaderCaption);
-}
-
-std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
-                            std::string_view scratch, std::vector<TooWideValue>* too_wide) {
-  if (entry.number > 0) {
-    bool wide = false;
-    std::string text = FormatNumberField(picture, entry.number, &wide);
-    if (wide && too_wide != nullptr) too_wide->push_back({entry.number, text});
-    return text;
-  }
-  if (entry.text == scratch) return std::string(scratch);
-  return std::string(picture.size(), ' ');
 }
 
 }  // namespace torvik2pat

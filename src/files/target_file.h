@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "files/layout.h"
+#include "files/target_kind.h"
 #include "odds/race_header.h"
 #include "odds/race_odds_tables.h"
 
 namespace torvik2pat {
-
-// The target file prefixes.
-inline constexpr std::string_view kBracketWinPlacePrefix = "zo-";
-inline constexpr std::string_view kQuinellaPrefix = "uo-";
 
 // The two-digit code of a racecourse: 札幌 "01", 函館 "02", 福島 "03",
 // 新潟 "04", 東京 "05", 中山 "06", 中京 "07", 京都 "08", 阪神 "09",
@@ -27,9 +24,9 @@ std::string CourseCode(std::string_view course);
 // a negative number as "-" and its digits.
 std::string RaceNumberText(float race_number);
 
-// prefix + CourseCode + Day + RaceNumberText + ".jra": "zo-" + "06" + "5" +
-// "11" + ".jra" for race 11 of day 5 at 中山.
-std::string MakeTargetFileName(std::string_view prefix, const RaceHeader& header);
+// The kind's prefix + CourseCode + Day + RaceNumberText + ".jra": "zo-" +
+// "06" + "5" + "11" + ".jra" for race 11 of day 5 at 中山.
+std::string MakeTargetFileName(TargetKind kind, const RaceHeader& header);
 
 // The 128 bytes of the target header: yymmdd of `today` ("yyyy-mm-dd"),
 // "TORVIKodds", Course, Meeting, Day, two spaces, RaceNumber by "##", "0" when
@@ -49,14 +46,11 @@ struct TooWideValue {
   std::string written;
 };
 
-// A pair's field of a target file body from its list entry: the number by
-// `picture` when it is above 0, else the scratch mark when the entry's text is
-// exactly `scratch`, else spaces; as wide as the picture either way. A number
-// too wide for the picture is added to *too_wide.
-std::string FormatPairField(const OddsEntry& entry, std::string_view picture,
-                            std::string_view scratch, std::vector<TooWideValue>* too_wide);
-
-// FormatPairField written straight into the field of `bytes`.
+// Writes a pair's field of a target file body from its list entry into the
+// field of `bytes`: the number by `picture` when it is above 0, else the
+// scratch mark when the entry's text is exactly `scratch`, else spaces; as
+// wide as the picture either way. A number too wide for the picture is
+// added to *too_wide.
 void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
                   std::string_view picture, std::string_view scratch,
                   std::vector<TooWideValue>* too_wide);

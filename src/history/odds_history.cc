@@ -181,7 +181,7 @@ std::optional<std::string> RaceIdOfName(std::string_view name) {
   if (name.size() <= 7) return std::nullopt;
   std::string ending(name.substr(name.size() - 4));
   for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ending != ".jra" || !KindOfName(name)) return std::nullopt;
+  if (ending != ".jra" || !TargetKindOfName(name)) return std::nullopt;
   return std::string(name.substr(3, name.size() - 7));
 }
 
@@ -349,7 +349,7 @@ class SqliteOddsHistory : public OddsHistory {
       if (added) races.push_back({*race_id, std::nullopt, std::nullopt});
       DecodedTargetFile decoded = DecodeTargetFile(file.name, file.bytes);
       RaceFiles& race = races[at->second];
-      (decoded.kind == TargetFileKind::kBracketWinPlace ? race.bracket_win_place : race.quinella) =
+      (decoded.kind == TargetKind::kBracketWinPlace ? race.bracket_win_place : race.quinella) =
           std::move(decoded);
     }
 

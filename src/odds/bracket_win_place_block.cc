@@ -132,9 +132,9 @@ BracketBlockEnd ReadBracketWinPlaceBlock(SourceReader& source, RaceOddsTables& t
     t.place_odds_low[i] = t.parsed_place_odds_low[i];
     t.place_odds_high[i] = t.parsed_place_odds_high[i];
   }
-  int n = 1;
-  for (int a = 1; a <= kBrackets; ++a) {
-    for (int b = a; b <= kBrackets; ++b) t.bracket_list[n++] = t.bracket_matrix[a][b];
+  for (int n = 1; n <= kBracketPairs; ++n) {
+    const OddsPair pair = BracketPairOfEntry(n);
+    t.bracket_list[n] = t.bracket_matrix[pair.first][pair.second];
   }
   return end;
 }

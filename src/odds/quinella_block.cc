@@ -130,9 +130,9 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
   }
   if (!closed && row <= last_needed) end.cut_off = true;
 
-  int n = 1;
-  for (int i = 1; i < kHorses; ++i) {
-    for (int j = i + 1; j <= kHorses; ++j) t.quinella_list[n++] = t.quinella_matrix[i][j];
+  for (int n = 1; n <= kHorsePairs; ++n) {
+    const OddsPair pair = QuinellaPairOfEntry(n);
+    t.quinella_list[n] = t.quinella_matrix[pair.first][pair.second];
   }
   return end;
 }

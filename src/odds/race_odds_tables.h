@@ -12,6 +12,29 @@ inline constexpr int kBrackets = 8;
 inline constexpr int kBracketPairs = 36;
 inline constexpr int kHorsePairs = 153;
 
+// The two numbers of a pair: brackets or horses, the first at most the
+// second.
+struct OddsPair {
+  int first = 0;
+  int second = 0;
+};
+
+// The order of the two lists, shared by the block readers that lay the
+// matrices out as lists and by anything that reads the lists back from a
+// target file. Entry n (from 1) of the bracket list is pair n of 1-1, 1-2,
+// ..., 1-8, 2-2, ..., 8-8; entry n of the quinella list is pair n of 1-2,
+// 1-3, ..., 1-18, 2-3, ..., 17-18.
+constexpr OddsPair BracketPairOfEntry(int n) {
+  for (int first = 1, left = n;; left -= kBrackets + 1 - first, ++first) {
+    if (left <= kBrackets + 1 - first) return {first, first + left - 1};
+  }
+}
+constexpr OddsPair QuinellaPairOfEntry(int n) {
+  for (int first = 1, left = n;; left -= kHorses - first, ++first) {
+    if (left <= kHorses - first) return {first, first + left};
+  }
+}
+
 // The odds of one pair: the number read from its field and the field's bytes
 // as cut (the text tells a scratched pair).
 struct OddsEntry {
@@ -33,9 +56,9 @@ struct RaceOddsTables {
   std::array<std::array<OddsEntry, kBrackets + 1>, kBrackets + 1> bracket_matrix;
   // Entry (i, j) with 1 <= i < j <= 18.
   std::array<std::array<OddsEntry, kHorses + 1>, kHorses + 1> quinella_matrix;
-  // Pairs 1-1, 1-2, ..., 1-8, 2-2, ..., 8-8.
+  // Entry n holds the pair BracketPairOfEntry(n).
   std::array<OddsEntry, kBracketPairs + 1> bracket_list;
-  // Pairs 1-2, 1-3, ..., 1-18, 2-3, ..., 17-18.
+  // Entry n holds the pair QuinellaPairOfEntry(n).
   std::array<OddsEntry, kHorsePairs + 1> quinella_list;
   float runner_count = 0;
   // Set by a block reader when it starts writing into the tables; the reset

@@ -89,7 +89,7 @@ std::string WithAsciiAlphanumerics(std::string_view name) {
 
 // One pass from the title screen to the hand-over, with `answer` as the
 // answer at the prompt when it is not empty. Raises RunError; `context`
-// says how far the pass came.
+// (fresh for each pass) says how far the pass came.
 void RunPass(Console& console, FileSystem& files, Clock& clock, const std::string& answer,
              PassContext* context) {
   ShowTitleScreen(console);
@@ -100,7 +100,6 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
   ScreenEvents events(console);
   LoadingSummary summary;
   {
-    *context = PassContext{};
     context->stage = PassContext::Stage::kOpening;
     // Full-width digits are digits too.
     context->four_digits = IsFourDigits(WithAsciiAlphanumerics(date));

@@ -30,10 +30,6 @@ constexpr int kCellWidth = 8;
 // The date prompt's column on row 10.
 constexpr int kPromptColumn = 25;
 
-std::string FitRow(const std::string& text, size_t width = kRowWidth) {
-  return std::string(CutAtCharBoundary(text, width));
-}
-
 // The system's own words for an errno, in English whatever the locale.
 std::string SystemMessage(int err) {
   locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
@@ -246,14 +242,8 @@ std::string ErrorDetailText(const RunError& error) {
   }
   if (!error.file().empty() || !said.empty()) said += ": ";
   said += ErrorMeaning(error.error_number());
-  if (error.error_number() == kDeviceIoError && error.system_error() != 0) {
-    said += " (" + SystemMessage(error.system_error()) + ")";
-  }
-  if (!error.unwritten_target().empty()) {
-    said += " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";
-  }
-  // A file name too long for the row (a long answer at the prompt) is cut,
-  // so that what failed stays in view.
+  // A file name too long for the row beside its line and the meaning (a long
+  // answer at the prompt) is cut, so that what failed stays in view.
   constexpr size_t kWidth = kRowWidth - 1;
   std::string file = error.file();
   constexpr std::string_view kCut = "...";
@@ -261,7 +251,13 @@ std::string ErrorDetailText(const RunError& error) {
     file = std::string(CutAtCharBoundary(file, kWidth - said.size() - kCut.size())) +
            std::string(kCut);
   }
-  return FitRow(file + said, kWidth);
+  if (error.error_number() == kDeviceIoError && error.system_error() != 0) {
+    said += " (" + SystemMessage(error.system_error()) + ")";
+  }
+  if (!error.unwritten_target().empty()) {
+    said += " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";
+  }
+  return file + said;
 }
 
 std::vector<std::string> ErrorDetailRows(const RunError& error, const PassContext& context) {
@@ -279,16 +275,17 @@ std::vector<std::string> ErrorDetailRows(const RunError& error, const PassContex
       return WrapRows(program + std::string(kNoExecutePermission) + program + ")", kWidth, 2);
     }
   }
-  std::vector<std::string> rows;
+  std::string detail;
   if (context.stage == Stage::kOpening && !context.ascii_name.empty() &&
       context.ascii_name != error.file()) {
     RunError both = error;
     both.set_file(error.file() + ", " + context.ascii_name);
-    rows.push_back(ErrorDetailText(both));
+    detail = ErrorDetailText(both);
   } else {
-    rows.push_back(ErrorDetailText(error));
+    detail = ErrorDetailText(error);
   }
-  if (context.stage == Stage::kOpening && !context.four_digits) {
+  std::vector<std::string> rows = WrapRows(detail, kWidth, 2);
+  if (context.stage == Stage::kOpening && !context.four_digits && rows.size() == 1) {
     const std::string hint(kDateFormHint);
     if (rows[0].size() + 1 + hint.size() <= kWidth) {
       rows[0] += " " + hint;

@@ -106,13 +106,16 @@ struct PassContext {
 // afterwards.
 void ShowErrorScreen(Console& console, const RunError& error, const PassContext& context);
 
-// What failed, in Japanese, at most 79 bytes: the file, its line, the
-// meaning of the error, and the target file the error left as it was:
-// "nif1224.jraの523行目: 数値が大きすぎます (uo-06511.jra未更新)".
+// What failed, in Japanese: the file, its line, the meaning of the error,
+// and the target file the error left as it was:
+// "nif1224.jraの523行目: 数値が大きすぎます (uo-06511.jra未更新)". A file name
+// too long for a row of 79 bytes beside its line and the meaning is cut
+// ("...").
 std::string ErrorDetailText(const RunError& error);
 
-// Rows 19 and 20 of the error screen, at most 79 bytes each: what failed
-// (ErrorDetailText; both names after a full-width answer), and after it the
+// Rows 19 and 20 of the error screen, at most 79 bytes each, cut between
+// words: what failed (ErrorDetailText; both names after a full-width answer),
+// and after it the
 // expected form of the answer when the source of an answer that is not four
 // digits could not be opened. At the hand-over: that the conversion is done
 // and mkb is missing, or that mkb may not be executed and how to mend it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <optional>
 #include <string>
 
 namespace torvik2pat {
@@ -45,6 +46,21 @@ TEST(CutAtCharBoundaryTest, NeverEndsInsideATwoByteCharacter) {
   for (const auto& c : cases) {
     EXPECT_EQ(CutAtCharBoundary(c.text, c.width), c.expected) << c.text << " " << c.width;
   }
+}
+
+// A run of any length in one conversion; nothing for a run with a byte that
+// does not convert.
+TEST(IconvConverterTest, ConvertsARunOfAnyLength) {
+  IconvConverter converter("UTF-8", "CP932");
+  ASSERT_TRUE(converter.ok());
+  std::string run;
+  std::string expected;
+  for (int i = 0; i < 40; ++i) {
+    run += "\xC4\xD8\xB9\xBC\x82\xA0";  // ﾄﾘｹｼあ
+    expected += "\xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC\xE3\x81\x82";
+  }
+  EXPECT_EQ(converter.Convert(run), expected);
+  EXPECT_EQ(converter.Convert("\x82\xA0\x85\x40"), std::nullopt);  // no 0x8540
 }
 
 TEST(AsciiOfFullWidthTest, OneByteFormsOfFullWidthCharacters) {

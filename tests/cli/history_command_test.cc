@@ -14,13 +14,13 @@
 #include "cli/text_output.h"
 #include "files/layout.h"
 #include "history/odds_history.h"
+#include "support/golden_day.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
 namespace {
 
-const std::filesystem::path kGolden =
-    std::filesystem::path(TORVIK2PAT_SOURCE_DIR) / "tests" / "golden" / "sample_day";
+const std::filesystem::path kGolden = GoldenDayFolder();
 
 CommittedFile Golden(const std::string& name) { return {name, ReadWholeFile(kGolden / name)}; }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/texts.h"
 #include "console/console.h"
 #include "console/screen_model.h"
-#include "run/screens.h"
-#include "base/texts.h"
 #include "run/screen_texts.h"
+#include "run/screens.h"
 #include "support/test_console.h"
 
 namespace torvik2pat {
@@ -94,8 +94,10 @@ TEST_F(ScreenDrawingTest, AsciiLineGlyphs) {
     wchar_t glyph;
   };
   const Case cases[] = {
-      {kLeft | kRight, L'-'},   {kUp | kDown, L'|'}, {kRight | kDown, L'+'},
-      {kLeft | kRight | kUp | kDown, L'+'}, {kDown, L'|'}, {kDot, L'.'}, {kNoLine, L' '},
+      {kLeft | kRight, L'-'}, {kUp | kDown, L'|'},
+      {kRight | kDown, L'+'}, {kLeft | kRight | kUp | kDown, L'+'},
+      {kDown, L'|'},          {kDot, L'.'},
+      {kNoLine, L' '},
   };
   for (const Case& c : cases) EXPECT_EQ(LineGlyph(c.sides, true), c.glyph) << c.sides;
 }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "convert/convert.h"
-#include "convert/race_source.h"
 #include "odds/quinella_block.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {
@@ -140,45 +140,24 @@ TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
     bool lf_only;
     const char* unwritten;  // nothing when the day converts
   } cases[] = {
-      {"grid row 10, in a field",
-       {.quinella = false, .end_line = false},
-       6,
-       "",
-       false,
+      // clang-format off
+      {"grid row 10, in a field", {.quinella = false, .end_line = false}, 6, "", false,
        "zo-06811.jra"},
-      {"grid row 10, its line end",
-       {.quinella = false, .end_line = false},
-       2,
-       "",
-       false,
+      {"grid row 10, its line end", {.quinella = false, .end_line = false}, 2, "", false,
        "zo-06811.jra"},
-      {"grid row 10, LF only", {.quinella = false, .end_line = false}, 4, "", true, "zo-06811.jra"},
-      {"grid row 10, then Ctrl-Z",
-       {.quinella = false, .end_line = false},
-       2,
-       "\x1A",
-       false,
+      {"grid row 10, LF only", {.quinella = false, .end_line = false}, 4, "", true,
+       "zo-06811.jra"},
+      {"grid row 10, then Ctrl-Z", {.quinella = false, .end_line = false}, 2, "\x1A", false,
        nullptr},
       {"the line after the block", {.quinella = false}, 4, "", false, nullptr},
-      {"quinella row 7 of 8 runners",
-       {.quinella_rows = 7, .end_line = false},
-       5,
-       "",
-       false,
+      {"quinella row 7 of 8 runners", {.quinella_rows = 7, .end_line = false}, 5, "", false,
        "uo-06811.jra"},
-      {"quinella row 8 of 8 runners",
-       {.quinella_rows = 8, .end_line = false},
-       5,
-       "",
-       false,
+      {"quinella row 8 of 8 runners", {.quinella_rows = 8, .end_line = false}, 5, "", false,
        nullptr},
-      {"quinella row 24 of 18 runners",
-       {.runners = 18, .quinella_rows = 24, .end_line = false},
-       5,
-       "",
-       false,
-       "uo-06811.jra"},
+      {"quinella row 24 of 18 runners", {.runners = 18, .quinella_rows = 24, .end_line = false}, 5,
+       "", false, "uo-06811.jra"},
       {"the === line", {}, 3, "", false, nullptr},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/race_source.h"
 #include "files/layout.h"
+#include "support/golden_day.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
@@ -28,23 +29,12 @@ using race_source::RaceOptions;
 using testing::ElementsAre;
 using testing::StartsWith;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-
-std::map<std::string, std::string> GoldenFiles() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    files[entry.path().filename().string()] = ReadWholeFile(entry.path());
-  }
-  return files;
-}
-
-std::string SampleDay() { return ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"); }
+std::string SampleDay() { return ReadWholeFile(SampleDayPath()); }
 
 // Compares the folder with the golden files, naming the first byte that
 // differs.
 void ExpectGoldenFiles(const std::map<std::string, std::string>& written) {
-  const std::map<std::string, std::string> golden = GoldenFiles();
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
   ASSERT_EQ(golden.size(), 72u);
   std::vector<std::string> written_names, golden_names;
   for (const auto& [name, bytes] : written) written_names.push_back(name);

@@ -24,6 +24,7 @@
 #include "convert/events.h"
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
+#include "support/golden_day.h"
 #include "support/memory_file_system.h"
 #include "support/scratch_folder.h"
 
@@ -31,8 +32,6 @@ namespace torvik2pat {
 namespace {
 
 using Op = MemoryFileSystem::Op;
-
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 
 struct NamedOp {
   Op op;
@@ -85,11 +84,8 @@ struct SampleDay {
 const SampleDay& Day() {
   static const SampleDay* const day = [] {
     auto* d = new SampleDay;
-    d->source = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
-    for (const auto& entry :
-         std::filesystem::directory_iterator(kSourceDir / "tests" / "golden" / "sample_day")) {
-      d->golden[entry.path().filename().string()] = ReadWholeFile(entry.path());
-    }
+    d->source = ReadWholeFile(SampleDayPath());
+    d->golden = GoldenDayFiles();
     MemoryFileSystem files;
     OrderOfFiles order;
     size_t descriptors = 0;

@@ -8,8 +8,9 @@
 
 #include "convert/convert.h"
 #include "convert/events.h"
-#include "convert/race_source.h"
 #include "files/layout.h"
+#include "files/target_kind.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {
@@ -123,7 +124,7 @@ TEST_P(ValueTooWideTest, NamesTheFileTheValueAndItsBytes) {
   EXPECT_EQ(summary.warnings, 1);
   // Written in the field's own width: nothing after it moves.
   const std::string& file = files_.files[c.target];
-  EXPECT_EQ(file.size(), c.target[0] == 'z' ? 711u : 1062u);
+  EXPECT_EQ(file.size(), TargetKindOfName(c.target) == TargetKind::kBracketWinPlace ? 711u : 1062u);
   EXPECT_EQ(file.substr(c.offset, std::string(c.written).size()), c.written);
 }
 

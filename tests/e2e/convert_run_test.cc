@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
+#include "support/golden_day.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -34,21 +35,16 @@ using race_source::RaceLines;
 using testing::HasSubstr;
 using testing::StartsWith;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-
-std::string SampleDay() { return ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"); }
+std::string SampleDay() { return ReadWholeFile(SampleDayPath()); }
 
 // The folder holds exactly the golden files of the sample day, byte for
 // byte.
 void ExpectGoldenFiles(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> written, golden;
+  std::map<std::string, std::string> written;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     written[entry.path().filename().string()] = ReadWholeFile(entry.path());
   }
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    golden[entry.path().filename().string()] = ReadWholeFile(entry.path());
-  }
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
   ASSERT_EQ(golden.size(), 72u);
   ASSERT_EQ(written.size(), golden.size());
   for (const auto& [name, bytes] : golden) {
@@ -266,8 +262,7 @@ TEST(ConvertLocaleTest, JapaneseLocaleGivesJapaneseMessages) {
   if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
 
   const BinaryRun run =
-      RunBinary({"convert", "--date", "2024-12-24",
-                 (kSourceDir / "examples" / "nif1224.jra").string(), "nosuch.jra"},
+      RunBinary({"convert", "--date", "2024-12-24", SampleDayPath().string(), "nosuch.jra"},
                 std::nullopt, {"LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.out, HasSubstr("第5回中山8日目1R: zo-06801.jra uo-06801.jra\n"));
@@ -281,10 +276,9 @@ TEST_F(ConvertRunTest, CLocaleGivesUtf8) {
       {"LANG=C"}, {"LC_ALL=C"}, {"LC_ALL=POSIX"}, {"LANG=ja_JP.UTF-8", "LOCPATH=/nonexistent"}};
   for (const std::vector<std::string>& environment : environments) {
     SCOPED_TRACE(environment[0]);
-    const BinaryRun run =
-        RunBinary({"convert", "--date", "2024-12-24", "-o", folder_.path().string(),
-                   (kSourceDir / "examples" / "nif1224.jra").string()},
-                  std::nullopt, environment);
+    const BinaryRun run = RunBinary({"convert", "--date", "2024-12-24", "-o",
+                                     folder_.path().string(), SampleDayPath().string()},
+                                    std::nullopt, environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, HasSubstr(std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: "));
   }
@@ -430,6 +424,22 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
                            "後のファイルで置き換えました\n")));
   EXPECT_THAT(run.err,
               HasSubstr(ToEucJp("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません (")));
+}
+
+// show under a Japanese locale: its labels and problems in Japanese.
+TEST_F(JapaneseMessagesTest, ShowInJapanese) {
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder.WriteFile("uo-06801.jra", ReadWholeFile(GoldenDayFolder() / "uo-06801.jra") + "\r\n");
+  const BinaryRun run =
+      RunBinary({"show", "nif1224.jra", "uo-06801.jra"}, std::nullopt, Locale("ja_JP.UTF-8"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "torvik2pat: nif1224.jra: オッズファイルです。変換先ファイルではありません: "
+            "torvik2pat convert で変換先ファイルにします\n");
+  EXPECT_THAT(run.out, HasSubstr("\n  馬連\n"));
+  EXPECT_THAT(run.out, HasSubstr("  size: 最後の欄のあとにバイトがあります: 1062 バイトのはずが "
+                                 "1064 バイトです\n"));
 }
 
 // A copy of the program in an unpacked tree (bin/, share/locale/) finds the

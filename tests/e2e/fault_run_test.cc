@@ -25,6 +25,8 @@
 #include "e2e/pty_terminal.h"
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
+#include "support/error_screen_run.h"
+#include "support/golden_day.h"
 #include "support/memory_file_system.h"
 #include "support/quick_folder.h"
 #include "support/scratch_folder.h"
@@ -34,9 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const fs::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-const fs::path kSampleDay = kSourceDir / "examples" / "nif1224.jra";
 constexpr const char* kShim = TORVIK2PAT_FAULT_INJECT;
 
 // The operations of the shim, as TORVIK2PAT_FAULT_OP names them.
@@ -53,14 +52,6 @@ const Fault kFaults[] = {{ENOSPC, 61, true}, {EIO, 57, false}, {EACCES, 70, fals
 
 // Runs started together: a run mostly waits, for its start and its syncs.
 constexpr size_t kRunsAtOnce = 8;
-
-std::map<std::string, std::string> GoldenFiles() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(kGolden)) {
-    files[entry.path().filename().string()] = ReadWholeFile(entry.path());
-  }
-  return files;
-}
 
 std::string OlderFile(const std::string& name, size_t size) {
   std::string bytes = "older " + name + " ";
@@ -106,8 +97,8 @@ void Start(FaultRun& run) {
     environment.push_back("TORVIK2PAT_FAULT_ERRNO=" + std::to_string(run.fault.err));
   }
   const std::vector<std::string> arguments = {
-      TORVIK2PAT_BINARY,   "convert",          "-q", "--date", "2024-12-24", "-o",
-      run.folder.string(), kSampleDay.string()};
+      TORVIK2PAT_BINARY,       "convert", "-q", "--date", "2024-12-24", "-o", run.folder.string(),
+      SampleDayPath().string()};
   std::vector<char*> argv, envp;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
@@ -160,14 +151,14 @@ class FaultRunTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(scratch_.path().empty());
-    golden_ = GoldenFiles();
+    golden_ = GoldenDayFiles();
     ASSERT_EQ(golden_.size(), 72u);
     // The order in which the conversion completes the files.
     MemoryFileSystem memory;
     TargetFolder targets(memory);
     FixedClock clock("2024-12-24");
     OrderOfFiles order;
-    SourceReader source = SourceReader::FromBytes(ReadWholeFile(kSampleDay));
+    SourceReader source = SourceReader::FromBytes(ReadWholeFile(SampleDayPath()));
     ConvertSource(source, targets, clock, order);
     order_ = order.names;
     ASSERT_EQ(order_.size(), 72u);
@@ -270,10 +261,10 @@ TEST_F(FaultRunTest, EachCallOfEachOperationFailing) {
 // screen says 61, and the folder keeps the older files it had.
 TEST(FaultTerminalRunTest, FailingRenameShowsDiskFull) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSampleDay));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
   fs::permissions(folder.path() / "mkb", fs::perms(0755));
-  const std::map<std::string, std::string> golden = GoldenFiles();
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
   for (const auto& [name, bytes] : golden) folder.WriteFile(name, OlderFile(name, bytes.size()));
 
   PtyOptions options;
@@ -281,11 +272,7 @@ TEST(FaultTerminalRunTest, FailingRenameShowsDiskFull) {
                          "ASAN_OPTIONS=verify_asan_link_order=0", "TORVIK2PAT_FAULT_OP=renameat",
                          "TORVIK2PAT_FAULT_AT=1", "TORVIK2PAT_FAULT_ERRNO=28"};
   PtyTerminal t(folder.path(), options);
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
-  t.Type("1224\r");
-  ASSERT_TRUE(t.WaitForText(10, "Error No: 61 ")) << t.ScreenText();
-  t.Type("0");
-  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_EQ(AnswerUntilErrorAndEnd(t, "1224", 61), 0);
 
   for (const std::string& name : folder.Names()) {
     EXPECT_FALSE(name.starts_with(".")) << name;

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "support/error_screen_run.h"
+#include "support/golden_day.h"
 #include "support/scratch_folder.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
-
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-
-constexpr int kTermMagenta = 5;
-constexpr int kTermWhite = 7;
 
 // yymmdd of the local date, as the target header starts.
 std::string TodayInHeader() {
@@ -33,13 +30,13 @@ std::string TodayInHeader() {
 
 TEST(FilesRunTest, SampleDayInATerminal) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
   std::filesystem::permissions(folder.path() / "mkb", std::filesystem::perms(0755));
 
   const std::string day_before = TodayInHeader();
   PtyTerminal t(folder.path());
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
   t.Type("1224\r");
 
   // The first races' names, in the order they are written.
@@ -55,15 +52,12 @@ TEST(FilesRunTest, SampleDayInATerminal) {
   EXPECT_EQ(t.WaitForExit(), 0);
   const std::string day_after = TodayInHeader();
 
+  const std::map<std::string, std::string> golden_files = GoldenDayFiles();
   std::vector<std::string> expected = {"mkb", "nif1224.jra"};
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    expected.push_back(entry.path().filename().string());
-  }
+  for (const auto& [name, bytes] : golden_files) expected.push_back(name);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(folder.Names(), expected);
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    const std::string name = entry.path().filename().string();
-    std::string golden = ReadWholeFile(entry.path());
+  for (const auto& [name, golden] : golden_files) {
     std::string written = folder.ReadFile(name);
     ASSERT_EQ(written.size(), golden.size()) << name;
     // The header starts with the day of the run; the expected files were made
@@ -79,16 +73,12 @@ TEST(FilesRunTest, SampleDayInATerminal) {
 // full) instead of being killed, and leaves no part of the file behind.
 TEST(FilesRunTest, FileSizeLimitIsDiskFull) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("uo-06801.jra", "older file");
   PtyOptions options;
   options.file_size_limit = 1000;  // a "zo-" file fits, a "uo-" file does not
   PtyTerminal t(folder.path(), options);
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
-  t.Type("1224\r");
-  ASSERT_TRUE(t.WaitForText(10, "Error No: 61 ")) << t.ScreenText();
-  t.Type("0");
-  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_EQ(AnswerUntilErrorAndEnd(t, "1224", 61), 0);
 
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"nif1224.jra", "uo-06801.jra", "zo-06801.jra"}));

@@ -20,16 +20,13 @@
 #include "e2e/pty_terminal.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
 
 // Shows the terminal's modes it was handed.
 constexpr const char* kMkbStandIn =

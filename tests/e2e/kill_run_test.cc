@@ -27,6 +27,7 @@
 #include "files/target_folder.h"
 #include "odds/source_reader.h"
 #include "support/big_day.h"
+#include "support/golden_day.h"
 #include "support/memory_file_system.h"
 #include "support/quick_folder.h"
 #include "support/scratch_folder.h"
@@ -36,10 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
-
-const fs::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const fs::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-const fs::path kSampleDay = kSourceDir / "examples" / "nif1224.jra";
 
 // A guard against a hang; a passing test never waits that long.
 constexpr auto kGiveUp = std::chrono::seconds(20);
@@ -61,7 +58,7 @@ struct BigDayFiles {
 const BigDayFiles& Big() {
   static const BigDayFiles* const big = [] {
     auto* b = new BigDayFiles;
-    b->source = BigDay(kSampleDay);
+    b->source = BigDay(SampleDayPath());
     MemoryFileSystem memory;
     TargetFolder targets(memory);
     FixedClock clock("2024-12-24");
@@ -125,6 +122,8 @@ class ConvertProcess {
       ::dup2(null_fd, 0);
       ::dup2(out_fd >= 0 ? out_fd : null_fd, 1);
       ::dup2(err_fd, 2);
+      // Every signal at its default, whatever the test runner ignores.
+      for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
       for (int s : ignored) ::signal(s, SIG_IGN);
       ::execve(TORVIK2PAT_BINARY, argv.data(), environment);
       ::_exit(127);
@@ -196,11 +195,8 @@ class KillRunTest : public testing::Test {
     ASSERT_EQ(Big().files.size(), 1728u);
     ASSERT_EQ(Big().order.size(), 1728u);
     // Copy "8" of the big day is the sample day itself.
-    for (const auto& entry : fs::directory_iterator(kGolden)) {
-      const std::string name = entry.path().filename().string();
-      golden_[name] = ReadWholeFile(entry.path());
-      ASSERT_EQ(Big().files.at(name), golden_[name]) << name;
-    }
+    golden_ = GoldenDayFiles();
+    for (const auto& [name, bytes] : golden_) ASSERT_EQ(Big().files.at(name), bytes) << name;
     ASSERT_EQ(golden_.size(), 72u);
     source_ = root_.path() / "big.jra";
     std::ofstream(source_, std::ios::binary) << Big().source;
@@ -313,7 +309,7 @@ TEST_P(KilledRunTest, LeavesWholeFilesAndTheNextRunClearsUp) {
   std::ofstream(folder / dead) << "left by a killed run";
   PlantHiddenFiles(folder);
   {
-    ConvertProcess next(folder, kSampleDay, root_.path() / "next.err");
+    ConvertProcess next(folder, SampleDayPath(), root_.path() / "next.err");
     ASSERT_EQ(next.Wait(), 0) << ReadWholeFile(root_.path() / "next.err");
   }
   ExpectPlantedHiddenFilesOnly(folder);

@@ -101,6 +101,15 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& folder, PtyOptions options
         ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
+    // As a terminal emulator starts its shell: every signal at its default
+    // and none blocked, whatever the test runner ignores (a shell ignores
+    // SIGINT in a command it runs in the background).
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+      ::signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int signal_number : options.ignored_signals) ::signal(signal_number, SIG_IGN);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));

@@ -9,6 +9,7 @@
 
 #include "e2e/pty_terminal.h"
 #include "support/scratch_folder.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
@@ -38,7 +39,7 @@ TEST(ScreenOutputTest, EveryBannerAndFileNameReachesTheTerminalInOrder) {
   std::filesystem::permissions(folder.path() / "mkb", std::filesystem::perms(0755));
 
   PtyTerminal t(folder.path());
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, "File Name(NIF****.JRA): ")) << t.ScreenText();
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
   t.Type("1224\r");
   // Each wait goes on from the moment the one before it was satisfied.
   for (const Meeting& m : kMeetings) {

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "base/texts.h"
-#include "convert/race_source.h"
 #include "e2e/binary_run.h"
 #include "files/layout.h"
 #include "files/pictures.h"
 #include "odds/bracket_win_place_block.h"
 #include "odds/quinella_block.h"
 #include "odds/source_reader.h"
+#include "support/golden_day.h"
 #include "support/json_value.h"
+#include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 
@@ -32,9 +33,7 @@ namespace {
 
 using testing::HasSubstr;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
-
+const std::filesystem::path kGolden = GoldenDayFolder();
 
 // The objects of `show --json` output: one valid JSON object per line.
 std::vector<JsonValue> JsonLines(const std::string& out) {
@@ -60,12 +59,19 @@ const std::vector<std::string> kZoKeys = {"file",   "kind",    "size",    "probl
                                           "header", "runners", "bracket", "horses"};
 const std::vector<std::string> kUoKeys = {"file",   "kind",    "size",    "problems",
                                           "header", "runners", "quinella"};
-const std::vector<std::string> kHeaderKeys = {"date",      "course",    "meeting", "day",
-                                              "race",      "odds_now",  "hour",    "minute",
-                                              "race_name", "race_class"};
+const std::vector<std::string> kHeaderKeys = {
+    "date",   "course",    "meeting",    "day",      "race",        "odds_now", "hour",
+    "minute", "race_name", "race_class", "date_iso", "course_code", "odds_time"};
 
 constexpr const char* kNakayamaUtf8 = "\xE4\xB8\xAD\xE5\xB1\xB1";                         // 中山
 constexpr const char* kScratchUtf8 = "\xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC";  // ﾄﾘｹｼ
+
+// The columns of a UTF-8 line of ASCII and half-width katakana.
+size_t Utf8Columns(const std::string& line) {
+  size_t columns = 0;
+  for (unsigned char c : line) columns += (c & 0xC0) != 0x80 ? 1 : 0;
+  return columns;
+}
 
 TEST(ShowRunTest, SampleDayAsJson) {
   ScratchFolder folder;
@@ -101,6 +107,9 @@ TEST(ShowRunTest, SampleDayAsJson) {
   EXPECT_EQ(header["hour"].text, "09");
   EXPECT_EQ(header["minute"].text, "10");
   EXPECT_EQ(header["race_class"].text, "\xE6\x9C\xAA\xE5\x8B\x9D\xE5\x88\xA9");  // 未勝利
+  EXPECT_EQ(header["date_iso"].text, "2024-12-24");
+  EXPECT_EQ(header["course_code"].text, "06");
+  EXPECT_EQ(header["odds_time"].text, "09:10");
   EXPECT_EQ(zo["runners"].text, "16");
   const JsonValue& bracket = zo["bracket"];
   EXPECT_EQ(bracket[0]["pair"][0].text, "1");
@@ -154,10 +163,21 @@ TEST(ShowRunTest, SampleFileAsText) {
            std::string("  no problems"),
            std::string("uo-06812.jra: uo, 1062 bytes"),
            std::string("  odds time   15:35"),
-           std::string("  17                                                                   "
-                       "                                                   -"),
+           // The quinella triangle in two parts, each within 80 columns.
+           std::string("          2      3      4      5      6      7      8      9     10"),
+           std::string("   1    9.1   30.8  423.4  833.2    3.1   11.6 1767.9 1819.1 2060.4"),
+           std::string("   9                                                           13.1"),
+           std::string("         11     12     13     14     15     16     17     18"),
+           std::string("   1  837.8    9.3    4.0 1025.7    6.2   ") + kScratchUtf8 +
+               "      -      -",
+           std::string("  15                                      ") + kScratchUtf8 +
+               "      -      -",
+           std::string("  17                                                       -"),
        }) {
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n"));
+  }
+  for (const std::string& line : Lines(run.out)) {
+    EXPECT_LE(Utf8Columns(line), 80u) << line;
   }
   // A blank line between the files.
   EXPECT_THAT(out, HasSubstr("  no problems\n\nuo-06812.jra"));
@@ -289,6 +309,113 @@ TEST(ShowRunTest, JsonOfDamagedAndUnreadableFiles) {
   ASSERT_EQ(missing["problems"].items.size(), 1u);
   EXPECT_EQ(missing["problems"][0]["field"].text, "file");
   EXPECT_EQ(missing["problems"][0]["message"].text, "cannot be read: No such file or directory");
+}
+
+// Inputs that are no target file: each is said in one line on stderr, and
+// the files after it are still shown.
+TEST(ShowRunTest, WhatIsNoTargetFile) {
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder.WriteFile("zo-06801.jra", Golden("zo-06801.jra"));
+  const std::string odds_file =
+      "torvik2pat: nif1224.jra: an odds file, not a target file: torvik2pat convert makes target "
+      "files of it\n";
+  const std::string endless =
+      "torvik2pat: /dev/zero: no end within 16777216 bytes: not a target file\n";
+
+  BinaryRun run = RunBinary({"show", "nif1224.jra", "/dev/zero", "zo-06801.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, odds_file + endless);
+  EXPECT_THAT(run.out, testing::StartsWith("zo-06801.jra: zo, 711 bytes\n"));
+  EXPECT_THAT(run.out, HasSubstr("  no problems\n"));
+
+  run = RunBinary({"show", "--json", "nif1224.jra", "/dev/zero", "zo-06801.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, odds_file + endless);
+  const std::vector<JsonValue> files = JsonLines(run.out);
+  ASSERT_EQ(files.size(), 3u);
+  const std::vector<std::string> keys = {"file", "kind", "size", "problems", "header", "runners"};
+  EXPECT_EQ(files[0].keys(), keys);
+  EXPECT_TRUE(files[0]["kind"].is_null());
+  EXPECT_EQ(files[0]["size"].text,
+            std::to_string(std::filesystem::file_size(folder.path() / "nif1224.jra")));
+  ASSERT_EQ(files[0]["problems"].items.size(), 1u);
+  EXPECT_EQ(files[0]["problems"][0]["field"].text, "file");
+  EXPECT_EQ(files[0]["problems"][0]["message"].text,
+            "an odds file, not a target file: torvik2pat convert makes target files of it");
+  EXPECT_TRUE(files[0]["header"].is_null());
+  EXPECT_EQ(files[1]["file"].text, "/dev/zero");
+  EXPECT_TRUE(files[1]["size"].is_null());
+  EXPECT_EQ(files[1]["problems"][0]["message"].text,
+            "no end within 16777216 bytes: not a target file");
+  EXPECT_TRUE(files[2]["problems"].items.empty());
+}
+
+// A file far larger than a target file is not read whole: its size is the
+// one stored, its first bytes are decoded.
+TEST(ShowRunTest, HugeSparseFile) {
+  ScratchFolder folder;
+  folder.WriteFile("zo-06801.jra", Golden("zo-06801.jra"));
+  std::filesystem::resize_file(folder.path() / "zo-06801.jra", std::uintmax_t{1} << 31);
+  const BinaryRun run = RunBinary({"show", "zo-06801.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  EXPECT_THAT(run.out, testing::StartsWith("zo-06801.jra: zo, 2147483648 bytes\n"));
+  EXPECT_THAT(run.out, HasSubstr("\n  problems: 1\n    offset  711  size: bytes after the last "
+                                 "field: 2147483648 bytes, not 711\n"));
+}
+
+// "-" is the standard input, its kind told by its size.
+TEST(ShowRunTest, StandardInput) {
+  ScratchFolder folder;
+  BinaryRun run = RunBinary({"show", "-"}, Golden("uo-06812.jra"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(run.out, testing::StartsWith("-: uo, 1062 bytes\n"));
+  EXPECT_THAT(run.out, HasSubstr("  no problems\n"));
+  run = RunBinary({"show", "--json", "-"}, Golden("zo-06801.jra").substr(0, 700));
+  EXPECT_EQ(run.status, 1);
+  const std::vector<JsonValue> files = JsonLines(run.out);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0]["file"].text, "-");
+  EXPECT_EQ(files[0]["kind"].text, "zo");
+  EXPECT_EQ(files[0]["size"].text, "700");
+}
+
+// Bytes of a name or a file that could act on a terminal are printed
+// escaped.
+TEST(ShowRunTest, ControlBytesAreEscaped) {
+  ScratchFolder folder;
+  std::string odd = Golden("zo-06801.jra");
+  odd.replace(header_layout::kRaceName.offset, 5, "\x1B[2J\x07");
+  folder.WriteFile("zo-\x1B]0;x\x07.jra", odd);
+  const BinaryRun run = RunBinary({"show", "zo-\x1B]0;x\x07.jra", "zo-\x1B[1.jra"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.out, testing::StartsWith("zo-\\x1B]0;x\\x07.jra: zo, 711 bytes\n"));
+  EXPECT_THAT(run.out, HasSubstr("\n  race name   \\x1B[2J\\x07"));
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+  EXPECT_EQ(run.err, "torvik2pat: zo-\\x1B[1.jra: cannot be read: No such file or directory\n");
+}
+
+// The keys the header gains, where they have no value.
+TEST(ShowRunTest, JsonHeaderWithoutDateCodeOrTime) {
+  ScratchFolder folder;
+  std::string odd = Golden("uo-06801.jra");
+  odd.replace(header_layout::kYear.offset, 6, "241232");
+  odd.replace(header_layout::kCourse.offset, 4, "\x91\xE5\x88\xE4");  // 大井
+  odd.replace(header_layout::kHour.offset, 4, "    ");
+  folder.WriteFile("uo-1.jra", odd);
+  const BinaryRun run = RunBinary({"show", "--json", "uo-1.jra"});
+  EXPECT_EQ(run.status, 0) << run.out;
+  const std::vector<JsonValue> files = JsonLines(run.out);
+  ASSERT_EQ(files.size(), 1u);
+  const JsonValue& header = files[0]["header"];
+  EXPECT_EQ(header.keys(), kHeaderKeys);
+  EXPECT_EQ(header["date"].text, "241232");
+  EXPECT_EQ(header["date_iso"].text, "");
+  EXPECT_EQ(header["course"].text, "\xE5\xA4\xA7\xE4\xBA\x95");
+  EXPECT_EQ(header["course_code"].text, "");
+  EXPECT_EQ(header["odds_time"].text, "");
 }
 
 std::string Trimmed(const std::string& field) { return field.substr(field.find_first_not_of(' ')); }

@@ -10,22 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "e2e/pty_terminal.h"
 #include "base/texts.h"
+#include "e2e/pty_terminal.h"
 #include "run/screen_texts.h"
 #include "support/orphan_reaper.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 #include "support/tone_analysis.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kFileMissing = "  フアイルが有りません｡  ";
 
 // The sound process asks for 48000 Hz; the file device takes any rate.
 constexpr int kRate = 48000;

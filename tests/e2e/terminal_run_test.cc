@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,28 +18,12 @@
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr const char* kTitle = "TORVIK ->PAT";
-constexpr const char* kSubtitle = "オッズﾌｫｰﾏｯﾄ 変換";
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kFileMissing = "  フアイルが有りません｡  ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kLoading = "「馬券購入支援ソフト」 読み込み中･･････";
-
-// Terminal colour indexes (ANSI order).
-constexpr int kTermRed = 1;
-constexpr int kTermYellow = 3;
-constexpr int kTermMagenta = 5;
-constexpr int kTermCyan = 6;
-constexpr int kTermWhite = 7;
-
-// Leaving the alternate screen: curses mode has ended.
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
 
 // Prints a marker and the target files it finds, so that the test sees the
 // hand-over and the folder mkb was started in.
@@ -226,6 +211,8 @@ TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {
   terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
   PtyTerminal& t = *terminal_;
   ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  // Shown typed at the prompt before the search began.
+  EXPECT_THAT(t.Output(), HasSubstr(std::string(kPrompt) + "0101"));
   EXPECT_TRUE(t.WaitForTextAt(19, 1, "nif0101.jra: ファイルが見つかりません")) << t.ScreenText();
   t.Type("x");
   ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
@@ -304,6 +291,32 @@ TEST_F(TerminalRunTest, UnusableTerminalIsReported) {
   PtyTerminal t(folder_.path(), WithEnvironment("TERM=no-such-terminal"));
   EXPECT_EQ(t.WaitForExit(), 1);
   EXPECT_THAT(t.Output(), HasSubstr("torvik2pat: cannot use the terminal type"));
+}
+
+// What keeps the run from starting is said in the locale's language. The
+// locale is made for the test, as a machine may have none.
+TEST_F(TerminalRunTest, UnusableTerminalIsReportedInJapanese) {
+  const std::string locales = (folder_.path() / "locales").string();
+  std::filesystem::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+  struct {
+    const char* term;  // "TERM=..." or "TERM" to remove it
+    const char* said;
+  } cases[] = {
+      {"TERM", "torvik2pat: TERM が設定されていません"},
+      {"TERM=no-such-terminal", "torvik2pat: 端末の種類 \"no-such-terminal\" は使えません"},
+      {"TERM=dumb", "torvik2pat: 端末の種類 \"dumb\" はカーソルを動かせません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyOptions options;
+    options.environment = {c.term, "LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"};
+    PtyTerminal t(folder_.path(), std::move(options));
+    EXPECT_EQ(t.WaitForExit(), 1);
+    EXPECT_THAT(t.Output(), HasSubstr(c.said));
+  }
 }
 
 TEST_F(TerminalRunTest, RestartConvertsTheNextDayFromFreshData) {

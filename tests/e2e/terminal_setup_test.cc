@@ -21,21 +21,15 @@
 #include "base/texts.h"
 #include "e2e/pty_terminal.h"
 #include "support/big_day.h"
+#include "support/golden_day.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
+#include "support/terminal_screen_texts.h"
 
 namespace torvik2pat {
 namespace {
 
 using testing::HasSubstr;
-
-constexpr const char* kSubtitle = "オッズﾌｫｰﾏｯﾄ 変換";
-constexpr const char* kPrompt = "File Name(NIF****.JRA): ";
-constexpr const char* kKeyPrompt = "何かのキーを押すと再開します｡(End=[ 0 ])";
-constexpr const char* kSizeNotice = "端末の大きさを80×25以上にしてください";
-constexpr const char* kEnterCursesScreen = "\x1b[?1049h";
-constexpr const char* kLeaveCursesScreen = "\x1b[?1049l";
-constexpr int kTermRed = 1;
 
 std::string Block() {
   return "  " + std::string(kBlockMarker) + "\r\n\r\n\r\n" + std::string(kCurrentMarker) + "\r\n";
@@ -228,8 +222,6 @@ TEST_F(TerminalSetupTest, StopEndsTheRunWhileTheTerminalTakesNoOutput) {
     int status;
   };
   const Case cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}};
-  const std::filesystem::path sample_day =
-      std::filesystem::path(TORVIK2PAT_SOURCE_DIR) / "examples" / "nif1224.jra";
   const std::filesystem::path day = folder_.path() / "day";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +230,7 @@ TEST_F(TerminalSetupTest, StopEndsTheRunWhileTheTerminalTakesNoOutput) {
     terminal_ = std::make_unique<PtyTerminal>(day);
     PtyTerminal& t = *terminal_;
     ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
-    { std::ofstream(day / "nif1224.jra", std::ios::binary) << BigDay(sample_day); }
+    { std::ofstream(day / "nif1224.jra", std::ios::binary) << BigDay(SampleDayPath()); }
     t.Type("1224\r");
     // From now on nothing reads the terminal: the run fills what the
     // terminal holds and then waits on it, and the folder stops changing.

@@ -7,38 +7,32 @@
 
 #include "base/texts.h"
 #include "files/target_file.h"
+#include "support/target_writer_test.h"
 
 namespace torvik2pat {
 namespace {
 
-constexpr size_t kBody = 128;  // the body follows the 128-byte header
-constexpr char kToday[] = "2024-12-24";
+// 第5回中山5日目 11R, odds at 14:25.
+RaceHeader Nakayama11() {
+  RaceHeader header;
+  header.meeting = "5";
+  header.course = std::string(kNakayama);
+  header.day = "5";
+  header.race_number = 11;
+  header.odds_time = "14:25    ";
+  return header;
+}
 
-class BracketWinPlaceFileTest : public testing::Test {
+class BracketWinPlaceFileTest : public TargetWriterTest {
  protected:
-  BracketWinPlaceFileTest() {
-    header_.meeting = "5";
-    header_.course = std::string(kNakayama);
-    header_.day = "5";
-    header_.race_number = 11;
-    header_.odds_time = "14:25    ";
-    t_.touched = true;
-  }
+  BracketWinPlaceFileTest() : TargetWriterTest(BuildBracketWinPlaceFile, Nakayama11()) {}
 
-  std::string Build() {
-    too_wide_.clear();
-    return BuildBracketWinPlaceFile(header_, t_, kToday, &too_wide_);
-  }
   static std::string BracketField(const std::string& file, int n) {
     return file.substr(kBody + 28 + 5 * (n - 1), 5);
   }
   static std::string HorseRecord(const std::string& file, int i) {
     return file.substr(kBody + 208 + 17 * (i - 1), 17);
   }
-
-  RaceHeader header_;
-  RaceOddsTables t_;
-  std::vector<TooWideValue> too_wide_;
 };
 
 TEST_F(BracketWinPlaceFileTest, EightRunners) {

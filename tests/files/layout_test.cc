@@ -57,26 +57,5 @@ TEST(LayoutTest, QuinellaFieldsFillTheFile) {
   EXPECT_EQ(PairField(1).width, static_cast<int>(kQuinellaOddsPicture.size()));
 }
 
-TEST(LayoutTest, PairsOfTheFieldsInListOrder) {
-  using bracket_win_place_layout::BracketPairOfField;
-  using quinella_layout::QuinellaPairOfField;
-  std::vector<std::pair<int, int>> brackets, expected_brackets;
-  for (int n = 1; n <= bracket_win_place_layout::kBracketFields; ++n) {
-    brackets.emplace_back(BracketPairOfField(n).first, BracketPairOfField(n).second);
-  }
-  for (int a = 1; a <= 8; ++a) {
-    for (int b = a; b <= 8; ++b) expected_brackets.emplace_back(a, b);
-  }
-  EXPECT_EQ(brackets, expected_brackets);
-  std::vector<std::pair<int, int>> horses, expected_horses;
-  for (int n = 1; n <= quinella_layout::kPairFields; ++n) {
-    horses.emplace_back(QuinellaPairOfField(n).first, QuinellaPairOfField(n).second);
-  }
-  for (int i = 1; i <= 18; ++i) {
-    for (int j = i + 1; j <= 18; ++j) expected_horses.emplace_back(i, j);
-  }
-  EXPECT_EQ(horses, expected_horses);
-}
-
 }  // namespace
 }  // namespace torvik2pat

@@ -63,8 +63,8 @@ TEST(IsTargetFileNameTest, TakesEveryNameTheWritersMake) {
         header.course = course;
         header.day = day;
         header.race_number = race;
-        for (std::string_view prefix : {kBracketWinPlacePrefix, kQuinellaPrefix}) {
-          const std::string name = MakeTargetFileName(prefix, header);
+        for (const TargetKindFacts& kind : kTargetKinds) {
+          const std::string name = MakeTargetFileName(kind.kind, header);
           EXPECT_TRUE(IsTargetFileName(name)) << name;
         }
       }

@@ -7,34 +7,28 @@
 
 #include "base/texts.h"
 #include "files/target_file.h"
+#include "support/target_writer_test.h"
 
 namespace torvik2pat {
 namespace {
 
-constexpr size_t kBody = 128;
-constexpr char kToday[] = "2024-12-24";
+// 第5回阪神2日目 9R, without an odds time.
+RaceHeader Hanshin9() {
+  RaceHeader header;
+  header.meeting = "5";
+  header.course = std::string(kHanshin);
+  header.day = "2";
+  header.race_number = 9;
+  return header;
+}
 
-class QuinellaFileTest : public testing::Test {
+class QuinellaFileTest : public TargetWriterTest {
  protected:
-  QuinellaFileTest() {
-    header_.meeting = "5";
-    header_.course = std::string(kHanshin);
-    header_.day = "2";
-    header_.race_number = 9;
-    t_.touched = true;
-  }
+  QuinellaFileTest() : TargetWriterTest(BuildQuinellaFile, Hanshin9()) {}
 
-  std::string Build() {
-    too_wide_.clear();
-    return BuildQuinellaFile(header_, t_, kToday, &too_wide_);
-  }
   static std::string Field(const std::string& file, int n) {
     return file.substr(kBody + 15 + 6 * (n - 1), 6);
   }
-
-  RaceHeader header_;
-  RaceOddsTables t_;
-  std::vector<TooWideValue> too_wide_;
 };
 
 TEST_F(QuinellaFileTest, NoOddsGivesSpaces) {

@@ -59,8 +59,8 @@ std::string SampleUo() {
 
 TEST(TargetDecoderTest, SoundZoFile) {
   const DecodedTargetFile file = DecodeTargetFile("out/zo-06811.jra", SampleZo());
-  EXPECT_TRUE(file.problems.empty()) << ProblemMessage(file.problems[0], "");
-  EXPECT_EQ(file.kind, TargetFileKind::kBracketWinPlace);
+  EXPECT_TRUE(file.problems.empty()) << file.problems[0].field;
+  EXPECT_EQ(file.kind, TargetKind::kBracketWinPlace);
   EXPECT_EQ(file.size, 711u);
   EXPECT_EQ(file.header.date, "241224");
   EXPECT_EQ(file.header.course, std::string(kNakayama));
@@ -92,7 +92,7 @@ TEST(TargetDecoderTest, SoundZoFile) {
 TEST(TargetDecoderTest, SoundUoFile) {
   const DecodedTargetFile file = DecodeTargetFile("uo-06811.jra", SampleUo());
   EXPECT_TRUE(file.problems.empty());
-  EXPECT_EQ(file.kind, TargetFileKind::kQuinella);
+  EXPECT_EQ(file.kind, TargetKind::kQuinella);
   ASSERT_EQ(file.quinella.size(), 153u);
   EXPECT_EQ(file.quinella[0].odds.number, "1.5");
   EXPECT_TRUE(file.quinella[16].odds.is_scratch());
@@ -214,9 +214,9 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
   EXPECT_EQ(file.problems[0].offset, BracketField(2).offset);
   EXPECT_EQ(file.problems[0].field, "bracket 1-2");
   EXPECT_EQ(file.problems[0].kind, ProblemKind::kPercentShift);
-  EXPECT_EQ(ProblemMessage(file.problems[0], ProblemTemplate(file.problems[0].kind)),
-            "a \"%\" number wider than its field: the later bytes move by 2 (2 in all) "
-            "\"%1234.5\"");
+  EXPECT_EQ(file.problems[0].arg1, "2");
+  EXPECT_EQ(file.problems[0].arg2, "2");
+  EXPECT_EQ(file.problems[0].bytes, "%1234.5");
   EXPECT_EQ(file.problems[1].offset, HorseRecord(3).offset + 9);
   EXPECT_EQ(file.problems[1].field, "horse 3 place_low");
   EXPECT_EQ(file.problems[1].arg2, "5");
@@ -244,26 +244,41 @@ TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
   EXPECT_EQ(cut.problems[1].arg2, "1064");
 }
 
-TEST(TargetDecoderTest, KindByNameThenSize) {
-  EXPECT_EQ(KindOfName("a/b/ZO-06811.JRA"), TargetFileKind::kBracketWinPlace);
-  EXPECT_EQ(KindOfName("uo-06811.jra"), TargetFileKind::kQuinella);
-  EXPECT_EQ(KindOfName("zo-dir/odds"), std::nullopt);
-  EXPECT_EQ(KindOfName("zoo.jra"), std::nullopt);
-  EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetFileKind::kQuinella);
-  EXPECT_TRUE(DecodeTargetFile("a.jra", SampleUo()).problems.empty());
-  EXPECT_EQ(DecodeTargetFile("a.jra", SampleZo()).kind, TargetFileKind::kBracketWinPlace);
-  // The name wins over the size.
-  const DecodedTargetFile file = DecodeTargetFile("uo-1.jra", SampleZo());
-  EXPECT_EQ(file.kind, TargetFileKind::kQuinella);
-  EXPECT_FALSE(file.problems.empty());
+// A reader keeps only the first kMostBytesDecoded bytes and the size: they
+// decode as the whole file, a long run of digits after a "%" included (no
+// float has more than 39 before its point).
+TEST(TargetDecoderTest, ItsStartAndSizeDecodeAsTheWholeFile) {
+  using namespace bracket_win_place_layout;
+  for (const size_t digits : {39u, 40u, 9000u}) {
+    std::string zo = SampleZo();
+    zo.replace(BracketField(1).offset, 5, "%" + std::string(digits, '1') + ".5");
+    const DecodedTargetFile whole = DecodeTargetFile("zo-1.jra", zo);
+    const DecodedTargetFile start =
+        DecodeTargetFile("zo-1.jra", std::string_view(zo).substr(0, kMostBytesDecoded), zo.size());
+    ASSERT_FALSE(whole.problems.empty()) << digits;
+    EXPECT_EQ(whole.problems[0].kind,
+              digits == 39 ? ProblemKind::kPercentShift : ProblemKind::kBadNumber)
+        << digits;
+    ASSERT_EQ(start.problems.size(), whole.problems.size()) << digits;
+    for (size_t i = 0; i < whole.problems.size(); ++i) {
+      EXPECT_EQ(start.problems[i].kind, whole.problems[i].kind) << digits;
+      EXPECT_EQ(start.problems[i].offset, whole.problems[i].offset) << digits;
+      EXPECT_EQ(start.problems[i].arg1, whole.problems[i].arg1) << digits;
+    }
+    EXPECT_EQ(start.size, zo.size());
+    EXPECT_EQ(start.horses[17].win.form, whole.horses[17].win.form) << digits;
+  }
 }
 
-TEST(TargetDecoderTest, MessagesQuoteTheBytes) {
-  DecodeProblem problem{160, "bracket 1-2", ProblemKind::kBadNumber, {}, {}, "1\"\\\x82\n"};
-  EXPECT_EQ(ProblemMessage(problem, ProblemTemplate(problem.kind)),
-            "not a number as the target files write it \"1\\x22\\x5C\\x82\\x0A\"");
-  problem = {700, "size", ProblemKind::kCut, "700", "711", {}};
-  EXPECT_EQ(ProblemMessage(problem, "{2} > {1}!"), "711 > 700!");
+TEST(TargetDecoderTest, KindByNameThenSize) {
+  EXPECT_EQ(DecodeTargetFile("dir/ZO-1.JRA", SampleUo()).kind, TargetKind::kBracketWinPlace);
+  EXPECT_EQ(DecodeTargetFile("a.jra", SampleUo()).kind, TargetKind::kQuinella);
+  EXPECT_TRUE(DecodeTargetFile("a.jra", SampleUo()).problems.empty());
+  EXPECT_EQ(DecodeTargetFile("a.jra", SampleZo()).kind, TargetKind::kBracketWinPlace);
+  // The name wins over the size.
+  const DecodedTargetFile file = DecodeTargetFile("uo-1.jra", SampleZo());
+  EXPECT_EQ(file.kind, TargetKind::kQuinella);
+  EXPECT_FALSE(file.problems.empty());
 }
 
 }  // namespace

@@ -48,17 +48,17 @@ TEST(MakeTargetFileNameTest, PrefixCourseCodeDayAndRaceNumber) {
   header.course = std::string(kNakayama);
   header.day = "5";
   header.race_number = 11;
-  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-06511.jra");
-  EXPECT_EQ(MakeTargetFileName(kQuinellaPrefix, header), "uo-06511.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kBracketWinPlace, header), "zo-06511.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kQuinella, header), "uo-06511.jra");
   header.course = std::string(kHanshin);
   header.day = "2";
   header.race_number = 9;
-  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-09209.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kBracketWinPlace, header), "zo-09209.jra");
   header.race_number = 0;
-  EXPECT_EQ(MakeTargetFileName(kQuinellaPrefix, header), "uo-09200.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kQuinella, header), "uo-09200.jra");
   header.course = "    ";
-  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, header), "zo-200.jra");
-  EXPECT_EQ(MakeTargetFileName(kBracketWinPlacePrefix, RaceHeader{}), "zo-00.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kBracketWinPlace, header), "zo-200.jra");
+  EXPECT_EQ(MakeTargetFileName(TargetKind::kBracketWinPlace, RaceHeader{}), "zo-00.jra");
 }
 
 RaceHeader FullHeader() {
@@ -173,7 +173,7 @@ TEST(TargetHeaderTest, DateAndFieldsKeepTheirOffsets) {
   EXPECT_EQ(bytes.substr(24, 2), "11");
 }
 
-TEST(FormatPairFieldTest, NumberScratchMarkOrSpaces) {
+TEST(PutPairFieldTest, NumberScratchMarkOrSpaces) {
   struct {
     const char* label;
     OddsEntry entry;
@@ -224,8 +224,13 @@ TEST(FormatPairFieldTest, NumberScratchMarkOrSpaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
+    // Written in place, and nothing beside the field.
+    const std::string blank = "<" + std::string(c.picture.size(), 'x') + ">";
+    const FieldLayout field{1, static_cast<int>(c.picture.size())};
+    std::string bytes = blank;
     std::vector<TooWideValue> too_wide;
-    EXPECT_EQ(FormatPairField(c.entry, c.picture, c.scratch, &too_wide), c.written);
+    PutPairField(bytes, field, c.entry, c.picture, c.scratch, &too_wide);
+    EXPECT_EQ(bytes, "<" + c.written + ">");
     if (c.too_wide) {
       ASSERT_EQ(too_wide.size(), 1u);
       EXPECT_EQ(too_wide[0].value, c.entry.number);
@@ -233,14 +238,9 @@ TEST(FormatPairFieldTest, NumberScratchMarkOrSpaces) {
     } else {
       EXPECT_TRUE(too_wide.empty());
     }
-    EXPECT_EQ(FormatPairField(c.entry, c.picture, c.scratch, nullptr), c.written);
-    // Written in place: the same bytes and the same report.
-    std::string bytes = "<" + std::string(c.picture.size(), 'x') + ">";
-    std::vector<TooWideValue> put_too_wide;
-    PutPairField(bytes, {1, static_cast<int>(c.picture.size())}, c.entry, c.picture, c.scratch,
-                 &put_too_wide);
+    bytes = blank;
+    PutPairField(bytes, field, c.entry, c.picture, c.scratch, nullptr);
     EXPECT_EQ(bytes, "<" + c.written + ">");
-    EXPECT_EQ(put_too_wide.size(), too_wide.size());
   }
 }
 

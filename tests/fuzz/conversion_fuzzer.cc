@@ -329,13 +329,13 @@ void Check(const std::uint8_t* data, size_t size) {
     if (name.starts_with(".")) Broken("a temporary file left behind", Escaped(name));
     if (!events.names.contains(name)) Broken("a file never reported completed", Escaped(name));
     const Inspected file{name, bytes};
-    if (name.starts_with(kBracketWinPlacePrefix)) {
+    if (name.starts_with(TargetPrefix(TargetKind::kBracketWinPlace))) {
       if (bytes.size() != static_cast<size_t>(bracket_win_place_layout::kSize)) {
         Broken("zo- file not 711 bytes", Escaped(name) + ": " + std::to_string(bytes.size()));
       }
       CheckHeader(file);
       CheckBracketWinPlaceFile(file);
-    } else if (name.starts_with(kQuinellaPrefix)) {
+    } else if (name.starts_with(TargetPrefix(TargetKind::kQuinella))) {
       if (bytes.size() != static_cast<size_t>(quinella_layout::kSize)) {
         Broken("uo- file not 1062 bytes", Escaped(name) + ": " + std::to_string(bytes.size()));
       }

@@ -2,7 +2,8 @@
 // decoded file, never a crash: all 36 bracket fields and 18 horse records of
 // a "zo" file, all 153 quinella fields of a "uo" file, every problem at an
 // offset within the file and with an ASCII message, every number a JSON
-// number, and no problem only for a file of exactly its size. And whatever
+// number, and no problem only for a file of exactly its size; the first
+// kMostBytesDecoded bytes and the size decode as the whole file. And whatever
 // odds tables the writers are given, the file they write decodes without a
 // problem to the values they wrote.
 //
@@ -13,13 +14,16 @@
 //
 // Built and run by scripts/fuzz; a finding is replayed with
 //   build-fuzz/target_decoder_fuzzer FILE
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/texts.h"
+#include "cli/show_problems.h"
 #include "files/bracket_win_place_file.h"
 #include "files/layout.h"
 #include "files/pictures.h"
@@ -66,7 +70,7 @@ void CheckNumber(const DecodedNumber& number, std::string_view what) {
 
 void CheckAnyBytes(std::string_view name, std::string_view bytes) {
   const DecodedTargetFile file = DecodeTargetFile(name, bytes);
-  const bool zo = file.kind == TargetFileKind::kBracketWinPlace;
+  const bool zo = file.kind == TargetKind::kBracketWinPlace;
   if (file.size != bytes.size()) Broken("size not the bytes'");
   if (zo ? file.bracket.size() != 36 || file.horses.size() != 18 || !file.quinella.empty()
          : file.quinella.size() != 153 || !file.bracket.empty() || !file.horses.empty()) {
@@ -77,7 +81,7 @@ void CheckAnyBytes(std::string_view name, std::string_view bytes) {
       Broken("a problem's offset beyond the file", problem.field);
     }
     if (problem.field.empty()) Broken("a problem without its field");
-    for (unsigned char c : ProblemMessage(problem, ProblemTemplate(problem.kind))) {
+    for (unsigned char c : ProblemMessage(problem, ProblemPattern(problem.kind))) {
       if (c < 0x20 || c >= 0x7F) Broken("a message not printable ASCII", problem.field);
     }
   }
@@ -92,6 +96,65 @@ void CheckAnyBytes(std::string_view name, std::string_view bytes) {
     CheckNumber(horse.place_low, "place_low");
     CheckNumber(horse.place_high, "place_high");
   }
+}
+
+bool SameNumber(const DecodedNumber& a, const DecodedNumber& b) {
+  return a.form == b.form && a.offset == b.offset && a.bytes == b.bytes && a.number == b.number;
+}
+
+bool SamePairs(const std::vector<DecodedPair>& a, const std::vector<DecodedPair>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].first != b[i].first || a[i].second != b[i].second ||
+        !SameNumber(a[i].odds, b[i].odds)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SameDecoding(const DecodedTargetFile& a, const DecodedTargetFile& b) {
+  if (a.kind != b.kind || a.size != b.size || a.problems.size() != b.problems.size()) return false;
+  for (size_t i = 0; i < a.problems.size(); ++i) {
+    const DecodeProblem& p = a.problems[i];
+    const DecodeProblem& q = b.problems[i];
+    if (p.offset != q.offset || p.field != q.field || p.kind != q.kind || p.arg1 != q.arg1 ||
+        p.arg2 != q.arg2 || p.bytes != q.bytes) {
+      return false;
+    }
+  }
+  const DecodedHeader& h = a.header;
+  const DecodedHeader& k = b.header;
+  if (h.date != k.date || h.course != k.course || h.meeting != k.meeting || h.day != k.day ||
+      !SameNumber(h.race, k.race) || h.odds_now != k.odds_now || h.hour != k.hour ||
+      h.minute != k.minute || h.race_name != k.race_name || h.race_class != k.race_class ||
+      !SameNumber(a.runners, b.runners) || !SamePairs(a.bracket, b.bracket) ||
+      !SamePairs(a.quinella, b.quinella) || a.horses.size() != b.horses.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.horses.size(); ++i) {
+    const DecodedHorse& x = a.horses[i];
+    const DecodedHorse& y = b.horses[i];
+    if (x.horse != y.horse || x.scratched != y.scratched || !SameNumber(x.number, y.number) ||
+        !SameNumber(x.win, y.win) || !SameNumber(x.place_low, y.place_low) ||
+        !SameNumber(x.place_high, y.place_high)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The bytes made longer than the decoder looks at, by repeating their last
+// byte (a run of digits after a "%" among them): their first
+// kMostBytesDecoded bytes and their size decode as all of them.
+void CheckDecodedFromItsStart(std::string_view name, std::string_view bytes) {
+  std::string whole(bytes);
+  const char filler = bytes.empty() ? ' ' : bytes.back();
+  whole.resize(std::max(whole.size(), kMostBytesDecoded + 1 + bytes.size() % 97), filler);
+  const DecodedTargetFile all = DecodeTargetFile(name, whole);
+  const DecodedTargetFile start =
+      DecodeTargetFile(name, std::string_view(whole).substr(0, kMostBytesDecoded), whole.size());
+  if (!SameDecoding(all, start)) Broken("the start and the size decode otherwise than the whole");
 }
 
 // The bytes of the tables' next float and whether its entry is scratched.
@@ -174,7 +237,7 @@ void CheckWrittenFiles(std::string_view bytes) {
     if (!file->problems.empty()) {
       const DecodeProblem& problem = file->problems[0];
       Broken("a written file has a problem",
-             problem.field + ": " + ProblemMessage(problem, ProblemTemplate(problem.kind)));
+             problem.field + ": " + ProblemMessage(problem, ProblemPattern(problem.kind)));
     }
     ExpectShown(file->header.race, kCountPicture, header.race_number, "race");
     ExpectShown(file->runners, kCountPicture, given.runner_count, "runners");
@@ -218,12 +281,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   switch (data[0] % 4) {
     case 0:
       torvik2pat::CheckAnyBytes("zo-1.jra", bytes);
+      torvik2pat::CheckDecodedFromItsStart("zo-1.jra", bytes);
       break;
     case 1:
       torvik2pat::CheckAnyBytes("uo-1.jra", bytes);
+      torvik2pat::CheckDecodedFromItsStart("uo-1.jra", bytes);
       break;
     case 2:
       torvik2pat::CheckAnyBytes("odds.bin", bytes);
+      torvik2pat::CheckDecodedFromItsStart("odds.bin", bytes);
       break;
     default:
       torvik2pat::CheckWrittenFiles(bytes);

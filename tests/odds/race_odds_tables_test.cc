@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "odds/bracket_win_place_block.h"
@@ -152,6 +153,34 @@ TEST(ResetRaceTablesTest, ShortBlockAfterAFullOne) {
   EXPECT_EQ(t.win_odds_text[4], "");
   EXPECT_EQ(t.win_odds[13], 0);
   EXPECT_EQ(t.runner_count, 12);
+}
+
+// Both lists in the order their pairs are written to the target files.
+TEST(ListOrderTest, PairsOfTheEntries) {
+  std::vector<std::pair<int, int>> brackets, expected_brackets;
+  for (int n = 1; n <= kBracketPairs; ++n) {
+    brackets.emplace_back(BracketPairOfEntry(n).first, BracketPairOfEntry(n).second);
+  }
+  for (int a = 1; a <= 8; ++a) {
+    for (int b = a; b <= 8; ++b) expected_brackets.emplace_back(a, b);
+  }
+  EXPECT_EQ(brackets, expected_brackets);
+  std::vector<std::pair<int, int>> horses, expected_horses;
+  for (int n = 1; n <= kHorsePairs; ++n) {
+    horses.emplace_back(QuinellaPairOfEntry(n).first, QuinellaPairOfEntry(n).second);
+  }
+  for (int i = 1; i <= 18; ++i) {
+    for (int j = i + 1; j <= 18; ++j) expected_horses.emplace_back(i, j);
+  }
+  EXPECT_EQ(horses, expected_horses);
+  // A few entries as the files hold them.
+  EXPECT_EQ(BracketPairOfEntry(9).first, 2);
+  EXPECT_EQ(BracketPairOfEntry(9).second, 2);
+  EXPECT_EQ(BracketPairOfEntry(36).first, 8);
+  EXPECT_EQ(QuinellaPairOfEntry(18).first, 2);
+  EXPECT_EQ(QuinellaPairOfEntry(18).second, 3);
+  EXPECT_EQ(QuinellaPairOfEntry(153).first, 17);
+  EXPECT_EQ(QuinellaPairOfEntry(153).second, 18);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "console/console.h"
-#include "convert/race_source.h"
-#include "run/run_checks.h"
 #include "run/screen_texts.h"
 #include "support/memory_file_system.h"
+#include "support/race_source.h"
+#include "support/run_checks.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 #include "support/test_console.h"
@@ -187,6 +187,21 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
     EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
     EXPECT_EQ(files.files["uo-06811.jra"].size(), 1062u);
   }
+}
+
+// An answer given beforehand answers the first prompt only; after the
+// restart the prompt asks.
+TEST_F(RunDriverTest, AnswerGivenBeforehandIsForTheFirstPromptOnly) {
+  WriteDay("nif1224.jra", Race11());
+  console_.answers = {"1224"};
+  console_.keys = {"x"};
+  EXPECT_EQ(RunDriver(console_, files_, clock_, "0101"), 0);
+  // The first pass failed on nif0101.jra without asking.
+  ASSERT_EQ(console_.screens_at_error.size(), 1u);
+  EXPECT_EQ(console_.prompts_answered, 1);
+  EXPECT_EQ(console_.prompt_limits.size(), 1u);
+  EXPECT_EQ(console_.CountBeeps(), 11);
+  EXPECT_EQ(console_.programs_started, std::vector<std::string>{"mkb"});
 }
 
 TEST_F(RunDriverTest, RacesAreAnnouncedAndTheRunHandsOver) {

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "convert/convert.h"
-#include "convert/race_source.h"
+#include "support/race_source.h"
 
 namespace torvik2pat {
 namespace {

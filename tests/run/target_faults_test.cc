@@ -17,11 +17,12 @@
 
 #include "base/clock.h"
 #include "base/file_system.h"
-#include "convert/race_source.h"
-#include "run/run_checks.h"
 #include "run/run_driver.h"
 #include "run/screen_texts.h"
+#include "support/golden_day.h"
 #include "support/memory_file_system.h"
+#include "support/race_source.h"
+#include "support/run_checks.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
 #include "support/test_console.h"
@@ -36,8 +37,6 @@ using race_source::RaceLines;
 using race_source::RaceOptions;
 using Op = MemoryFileSystem::Op;
 
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 const std::string kOlder = "an older file of this name";
 
 std::vector<std::string> Names(const MemoryFileSystem& files) {
@@ -68,7 +67,7 @@ class TargetFaultTest : public testing::TestWithParam<FaultCase> {};
 TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   const FaultCase& c = GetParam();
   MemoryFileSystem files;
-  files.files["nif1224.jra"] = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  files.files["nif1224.jra"] = ReadWholeFile(SampleDayPath());
   ASSERT_FALSE(files.files["nif1224.jra"].empty());
   files.files[c.failing] = kOlder;
   for (const std::string& name : c.completed) files.files[name] = kOlder;
@@ -92,7 +91,7 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
 
   EXPECT_EQ(files.files[c.failing], kOlder);
   for (const std::string& name : c.completed) {
-    EXPECT_EQ(files.files[name], ReadWholeFile(kGolden / name)) << name;
+    EXPECT_EQ(files.files[name], ReadWholeFile(GoldenDayFolder() / name)) << name;
   }
   std::set<std::string> expected(c.completed.begin(), c.completed.end());
   expected.insert({"nif1224.jra", c.failing});
@@ -132,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TargetFaultTest, testing::ValuesIn(FaultCases())
 // written and the 1062-byte "uo-" file is not, and its temporary file goes.
 TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   ScratchFolder folder;
-  folder.WriteFile("nif1224.jra", ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"));
+  folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder.WriteFile("uo-06801.jra", kOlder);
 
   int report[2];
@@ -171,7 +170,7 @@ TEST(TargetFaultTest, FileSizeLimitOfTheSystem) {
   EXPECT_EQ(rows.substr(0, 80), RowWith(28, ErrorNumberText(61)));
   EXPECT_EQ(rows.substr(80, 79),
             RowWith(1, "uo-06801.jra: " + std::string(kDiskFullMeaning)).substr(0, 79));
-  EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(kGolden / "zo-06801.jra"));
+  EXPECT_EQ(folder.ReadFile("zo-06801.jra"), ReadWholeFile(GoldenDayFolder() / "zo-06801.jra"));
   EXPECT_EQ(folder.ReadFile("uo-06801.jra"), kOlder);
   EXPECT_EQ(folder.Names(),
             (std::vector<std::string>{"nif1224.jra", "uo-06801.jra", "zo-06801.jra"}));

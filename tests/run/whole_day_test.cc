@@ -10,14 +10,12 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 #include "run/run_driver.h"
+#include "support/golden_day.h"
 #include "support/scratch_folder.h"
 #include "support/test_console.h"
 
 namespace torvik2pat {
 namespace {
-
-const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
-const std::filesystem::path kGolden = kSourceDir / "tests" / "golden" / "sample_day";
 
 // The day as a tool that writes LF line ends saves it.
 std::string WithLfLineEnds(std::string day) {
@@ -28,13 +26,11 @@ std::string WithLfLineEnds(std::string day) {
 }
 
 TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
-  const std::string day = ReadWholeFile(kSourceDir / "examples" / "nif1224.jra");
+  const std::string day = ReadWholeFile(SampleDayPath());
   ASSERT_FALSE(day.empty());
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
   std::vector<std::string> expected_names;
-  for (const auto& entry : std::filesystem::directory_iterator(kGolden)) {
-    expected_names.push_back(entry.path().filename().string());
-  }
-  std::sort(expected_names.begin(), expected_names.end());
+  for (const auto& [name, bytes] : golden) expected_names.push_back(name);
   ASSERT_EQ(expected_names.size(), 72u);
 
   struct {
@@ -62,7 +58,7 @@ TEST(WholeDayTest, SampleDayGivesTheExpectedTargetFiles) {
     std::sort(expected_folder.begin(), expected_folder.end());
     EXPECT_EQ(folder.Names(), expected_folder);
     for (const std::string& name : expected_names) {
-      const std::string expected = ReadWholeFile(kGolden / name);
+      const std::string& expected = golden.at(name);
       const std::string written = folder.ReadFile(name);
       ASSERT_EQ(written.size(), expected.size()) << name;
       for (size_t at = 0; at < expected.size(); ++at) {

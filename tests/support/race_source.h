@@ -1,8 +1,8 @@
 // Small odds sources for the tests of the conversion: races built line by
 // line as the source format lays them out, a recording watcher, and a
 // conversion into a folder in memory.
-#ifndef TORVIK2PAT_TESTS_CONVERT_RACE_SOURCE_H_
-#define TORVIK2PAT_TESTS_CONVERT_RACE_SOURCE_H_
+#ifndef TORVIK2PAT_TESTS_SUPPORT_RACE_SOURCE_H_
+#define TORVIK2PAT_TESTS_SUPPORT_RACE_SOURCE_H_
 
 #include <gtest/gtest.h>
 
@@ -207,4 +207,4 @@ class ConversionTest : public testing::Test {
 }  // namespace race_source
 }  // namespace torvik2pat
 
-#endif  // TORVIK2PAT_TESTS_CONVERT_RACE_SOURCE_H_
+#endif  // TORVIK2PAT_TESTS_SUPPORT_RACE_SOURCE_H_

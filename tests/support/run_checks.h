@@ -1,8 +1,8 @@
 // What the tests of the terminal run share: the words of row 19 of the
 // error screen, and a test console that notes, as each error screen begins,
 // which files are still open in its folder.
-#ifndef TORVIK2PAT_TESTS_RUN_RUN_CHECKS_H_
-#define TORVIK2PAT_TESTS_RUN_RUN_CHECKS_H_
+#ifndef TORVIK2PAT_TESTS_SUPPORT_RUN_CHECKS_H_
+#define TORVIK2PAT_TESTS_SUPPORT_RUN_CHECKS_H_
 
 #include <cstddef>
 #include <string>
@@ -148,4 +148,4 @@ class FolderWatchingConsole : public TestConsole {
 
 }  // namespace torvik2pat
 
-#endif  // TORVIK2PAT_TESTS_RUN_RUN_CHECKS_H_
+#endif  // TORVIK2PAT_TESTS_SUPPORT_RUN_CHECKS_H_

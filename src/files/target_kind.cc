@@ -1,0 +1,27 @@
+#include "files/target_kind.h"
+
+namespace torvik2pat {
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(text[i]) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TargetKind> TargetKindOfName(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  const std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
+  for (const TargetKindFacts& facts : kTargetKinds) {
+    if (StartsWithIgnoringCase(name, facts.prefix)) return facts.kind;
+  }
+  return std::nullopt;
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,59 @@
+// The pieces of the command line's JSON: Shift-JIS texts of target files in
+// UTF-8, and the header dates.
+#include "cli/json_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace torvik2pat {
+namespace {
+
+TEST(JsonTextTest, ShiftJisBytes) {
+  struct Case {
+    std::string sjis;
+    std::string json;  // without its quotes
+  } cases[] = {
+      {"12.3  ", "12.3"},
+      {"\x92\x86\x8E\x52", "\xE4\xB8\xAD\xE5\xB1\xB1"},                                // 中山
+      {" \xC4\xD8\xB9\xBC 1", " \xEF\xBE\x84\xEF\xBE\x98\xEF\xBD\xB9\xEF\xBD\xBC 1"},  // ﾄﾘｹｼ
+      {"a\x1B[2Jb\x07\x7F\x01", "a\\u001b[2Jb\\u0007\\u007f\\u0001"},
+      {"\"\\", "\\\"\\\\"},
+      // Bytes without a meaning, a lone lead byte, a code without a
+      // character: U+FFFD, their neighbours converted.
+      {"\x82\xA0\xFF\x82\xA0", "\xE3\x81\x82\xEF\xBF\xBD\xE3\x81\x82"},
+      {"\x82 x", "\xEF\xBF\xBD x"},
+      {"\x85\x40\x82\xA0", "\xEF\xBF\xBD\xE3\x81\x82"},
+      {"\x80\xA0\xFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonText(c.sjis), "\"" + c.json + "\"") << c.sjis;
+}
+
+TEST(JsonTextTest, IsoDates) {
+  struct Case {
+    const char* yymmdd;
+    const char* iso;
+  } cases[] = {
+      {"241224", "2024-12-24"},
+      {"000101", "2000-01-01"},
+      {"791231", "2079-12-31"},
+      {"800101", "1980-01-01"},
+      {"991231", "1999-12-31"},
+      {"240229", "2024-02-29"},
+      {"000229", "2000-02-29"},
+      {"230229", ""},
+      {"241301", ""},
+      {"241200", ""},
+      {"240431", ""},
+      {"      ", ""},
+      {"2412", ""},
+      {"24122", ""},
+      {"2412245", ""},
+      {"24-224", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsoDate(c.yymmdd), c.iso) << c.yymmdd;
+}
+
+}  // namespace
+}  // namespace torvik2pat
