@@ -221,7 +221,7 @@ void TargetFolder::Open(const std::string& name) {
 
 void TargetFolder::Write(std::string_view bytes) {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
-  // The whole file is kept when the writer has it or it is to be compared.
+  // The whole file is kept when a writer takes it or it is to be compared.
   if (background_ || leave_unchanged_) pending_bytes_.append(bytes);
   if (background_) return;
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);

@@ -117,7 +117,7 @@ class TargetFolder {
   static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:
-  // A whole file for the writer, and its place among all completed files.
+  // A whole file for a writer, and its place among all completed files.
   struct Job {
     std::string name;
     size_t temp = 0;
@@ -203,7 +203,7 @@ class TargetFolder {
   bool stopping_ = false;
   std::optional<RunError> failure_;
   size_t failed_number_ = 0;
-  // The numbers of the files the writer found equal to the folder's.
+  // The numbers of the files the writers found equal to the folder's.
   std::vector<size_t> unchanged_numbers_;
 };
 
