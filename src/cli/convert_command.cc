@@ -38,11 +38,20 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return folder + (folder.ends_with('/') ? "" : "/") + local_name;
 }
 
+}  // namespace
+
 void PrintLine(std::FILE* stream, const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
 }
+
+std::string WarningMessageLine(const std::string& source, const Warning& warning) {
+  return std::string(kProgram) + source + ":" + std::to_string(warning.line) + ": " +
+         WarningLineText(warning);
+}
+
+namespace {
 
 // Prints what happens to one source. A race's line is printed once its
 // files are written (they are written beside the scan), a race or two
@@ -73,8 +82,7 @@ class CommandEvents : public ConversionEvents {
     races_.back().files.push_back({targets_.completed_total() - 1, name});
   }
   void WarningFound(const Warning& warning) override {
-    PrintLine(err_, std::string(kProgram) + source_ + ":" + std::to_string(warning.line) + ": " +
-                        WarningLineText(warning));
+    PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   // The names of the files completed, in their order (with keep_names).
@@ -116,8 +124,8 @@ class CommandEvents : public ConversionEvents {
   std::vector<std::string> completed_names_;
 };
 
-// "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
-// target files (uo-06511.jra not written)".
+}  // namespace
+
 std::string ErrorLine(const RunError& error, const std::string& source,
                       const std::string& output_folder) {
   std::string line = std::string(kProgram) + source;
@@ -151,6 +159,8 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   if (!details.empty()) line += ")";
   return line;
 }
+
+namespace {
 
 std::string SummaryLine(const std::string& source, const ConversionSummary& summary) {
   return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
@@ -207,27 +217,31 @@ bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSyst
 
 }  // namespace
 
+void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
+                             std::optional<std::string>* date, const char* date_help) {
+  command
+      .add_option("-o,--output", *folder,
+                  Translate("Folder for the target files (default: the current folder)"))
+      ->option_text("DIR");
+  command.add_option("--date", *date, date_help)
+      ->option_text("YYYY-MM-DD")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return IsCalendarDate(text)
+                       ? std::string()
+                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {text});
+          },
+          "YYYY-MM-DD"));
+}
+
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   CLI::App* command = app.add_subcommand(
       "convert",
       Translate("Converts odds files (nifMMDD.jra) into the target files of mkb, without a "
                 "terminal,\nscreen, tones or hand-over. SOURCE is a path anywhere; - is standard "
                 "input."));
-  command
-      ->add_option("-o,--output", options->output_folder,
-                   Translate("Folder for the target files (default: the current folder)"))
-      ->option_text("DIR");
-  command
-      ->add_option("--date", options->date,
-                   Translate("Date of the target headers (default: today)"))
-      ->option_text("YYYY-MM-DD")
-      ->check(CLI::Validator(
-          [](std::string& date) {
-            return IsCalendarDate(date)
-                       ? std::string()
-                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
-          },
-          "YYYY-MM-DD"));
+  AddFolderAndDateOptions(*command, &options->output_folder, &options->date,
+                          Translate("Date of the target headers (default: today)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   command
       ->add_option("--history", options->history,
@@ -235,6 +249,18 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
       ->option_text("FILE");
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
+}
+
+std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std::FILE* err) {
+  int folder_error = 0;
+  std::unique_ptr<PosixFileSystem> files = PosixFileSystem::OpenFolder(folder, &folder_error);
+  if (files == nullptr) {
+    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(folder_error);
+    PrintLine(err, ErrorLine(RunError(number, folder, folder_error), folder, folder));
+  }
+  return files;
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
@@ -245,17 +271,8 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
-  int folder_error = 0;
-  std::unique_ptr<PosixFileSystem> target_files =
-      PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
-  if (target_files == nullptr) {
-    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(folder_error);
-    const RunError error(number, options.output_folder, folder_error);
-    PrintLine(err, ErrorLine(error, options.output_folder, options.output_folder));
-    return 1;
-  }
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
   TargetFolder targets(*target_files);
   // Nothing here waits on a file being made before going on: the disk's work
   // can go on beside the scan.

@@ -3,15 +3,20 @@
 #define TORVIK2PAT_CLI_CONVERT_COMMAND_H_
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace CLI {
 class App;
-}
+}  // namespace CLI
 
 namespace torvik2pat {
+
+class PosixFileSystem;
+class RunError;
+struct Warning;
 
 struct ConvertOptions {
   // Where the target files go.
@@ -42,6 +47,31 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 // others are still converted) or the output folder or the history cannot be
 // used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
+
+// Shared with the other commands that convert.
+
+// Adds to `command` the options of the target folder (-o, --output DIR, into
+// *folder) and of the headers' date (--date YYYY-MM-DD, into *date, which
+// must be a real date; `date_help` says its default).
+void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
+                             std::optional<std::string>* date, const char* date_help);
+
+// Writes `line` and a line end on `stream`, at once.
+void PrintLine(std::FILE* stream, const std::string& line);
+
+// What a conversion's error says on stderr: "torvik2pat: in/nif1224.jra:523:
+// error 6: a number too large for the target files (uo-06511.jra not
+// written)"; `source` is the path the user gave, `output_folder` the
+// folder of the target files.
+std::string ErrorLine(const RunError& error, const std::string& source,
+                      const std::string& output_folder);
+
+// What a warning says on stderr: "torvik2pat: PATH:LINE: warning: ...".
+std::string WarningMessageLine(const std::string& source, const Warning& warning);
+
+// The target folder at `path`, opened; nothing, after saying why on `err`
+// (76 for a folder that is not there), when it cannot be used.
+std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& path, std::FILE* err);
 
 }  // namespace torvik2pat
 

@@ -56,6 +56,12 @@ class Console {
   // A tone of `frequency` Hz for `ticks` clock ticks of 1/18.2 second,
   // queued after the tones before it; returns at once.
   virtual void PlayTone(double frequency, double ticks) = 0;
+  // Brings the screen up to date and waits until `fd` (the source) has
+  // bytes to read, its end or an error, so that each step is seen while a
+  // source still being written (a FIFO) keeps the program waiting; a window
+  // size change meanwhile is drawn at once. Returns at once when the bytes
+  // are there (a file).
+  virtual void WaitForInput(int fd) = 0;
   // Starts the program of that name from the current folder in place of this
   // one, without arguments. The terminal console does not come back when it
   // succeeds. Raises RunError 53 when the program is not found, 75 when it

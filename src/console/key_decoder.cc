@@ -265,4 +265,32 @@ DecodedKey KeyDecoder::CharacterKey(std::string_view bytes) {
   return {KeyKind::kCharacter, *sjis};
 }
 
+std::optional<std::string> ConsoleKeyByte(const DecodedKey& key) {
+  switch (key.kind) {
+    case KeyKind::kCharacter:
+      // A key without a Shift-JIS form is still a key (one that is not "0").
+      return key.sjis.empty() ? std::string(1, '\0') : key.sjis.substr(0, 1);
+    case KeyKind::kEnter:
+      return "\r";
+    case KeyKind::kBackspace:
+      return "\b";
+    case KeyKind::kControl:
+      return key.sjis;
+    case KeyKind::kRight:
+      return "\x1C";
+    case KeyKind::kLeft:
+      return "\x1D";
+    case KeyKind::kUp:
+      return "\x1E";
+    case KeyKind::kDown:
+      return "\x1F";
+    case KeyKind::kFunction:
+      return std::string(1, '\0');
+    case KeyKind::kInterrupt:
+    case KeyKind::kReport:
+      break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace torvik2pat

@@ -39,6 +39,14 @@ struct DecodedKey {
   bool operator==(const DecodedKey&) const = default;
 };
 
+// The key as the console's ReadKey gives it, one byte: the first of its
+// Shift-JIS form (a full-width "０" gives 0x82; 0x00 for a key without
+// one), 0x0D for Enter, 0x08 for Backspace, 0x1C-0x1F for right, left, up,
+// down, a control key's own byte, 0x00 for another function key. Nothing
+// for what is no key (an answer of the terminal) and for Ctrl-C, which the
+// caller handles.
+std::optional<std::string> ConsoleKeyByte(const DecodedKey& key);
+
 // A key as the terminal description spells it (only sequences that begin
 // with ESC are of use; single control bytes are decoded anyway).
 struct TerminalKey {

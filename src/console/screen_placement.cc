@@ -1,6 +1,9 @@
 #include "console/screen_placement.h"
 
+#include <wchar.h>
+
 #include <algorithm>
+#include <string>
 
 #include "console/screen_model.h"
 
@@ -31,5 +34,33 @@ ScreenPlacement PlaceScreen(int lines, int columns, int focus_row, int first_row
   placement.last_row = first + free_rows - 1;
   return placement;
 }
+
+namespace {
+
+// The one-line notice of a terminal smaller than the screen (drawn beside
+// the screen, not in it). "×" is of ambiguous width: a terminal that draws
+// such characters two columns wide gets "x".
+std::wstring SizeNotice(bool ascii) {
+  if (::wcwidth(L'端') != 2) return L"Make the terminal at least 80x25";
+  return ascii ? L"端末の大きさを80x25以上にしてください"
+               : L"端末の大きさを80×25以上にしてください";
+}
+
+// The longest start of `text` that takes at most `width` columns.
+std::wstring FitColumns(const std::wstring& text, int width) {
+  std::wstring fitted;
+  int used = 0;
+  for (wchar_t c : text) {
+    const int char_width = std::max(0, ::wcwidth(c));
+    if (used + char_width > width) break;
+    fitted += c;
+    used += char_width;
+  }
+  return fitted;
+}
+
+}  // namespace
+
+std::wstring SizeNoticeText(bool ascii, int width) { return FitColumns(SizeNotice(ascii), width); }
 
 }  // namespace torvik2pat

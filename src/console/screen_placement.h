@@ -5,6 +5,8 @@
 #ifndef TORVIK2PAT_CONSOLE_SCREEN_PLACEMENT_H_
 #define TORVIK2PAT_CONSOLE_SCREEN_PLACEMENT_H_
 
+#include <string>
+
 namespace torvik2pat {
 
 struct ScreenPlacement {
@@ -31,6 +33,12 @@ struct ScreenPlacement {
 // now) as long as `focus_row` is among them, and move just enough to take
 // it in when it is not. A narrow terminal shows the columns that fit, from column 1.
 ScreenPlacement PlaceScreen(int lines, int columns, int focus_row, int first_row_before);
+
+// The notice of a terminal smaller than the screen (drawn beside the
+// screen, not in it), cut to `width` columns: in Japanese where the locale
+// shows Japanese, with "x" for "×" (of ambiguous width) when ascii (a
+// terminal that draws such characters two columns wide).
+std::wstring SizeNoticeText(bool ascii, int width);
 
 }  // namespace torvik2pat
 

@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/box_line_probe.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
+#include "console/piece_output.h"
 #include "console/screen_drawing.h"
 #include "console/screen_model.h"
 #include "console/screen_placement.h"
@@ -37,16 +39,20 @@ class TerminalConsole : public Console {
   // SetUpLocale): curses mode, keys read as bytes and decoded in the
   // locale's encoding, colours unless NO_COLOR is set to
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
-  // 200 ms) whether it draws the box-drawing characters two columns wide,
-  // and then draws lines in ASCII; keys typed meanwhile are kept. Gives
-  // nothing, with the reason in *error, when the terminal cannot be used. Only one console can
-  // exist at a time. From then on the terminal is restored on every way out: the console's
-  // destruction, the hand-over, Ctrl-C or SIGINT (exit status 130), and every stop signal
-  // (base/stop_signals.h: 128 + the signal, or re-raised after the restore for those that dump
-  // core), except those ignored when the program started. A stop restores it after the stop steps
-  // added before the console started (the removal of the target files not yet committed), and never
-  // waits long on a terminal that takes no output. While no key is read, the terminal turns Ctrl-C
-  // (and no other key) into SIGINT; while keys are read it is a key like the others.
+  // 40 ms: box_line_probe.h) whether it draws the box-drawing characters
+  // two columns wide, and then draws lines in ASCII (also once an answer
+  // that comes later, among the keys, says so); keys typed meanwhile are
+  // kept. Gives nothing, with the reason in *error, when the terminal
+  // cannot be used (unknown type, no cursor addressing). Only one console can exist at a
+  // time. From then on the terminal is restored on every way out: the
+  // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
+  // 130), and every stop signal (base/stop_signals.h: 128 + the signal, or
+  // re-raised after the restore for those that dump core), except those
+  // ignored when the program started. A stop restores it after the stop
+  // steps added before the console started (the removal of the target
+  // files not yet committed), and never waits long on a terminal that takes
+  // no output. While no key is read, the terminal turns Ctrl-C (and no
+  // other key) into SIGINT; while keys are read it is a key like the others.
   static std::unique_ptr<TerminalConsole> Start(FileSystem& files,
                                                 std::unique_ptr<TonePlayer> tones,
                                                 TerminalStartError* error);
@@ -87,6 +93,9 @@ class TerminalConsole : public Console {
   // Through the tone player; the terminal bell when it has no sound output.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
+  // Polls `fd`; only when its bytes are not there yet is the screen shown,
+  // and the wait (ppoll) lets a window size change through to be drawn.
+  void WaitForInput(int fd) override;
   // Looks for `name` in the current folder only, in any ASCII letter case,
   // and replaces this process with it (no arguments) after restoring the
   // terminal. Raises RunError 64 for a name that is not a plain file name, 53
@@ -110,6 +119,17 @@ class TerminalConsole : public Console {
   // them on the terminal; everything again after a window size change or
   // when the rows in view change.
   void Show();
+  // Show without curses, in one write with the bytes of the Shows of the
+  // next moment (see kOutputBatch), when curses need not take part: no
+  // full redraw, no cursor to place, every piece's text encodable. False
+  // when curses must draw.
+  bool ShowDirectly();
+  // Writes the bytes that ShowDirectly left waiting.
+  void FlushOutput();
+  // The same, and when curses did not draw last, the screen drawn anew by
+  // curses, so that it knows where the cursor is before it leaves the
+  // terminal (endwin moves the cursor from where it believes it to be).
+  void ShowForCurses();
   // Draws every row again, on a terminal cleared first (after a resize, or
   // when the terminal showed something else).
   void ShowAll();
@@ -135,6 +155,8 @@ class TerminalConsole : public Console {
   // Lines and placeholders in ASCII: the terminal draws box-drawing
   // characters two columns wide.
   bool ascii_lines_;
+  // The box-line probe's answer while it may still come among the keys.
+  std::optional<LateProbeAnswer> late_probe_;
   bool cursor_visible_ = false;
   // The next Show draws every row, on a terminal cleared first.
   bool redraw_all_ = false;
@@ -143,6 +165,13 @@ class TerminalConsole : public Console {
   // The pieces of each row as last put into curses (none after curses'
   // picture of the screen was blanked).
   std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;
+  // Drawing without curses: none when the terminal description lacks what
+  // it needs. Once it has drawn, curses' picture of the screen is stale
+  // until curses draws everything anew.
+  std::unique_ptr<PieceOutput> direct_;
+  bool curses_stale_ = false;
+  std::string pending_output_;
+  std::chrono::steady_clock::time_point last_write_;
 };
 
 }  // namespace torvik2pat

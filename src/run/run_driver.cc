@@ -57,6 +57,25 @@ class ScreenEvents : public ConversionEvents {
   std::vector<std::string> written_;
 };
 
+// The source's bytes, read once the console has shown every step so far
+// and the bytes are there: a source still being written (a FIFO) shows the
+// day race by race while the program waits for the rest.
+class ShownBeforeWaitingInput : public ByteInput {
+ public:
+  ShownBeforeWaitingInput(Console& console, FileSystem& files, int fd)
+      : console_(console), input_(files, fd), fd_(fd) {}
+  int Read(char* buffer, size_t size, size_t* got) override {
+    console_.WaitForInput(fd_);
+    return input_.Read(buffer, size, got);
+  }
+  int Rewind() override { return input_.Rewind(); }
+
+ private:
+  Console& console_;
+  FileInput input_;
+  int fd_;
+};
+
 // How long the loading screen stays for its warnings to be read, unless a
 // key is pressed first.
 constexpr int kWarningsReadMs = 3000;
@@ -107,7 +126,7 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
         ascii != source_file_name) {
       context->ascii_name = ascii;
     }
-    SourceReader source = OpenSourceFile(files, source_file_name);
+    SourceReader source = OpenSourceFile(files, source_file_name, console);
     context->stage = PassContext::Stage::kConverting;
     TargetFolder targets(files);
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
@@ -136,7 +155,7 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
 
 std::string SourceFileName(const std::string& source_date) { return "nif" + source_date + ".jra"; }
 
-SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
+SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console& console) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   int fd = -1;
   std::string opened;
@@ -149,7 +168,7 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name) {
     if (err != 0 && err != ENOENT) RaiseSystemError(err, ascii);
   }
   if (err != 0) RaiseSystemError(err, name);
-  return SourceReader(std::make_unique<FileInput>(files, fd), opened);
+  return SourceReader(std::make_unique<ShownBeforeWaitingInput>(console, files, fd), opened);
 }
 
 int RunDriver(Console& console, FileSystem& files, Clock& clock, const std::string& first_answer) {

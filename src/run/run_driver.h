@@ -34,8 +34,9 @@ std::string SourceFileName(const std::string& source_date);
 // name's full-width digits and letters in their ASCII forms. Raises
 // RunError naming the file: 64 for a name that is no plain file name of the
 // folder, 53 when there is no such file (named as given), or the number of
-// the system's failure (64 for a name too long).
-SourceReader OpenSourceFile(FileSystem& files, const std::string& name);
+// the system's failure (64 for a name too long). The console shows each
+// step before a read of the source waits for its bytes.
+SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console& console);
 
 }  // namespace torvik2pat
 

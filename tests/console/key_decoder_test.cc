@@ -212,5 +212,30 @@ TEST(KeyDecoderTest, EncodingOfCodeset) {
   for (const Case& c : cases) EXPECT_EQ(EncodingOfCodeset(c.codeset), c.encoding) << c.codeset;
 }
 
+TEST(KeyDecoderTest, ConsoleKeyByte) {
+  struct Case {
+    DecodedKey key;
+    std::optional<std::string> byte;
+  };
+  const Case cases[] = {
+      {{KeyKind::kCharacter, "0"}, "0"},
+      {{KeyKind::kCharacter, "\x82\x4F"}, "\x82"},  // ０
+      {{KeyKind::kCharacter, ""}, std::string(1, '\0')},
+      {{KeyKind::kEnter, ""}, "\r"},
+      {{KeyKind::kBackspace, ""}, "\b"},
+      {{KeyKind::kControl, "\x1B"}, "\x1B"},
+      {{KeyKind::kRight, ""}, "\x1C"},
+      {{KeyKind::kLeft, ""}, "\x1D"},
+      {{KeyKind::kUp, ""}, "\x1E"},
+      {{KeyKind::kDown, ""}, "\x1F"},
+      {{KeyKind::kFunction, ""}, std::string(1, '\0')},
+      {{KeyKind::kInterrupt, ""}, std::nullopt},
+      {{KeyKind::kReport, ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ConsoleKeyByte(c.key), c.byte) << static_cast<int>(c.key.kind) << " " << c.key.sjis;
+  }
+}
+
 }  // namespace
 }  // namespace torvik2pat

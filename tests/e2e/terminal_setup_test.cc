@@ -70,6 +70,30 @@ class TerminalSetupTest : public testing::Test {
     return std::system(command.c_str()) == 0 ? locales : "";
   }
 
+  // Starts the run (into terminal_) on a day that comes through a pipe and
+  // answers the date prompt; gives the pipe's end to write the day into, -1
+  // after a failure. The folder's mkb says "MKB END".
+  int LaunchOnPipedDay() {
+    folder_.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
+    std::filesystem::permissions(folder_.path() / "mkb", std::filesystem::perms(0755));
+    const std::filesystem::path source = folder_.path() / "nif1224.jra";
+    if (::mkfifo(source.c_str(), 0600) != 0) {
+      ADD_FAILURE() << "mkfifo " << source;
+      return -1;
+    }
+    PtyTerminal& t = Launch();
+    if (!t.WaitForTextAt(10, 25, kPrompt)) {
+      ADD_FAILURE() << t.ScreenText();
+      return -1;
+    }
+    t.Type("1224\r");
+    return ::open(source.c_str(), O_WRONLY);
+  }
+
+  static void SendPiece(int day, const std::string& text) {
+    ASSERT_EQ(::write(day, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+
   ScratchFolder folder_;
   std::unique_ptr<PtyTerminal> terminal_;
 };
@@ -154,20 +178,12 @@ TEST_F(TerminalSetupTest, ScreenIsCentredOrCutAroundWhatIsAsked) {
 }
 
 TEST_F(TerminalSetupTest, ResizeWhileConvertingRedrawsAtOnce) {
-  folder_.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
-  std::filesystem::permissions(folder_.path() / "mkb", std::filesystem::perms(0755));
   // The day arrives through a pipe, race by race, so that the run is in the
   // middle of converting while the window changes.
-  const std::filesystem::path source = folder_.path() / "nif1224.jra";
-  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
-  PtyTerminal& t = Launch();
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
-  t.Type("1224\r");
-  const int day = ::open(source.c_str(), O_WRONLY);
+  const int day = LaunchOnPipedDay();
   ASSERT_GE(day, 0);
-  auto send = [&](const std::string& text) {
-    ASSERT_EQ(::write(day, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  };
+  PtyTerminal& t = *terminal_;
+  auto send = [&](const std::string& text) { SendPiece(day, text); };
   // A race is drawn once the next one begins.
   send(Race(1) + Race(2));
   ASSERT_TRUE(t.WaitForTextAt(10, 29, Banner(1))) << t.ScreenText();
@@ -176,6 +192,29 @@ TEST_F(TerminalSetupTest, ResizeWhileConvertingRedrawsAtOnce) {
   ASSERT_TRUE(t.WaitForTextAt(17, 49, Banner(2))) << t.ScreenText();
   EXPECT_EQ(t.Text(13, 39, 1), "┌");
   EXPECT_EQ(t.Text(10, 29, 10), std::string(10, ' '));
+  ::close(day);
+  EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// While the rest of a day is still to come through a pipe, the screen shows
+// the races read so far, and a window size change is drawn at once.
+TEST_F(TerminalSetupTest, WhileTheSourceWaitsEachStepShowsAndAResizeRedraws) {
+  const int day = LaunchOnPipedDay();
+  ASSERT_GE(day, 0);
+  PtyTerminal& t = *terminal_;
+  auto send = [&](const std::string& text) { SendPiece(day, text); };
+  send(Race(1));
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(10, 29, 30).starts_with(Banner(1)) && t.Text(12, 34, 12) == "zo-05501.jra";
+  })) << t.ScreenText();
+  t.Resize(40, 120);
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(17, 49, 30).starts_with(Banner(1)) && t.Text(19, 54, 12) == "zo-05501.jra";
+  })) << t.ScreenText();
+  EXPECT_EQ(t.Text(13, 39, 1), "┌");
+  send(Race(2));
+  ASSERT_TRUE(t.WaitForTextAt(17, 49, Banner(2))) << t.ScreenText();
   ::close(day);
   EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
   EXPECT_EQ(t.WaitForExit(), 0);
@@ -315,8 +354,8 @@ TEST_F(TerminalSetupTest, NoBlankCellBlinksAfterARestart) {
 
 // A terminal that draws ambiguous-width characters two columns wide gets
 // ASCII lines; one that does not answer the question, or too late, gets the
-// usual lines. Keys typed before the answer are kept, a late answer is not
-// taken as typed, and the question leaves nothing on the screen.
+// usual lines. Keys typed before the answer are kept, a late
+// answer is not taken as typed, and the question leaves nothing on the screen.
 TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
   struct Case {
     const char* name;
@@ -354,6 +393,25 @@ TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
     t.Type("0");
     EXPECT_EQ(t.WaitForExit(), 0);
   }
+}
+
+// An answer that comes after the title screen (a slow remote terminal) and
+// says the lines are wide has the screen drawn again in ASCII lines.
+TEST_F(TerminalSetupTest, LateAnswerOfWideLinesRedrawsInAscii) {
+  PtyOptions options;
+  options.cursor_reports = CursorReports::kLateWide;
+  PtyTerminal& t = Launch(options);
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(6, 19, 2), "┌─");
+  t.Type("0");
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(6, 19, 2) == "+-" && t.Text(10, 19, 1) == "|" && t.Text(14, 19, 1) == "+" &&
+           t.Text(10, 25, 30).starts_with(std::string(kPrompt) + "0 ");
+  })) << t.ScreenText();
+  t.Type("101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class NullConsole : public Console {
   bool WaitForKey(int) override { return false; }
   void Beep() override {}
   void PlayTone(double, double) override {}
+  void WaitForInput(int) override {}
   void RunProgram(std::string_view) override {}
 };
 

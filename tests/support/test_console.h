@@ -55,6 +55,8 @@ class TestConsole : public Console {
   void PlayTone(double frequency, double ticks) override {
     sounds.push_back({Sound::kTone, frequency, ticks});
   }
+  // The test's sources are files in memory: nothing to wait for.
+  void WaitForInput(int) override {}
   // Records the name; raises RunError 53 unless it is in `programs`, 75
   // (permission denied) when it is in `not_executable` too.
   void RunProgram(std::string_view name) override;
