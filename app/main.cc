@@ -14,6 +14,7 @@
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
+#include "cli/watch_command.h"
 #include "run/terminal_run.h"
 
 namespace {
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
+  torvik2pat::WatchOptions watch_options;
+  CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
     const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
                               : show->parsed()    ? show->help("torvik2pat")
                               : history->parsed() ? history->help("torvik2pat")
+                              : watch->parsed()   ? watch->help("torvik2pat")
                                                   : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
+  if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

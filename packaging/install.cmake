@@ -53,6 +53,10 @@ endif()
 install(FILES examples/nif1224.jra DESTINATION ${torvik2pat_doc_dir}/examples)
 install(PROGRAMS examples/mkb-standin.sh examples/mkb-emulator.sh
   DESTINATION ${torvik2pat_doc_dir}/examples)
+# The systemd user unit that follows a race day, for the installed program.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/torvik2pat-watch@.service.in
+  ${staged}/torvik2pat-watch@.service @ONLY)
+install(FILES ${staged}/torvik2pat-watch@.service DESTINATION ${torvik2pat_doc_dir}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvik2pat)

@@ -45,6 +45,64 @@ std::string TargetPath(const std::string& folder, const std::string& name) {
   return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
 }
 
+// What is said after "no race in this file" of a source whose text is
+// UTF-8.
+constexpr const char* kUtf8Source =
+    TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
+
+}  // namespace
+
+std::string ErrorLine(const RunError& error, const std::string& source,
+                      const std::string& output_folder, bool reads_as_utf8) {
+  std::string line = std::string(kProgram) + LocaleToShownText(source);
+  if (error.line() > 0) line += ":" + std::to_string(error.line());
+  line += ": ";
+  if (error.error_number() == kNoRace) {
+    line += ErrorMeaningText(kNoRace);
+    if (reads_as_utf8) line += std::string(" (") + Translate(kUtf8Source) + ")";
+    return line;
+  }
+  if (error.error_number() == kOutOfMemory && error.system_error() == ENOMEM) {
+    // Memory ran out, and no line was too long: no cause to name.
+    return line + FillIn(Translate("error %1$s: %2$s"),
+                         {std::to_string(kOutOfMemory), Translate("out of memory")});
+  }
+  line += NumberedErrorText(error.error_number());
+  std::vector<std::string> details;
+  std::string failed;
+  if (!error.file().empty() && error.file() != source) {
+    failed = TargetPath(output_folder, error.file());
+  }
+  if (error.system_error() != 0) {
+    const std::string message = std::strerror(error.system_error());
+    failed = failed.empty() ? message : failed + ": " + message;
+  }
+  if (!failed.empty()) details.push_back(failed);
+  if (!error.unwritten_target().empty()) {
+    // TRANSLATORS: a target file that an error left as it was.
+    details.push_back(
+        FillIn(Translate("%s not written"), {TargetPath(output_folder, error.unwritten_target())}));
+  }
+  for (size_t i = 0; i < details.size(); ++i) {
+    line += (i == 0 ? " (" : "; ") + details[i];
+  }
+  if (!details.empty()) line += ")";
+  return line;
+}
+
+void PrintLine(std::FILE* stream, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+std::string WarningMessageLine(const std::string& source, const Warning& warning) {
+  return std::string(kProgram) + LocaleToShownText(source) + ":" + std::to_string(warning.line) +
+         ": " + WarningLineText(warning);
+}
+
+namespace {
+
 // Lines on one stream: each written at once to a terminal; to anything else
 // gathered into writes of kBlock bytes, so that a day of ten thousand races
 // and as many warnings costs a few hundred writes, and a reader of the lines
@@ -97,11 +155,7 @@ class CommandEvents : public ConversionEvents {
  public:
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
                 Clock& clock, Printer& printer)
-      : options_(options),
-        shown_source_(LocaleToShownText(source)),
-        targets_(targets),
-        clock_(clock),
-        printer_(printer) {}
+      : options_(options), source_(source), targets_(targets), clock_(clock), printer_(printer) {}
 
   void RaceFound(const RaceHeader& race) override {
     ++races_;
@@ -119,8 +173,7 @@ class CommandEvents : public ConversionEvents {
   void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
   void WarningFound(const Warning& warning) override {
     ++warnings_;
-    printer_.err.Print(std::string(kProgram) + shown_source_ + ":" + std::to_string(warning.line) +
-                       ": " + WarningLineText(warning));
+    printer_.err.Print(WarningMessageLine(source_, warning));
   }
 
   // Prints the lines of all races, waiting for their files to be written.
@@ -201,7 +254,7 @@ class CommandEvents : public ConversionEvents {
   }
 
   const ConvertOptions& options_;
-  const std::string shown_source_;
+  const std::string& source_;
   TargetFolder& targets_;
   Clock& clock_;
   Printer& printer_;
@@ -211,48 +264,6 @@ class CommandEvents : public ConversionEvents {
   std::deque<Race> races_behind_;
   std::vector<std::string> completed_names_;
 };
-
-// What is said after "no race in this file" of a source whose text is
-// UTF-8.
-constexpr const char* kUtf8Source =
-    TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
-
-// "torvik2pat: in/nif1224.jra:523: error 6: a number too large for the
-// target files (uo-06511.jra not written)"; of a source without a race
-// whose text is UTF-8 (reads_as_utf8), "torvik2pat: nif1224.jra: no race in
-// this file (the file seems to be saved as UTF-8; save it as Shift-JIS)".
-std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder, bool reads_as_utf8 = false) {
-  std::string line = std::string(kProgram) + LocaleToShownText(source);
-  if (error.line() > 0) line += ":" + std::to_string(error.line());
-  line += ": ";
-  if (error.error_number() == kNoRace) {
-    line += ErrorMeaningText(kNoRace);
-    if (reads_as_utf8) line += std::string(" (") + Translate(kUtf8Source) + ")";
-    return line;
-  }
-  line += NumberedErrorText(error.error_number());
-  std::vector<std::string> details;
-  std::string failed;
-  if (!error.file().empty() && error.file() != source) {
-    failed = TargetPath(output_folder, error.file());
-  }
-  if (error.system_error() != 0) {
-    const std::string message = std::strerror(error.system_error());
-    failed = failed.empty() ? message : failed + ": " + message;
-  }
-  if (!failed.empty()) details.push_back(failed);
-  if (!error.unwritten_target().empty()) {
-    // TRANSLATORS: a target file that an error left as it was.
-    details.push_back(
-        FillIn(Translate("%s not written"), {TargetPath(output_folder, error.unwritten_target())}));
-  }
-  for (size_t i = 0; i < details.size(); ++i) {
-    line += (i == 0 ? " (" : "; ") + details[i];
-  }
-  if (!details.empty()) line += ")";
-  return line;
-}
 
 // What one source came to.
 struct SourceResult {
@@ -422,27 +433,31 @@ bool PruneOtherFiles(Run& run) {
 
 }  // namespace
 
+void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
+                             std::optional<std::string>* date, const char* date_help) {
+  command
+      .add_option("-o,--output", *folder,
+                  Translate("Folder for the target files (default: the current folder)"))
+      ->option_text("DIR");
+  command.add_option("--date", *date, date_help)
+      ->option_text("YYYY-MM-DD")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return IsCalendarDate(text)
+                       ? std::string()
+                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {text});
+          },
+          "YYYY-MM-DD"));
+}
+
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   CLI::App* command = app.add_subcommand(
       "convert",
       Translate("Converts odds files (nifMMDD.jra) into the target files of mkb, without a "
                 "terminal,\nscreen, tones or hand-over. SOURCE is a path anywhere; - is standard "
                 "input."));
-  command
-      ->add_option("-o,--output", options->output_folder,
-                   Translate("Folder for the target files (default: the current folder)"))
-      ->option_text("DIR");
-  command
-      ->add_option("--date", options->date,
-                   Translate("Date of the target headers (default: today)"))
-      ->option_text("YYYY-MM-DD")
-      ->check(CLI::Validator(
-          [](std::string& date) {
-            return IsCalendarDate(date)
-                       ? std::string()
-                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {date});
-          },
-          "YYYY-MM-DD"));
+  AddFolderAndDateOptions(*command, &options->output_folder, &options->date,
+                          Translate("Date of the target headers (default: today)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   command
       ->add_option("--history", options->history,
@@ -456,6 +471,18 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   return command;
 }
 
+std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std::FILE* err) {
+  int folder_error = 0;
+  std::unique_ptr<PosixFileSystem> files = PosixFileSystem::OpenFolder(folder, &folder_error);
+  if (files == nullptr) {
+    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(folder_error);
+    PrintLine(err, ErrorLine(RunError(number, folder, folder_error), folder, folder));
+  }
+  return files;
+}
+
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal (Ctrl-C, the reader of stdout gone, ...) removes the
   // files not yet committed, commits nothing more and ends with 128 + the
@@ -464,23 +491,14 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
 
-  int folder_error = 0;
-  std::unique_ptr<PosixFileSystem> target_files =
-      PosixFileSystem::OpenFolder(options.output_folder, &folder_error);
-  if (target_files == nullptr) {
-    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(folder_error);
-    const RunError error(number, options.output_folder, folder_error);
-    LineStream(err).Print(ErrorLine(error, options.output_folder, options.output_folder));
-    return 1;
-  }
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
   std::unique_ptr<OddsHistory> history;
   if (options.history) {
     try {
       history = OddsHistory::Open(*options.history);
     } catch (const RunError& error) {
-      LineStream(err).Print(HistoryErrorLine(error, *options.history));
+      PrintLine(err, HistoryErrorLine(error, *options.history));
       return 1;
     }
   }

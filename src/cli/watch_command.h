@@ -1,0 +1,55 @@
+// `torvik2pat watch`: follows a race day. Each fresh version of the odds
+// source is converted as it lands, into the folder that mkb reads.
+#ifndef TORVIK2PAT_CLI_WATCH_COMMAND_H_
+#define TORVIK2PAT_CLI_WATCH_COMMAND_H_
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace torvik2pat {
+
+struct WatchOptions {
+  // Where the target files go.
+  std::string output_folder = ".";
+  // The date of the target headers, "yyyy-mm-dd"; the date of each
+  // conversion when not given.
+  std::optional<std::string> date;
+  // The odds history database, when one is kept.
+  std::optional<std::string> history;
+  // The least change of the win odds, in percent, that is a move; 0 shows
+  // none.
+  double moves = 30;
+  // A shell command run after each committed version.
+  std::optional<std::string> exec;
+  // After each committed version the target files of the folder that it
+  // neither wrote nor left alone are removed.
+  bool prune = false;
+  // Only warnings and errors are printed.
+  bool quiet = false;
+  // The path of the odds source.
+  std::string source;
+};
+
+// Adds the `watch` subcommand to `app`, filling *options when it is given.
+CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
+
+// Follows the source until a stop signal or the end of its folder or of
+// the target folder. Converts the source at once when it is there, then
+// each version a writer closes or renames into place whose bytes differ
+// from the last committed and the last failed version. Each conversion is
+// `convert`'s (the same files, warnings and errors on `err`); target files
+// whose bytes did not change are left as they are. On `out` (unless quiet)
+// a line per committed version and the moves since the version before.
+// Returns 1 when the source's folder or the target folder is missing or
+// goes; a signal ends the process itself (0 for SIGINT, SIGTERM and SIGHUP,
+// 128 + the signal for the others).
+int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CLI_WATCH_COMMAND_H_

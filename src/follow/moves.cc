@@ -1,0 +1,113 @@
+#include "follow/moves.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "files/target_decoder.h"
+#include "files/target_kind.h"
+
+namespace torvik2pat {
+namespace {
+
+constexpr std::string_view kTargetSuffix = ".jra";
+
+std::string CutTrailingBlanks(std::string text) {
+  const size_t end = text.find_last_not_of(' ');
+  text.resize(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+// The odds as a number; false when the text is not one above zero.
+bool OddsValue(const std::string& text, double* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(*value) && *value > 0;
+}
+
+}  // namespace
+
+std::string RaceIdOfName(std::string_view name) {
+  const std::optional<TargetKind> kind = TargetKindOfName(name);
+  if (!kind) return "";
+  const size_t slash = name.find_last_of('/');
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  name.remove_prefix(3);
+  if (name.size() >= kTargetSuffix.size()) {
+    std::string suffix(name.substr(name.size() - kTargetSuffix.size()));
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == kTargetSuffix) name.remove_suffix(kTargetSuffix.size());
+  }
+  return std::string(name);
+}
+
+std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
+  std::vector<HorseWinOdds> horses;
+  if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) return horses;
+  const DecodedTargetFile file = DecodeTargetFile(name, bytes);
+  const std::string race_id = RaceIdOfName(name);
+  const std::string race_name = CutTrailingBlanks(file.header.race_name);
+  for (const DecodedHorse& decoded : file.horses) {
+    HorseWinOdds horse;
+    horse.race_id = race_id;
+    horse.race_name = race_name;
+    horse.horse = decoded.horse;
+    horse.scratched = decoded.scratched;
+    if (!decoded.scratched && decoded.win.is_number()) horse.odds = decoded.win.number;
+    horses.push_back(std::move(horse));
+  }
+  return horses;
+}
+
+Moves FindMoves(const std::vector<HorseWinOdds>& before, const std::vector<HorseWinOdds>& after,
+                double percent, size_t most) {
+  Moves moves;
+  if (percent <= 0) return moves;
+  std::map<std::pair<std::string, int>, const HorseWinOdds*> earlier;
+  for (const HorseWinOdds& horse : before) earlier[{horse.race_id, horse.horse}] = &horse;
+
+  struct Found {
+    OddsMove move;
+    bool scratched = false;
+    double size = 0;
+  };
+  std::vector<Found> found;
+  for (const HorseWinOdds& horse : after) {
+    const auto match = earlier.find({horse.race_id, horse.horse});
+    if (match == earlier.end()) continue;
+    const HorseWinOdds& old = *match->second;
+    if (horse.scratched) {
+      if (!old.scratched) found.push_back({{old, horse, 0}, true, 0});
+      continue;
+    }
+    double old_value = 0;
+    double new_value = 0;
+    if (old.scratched || !OddsValue(old.odds, &old_value) || !OddsValue(horse.odds, &new_value)) {
+      continue;
+    }
+    const double change = (new_value - old_value) / old_value * 100.0;
+    // A hair under the threshold by the binary fraction still counts.
+    if (std::fabs(change) + 1e-9 < percent) continue;
+    found.push_back(
+        {{old, horse, static_cast<int>(std::lround(change))}, false, std::fabs(change)});
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.scratched != b.scratched) return a.scratched;
+    return a.size > b.size;
+  });
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i < most) {
+      moves.shown.push_back(std::move(found[i].move));
+    } else {
+      ++moves.more;
+    }
+  }
+  return moves;
+}
+
+}  // namespace torvik2pat

@@ -1,0 +1,534 @@
+// `torvik2pat watch` following real folders with the kernel's file-change
+// notification: versions renamed into place or rewritten in place, the same
+// bytes again, a cut download, a source deleted and recreated, the target
+// folder removed, --exec, the moves and the stop signals. Every wait is
+// bounded (kPatience).
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/texts.h"
+#include "e2e/binary_run.h"
+#include "e2e/watch_process.h"
+#include "support/race_source.h"
+#include "support/scratch_folder.h"
+#include "support/source_lines.h"
+
+namespace torvik2pat {
+namespace {
+
+namespace fs = std::filesystem;
+using race_source::Concat;
+using race_source::CrLf;
+using race_source::NakayamaRace;
+using race_source::RaceLines;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+using Files = std::map<std::string, std::string>;
+
+// A day of `races` races at 中山 (meeting 5, day 8), odds at 10:30; each
+// entry of `win` puts win odds text (5 bytes) for a horse: {race, horse} ->
+// text.
+std::string Day(int races, const std::map<std::pair<int, int>, std::string>& win = {}) {
+  std::vector<std::string> lines;
+  for (int race = 1; race <= races; ++race) {
+    RaceHeaderFields header = NakayamaRace(std::to_string(race));
+    header.odds_time = "10:30" + std::string(kCurrentMarker);
+    std::vector<std::string> race_lines = RaceLines(header);
+    for (const auto& [where, odds] : win) {
+      // Horses 1-9 stand on block rows 1-9 (lines 3-11 of the race), left.
+      if (where.first == race) PutField(race_lines[1 + where.second], 38, odds);
+    }
+    lines = Concat({lines, race_lines});
+  }
+  return CrLf(lines);
+}
+
+// The target files of a folder (temporary ones apart), name -> bytes.
+Files TargetFiles(const fs::path& folder) {
+  Files files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".jra") && (name.starts_with("zo-") || name.starts_with("uo-"))) {
+      files[name] = ReadWholeFile(entry.path());
+    }
+  }
+  return files;
+}
+
+// Names in the folder that are temporary files of this program.
+std::vector<std::string> TemporaryNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name.find(".part") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// What `convert` makes of `source`: the files each version must give.
+Files ConvertedFiles(const std::string& source) {
+  const fs::path folder =
+      fs::current_path() / ("ref-" + std::to_string(std::hash<std::string>{}(source)));
+  fs::create_directories(folder);
+  { std::ofstream(folder / "nif1224.jra", std::ios::binary) << source; }
+  const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-12-24", "-o", folder.string(),
+                                   (folder / "nif1224.jra").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  Files files = TargetFiles(folder);
+  fs::remove_all(folder);
+  return files;
+}
+
+// Writes `bytes` under a temporary name in the folder of `path` and renames
+// it into place, as a downloader does.
+void RenameIntoPlace(const fs::path& path, const std::string& bytes) {
+  const fs::path temporary = path.parent_path() / ".download.tmp";
+  std::ofstream(temporary, std::ios::binary) << bytes;
+  fs::rename(temporary, path);
+}
+
+void WriteInPlace(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+ino_t Inode(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class WatchRunTest : public testing::Test {
+ protected:
+  WatchRunTest() {
+    fs::create_directories(in_);
+    fs::create_directories(out_);
+  }
+  std::vector<std::string> Arguments(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> arguments = {"watch", "--date", "2024-12-24", "-o", "out"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    arguments.push_back("in/nif1224.jra");
+    return arguments;
+  }
+
+  ScratchFolder scratch_;
+  const fs::path in_ = scratch_.path() / "in";
+  const fs::path out_ = scratch_.path() / "out";
+  const fs::path source_ = in_ / "nif1224.jra";
+};
+
+// The CPU time a process has used so far, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // After the command's name in parentheses: fields 3 on; utime and stime
+  // are fields 14 and 15.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stol(field);
+  }
+  return ticks;
+}
+
+TEST_F(WatchRunTest, ConvertsAVersionRenamedIntoPlaceAsConvertDoes) {
+  WatchProcess watch(Arguments());
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_TRUE(watch.OutLines().empty());
+  // Waiting, it sleeps: no CPU while nothing lands.
+  const long before = CpuTicks(watch.pid());
+  watch.Idle(std::chrono::milliseconds(500));
+  EXPECT_LE(CpuTicks(watch.pid()) - before, 1);
+  const std::string day = Day(3);
+  RenameIntoPlace(source_, day);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[0],
+              MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] in/nif1224\\.jra: 3 races, 6 files "
+                           "written, 0 unchanged, odds at 10:30"));
+  const Files files = TargetFiles(out_);
+  EXPECT_EQ(files.size(), 6u);
+  EXPECT_TRUE(files == ConvertedFiles(day));
+  EXPECT_TRUE(files.contains("zo-06801.jra"));
+  EXPECT_TRUE(TemporaryNames(out_).empty());
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, FollowsASourceInsideTheTargetFolder) {
+  // The folder mkb reads: the source and the target files side by side.
+  RenameIntoPlace(out_ / "nif1224.jra", Day(2));
+  WatchProcess watch({"watch", "--date", "2024-12-24", "-o", "out", "out/nif1224.jra"});
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(out_ / "nif1224.jra", Day(3));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  // Its own files landing beside the source are no new version of it.
+  watch.Idle(std::chrono::milliseconds(300));
+  const std::vector<std::string> lines = watch.OutLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(lines[0], HasSubstr("out/nif1224.jra: 2 races"));
+  EXPECT_THAT(lines[1], HasSubstr("out/nif1224.jra: 3 races"));
+  EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(Day(3)));
+}
+
+TEST_F(WatchRunTest, AVersionWrittenInPiecesIsConvertedOnceAfterItsClose) {
+  const std::string first = Day(2);
+  const std::string second = Day(3, {{{1, 1}, " 44.4"}});
+  WriteInPlace(source_, first);
+  WatchProcess watch(Arguments({"--moves", "0"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  const Files before = ConvertedFiles(first);
+  const Files after = ConvertedFiles(second);
+  const ino_t unchanged_inode = Inode(out_ / "uo-06802.jra");
+  const auto unchanged_time = fs::last_write_time(out_ / "uo-06802.jra");
+
+  // The folder is looked at between the pieces: every file in it is whole,
+  // of the version before, until the writer closes the source.
+  {
+    std::ofstream writer(source_, std::ios::binary | std::ios::trunc);
+    const size_t piece = second.size() / 8 + 1;
+    for (size_t at = 0; at < second.size(); at += piece) {
+      writer << second.substr(at, piece);
+      writer.flush();
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      EXPECT_TRUE(TargetFiles(out_) == before) << "at byte " << at;
+      EXPECT_EQ(watch.OutLines().size(), 1u);
+      watch.Idle(std::chrono::milliseconds(1));
+    }
+  }
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_TRUE(TargetFiles(out_) == after);
+  // Only the files whose bytes changed were replaced: zo-06801.jra and the
+  // new race's two.
+  EXPECT_EQ(Inode(out_ / "uo-06802.jra"), unchanged_inode);
+  EXPECT_EQ(fs::last_write_time(out_ / "uo-06802.jra"), unchanged_time);
+  // One conversion of the closed file, and no other: the next version is the
+  // next line.
+  RenameIntoPlace(source_, Day(4));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const std::vector<std::string> lines = watch.OutLines();
+  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 3 files written, 3 unchanged, odds at 10:30"));
+  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 3 files written, 5 unchanged, odds at 10:30"));
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, TheSameBytesAgainTouchNothing) {
+  const std::string day = Day(2);
+  WriteInPlace(source_, day);
+  WatchProcess watch(Arguments({"--exec", "echo run >> runs.txt"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  const ino_t inode = Inode(out_ / "zo-06801.jra");
+  const auto modified = fs::last_write_time(out_ / "zo-06801.jra");
+  WriteInPlace(source_, day);
+  RenameIntoPlace(source_, day);
+  watch.Idle(std::chrono::milliseconds(400));
+  EXPECT_EQ(watch.OutLines().size(), 1u);
+  EXPECT_EQ(Inode(out_ / "zo-06801.jra"), inode);
+  EXPECT_EQ(fs::last_write_time(out_ / "zo-06801.jra"), modified);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"), "run\n");
+}
+
+TEST_F(WatchRunTest, ACutDownloadIsReportedAndTheWholeOneConverted) {
+  const std::string whole = Day(3);
+  // Cut inside the second race's bracket and win/place block, after its
+  // third line.
+  size_t at = whole.find(kBlockMarker);
+  at = whole.find(kBlockMarker, at + 1);
+  for (int line = 0; line < 4; ++line) at = whole.find("\r\n", at) + 2;
+  const std::string cut = whole.substr(0, at);
+  WatchProcess watch(Arguments());
+  RenameIntoPlace(source_, cut);
+  ASSERT_TRUE(watch.WaitForError(": error 62: ")) << watch.err();
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: in/nif1224.jra:"));
+  EXPECT_TRUE(watch.OutLines().empty());
+  RenameIntoPlace(source_, whole);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  // The first race's files were committed with the cut version.
+  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 4 files written, 2 unchanged"));
+  EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(whole));
+}
+
+TEST_F(WatchRunTest, ASourceDeletedIsWaitedForAndConvertedWhenRecreated) {
+  WriteInPlace(source_, Day(2));
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  fs::remove(source_);
+  watch.Idle(std::chrono::milliseconds(200));
+  WriteInPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr(": 3 races"));
+  EXPECT_EQ(watch.err(), "");
+}
+
+TEST_F(WatchRunTest, ItsFoldersGoneWhileWatchingEndItWithStatus1) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& in, const fs::path& out)> end;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the target folder removed",
+       [](const fs::path&, const fs::path& out) { fs::remove_all(out); },
+       "torvik2pat: out: error 76: "},
+      {"the target folder moved away",
+       [](const fs::path&, const fs::path& out) { fs::rename(out, out.parent_path() / "old"); },
+       "torvik2pat: out: error 76: "},
+      {"the source's folder removed",
+       [](const fs::path& in, const fs::path&) { fs::remove_all(in); },
+       "torvik2pat: in: error 76: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(in_);
+    fs::create_directories(out_);
+    WriteInPlace(source_, Day(1));
+    WatchProcess watch(Arguments());
+    ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+    c.end(in_, out_);
+    EXPECT_EQ(watch.WaitForEnd(), 1);
+    EXPECT_THAT(watch.err(), HasSubstr(c.message));
+    fs::remove_all(in_);
+    fs::remove_all(out_);
+    fs::remove_all(scratch_.path() / "old");
+  }
+}
+
+TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"watch", "-o", "out", "nowhere/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
+      {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
+      {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
+       "torvik2pat: in/nif1224.jra: error 76: "},
+  };
+  WriteInPlace(source_, "a file, not a folder");
+  for (const Case& c : cases) {
+    const BinaryRun run = RunBinary(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+  }
+}
+
+TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"watch"}, "torvik2pat: SOURCE is required"},
+      {{"watch", "--moves", "-5", "in/nif1224.jra"}, "torvik2pat: --moves"},
+      {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
+      {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
+  };
+  for (const Case& c : cases) {
+    const BinaryRun run = RunBinary(c.arguments);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_THAT(run.err, testing::StartsWith(c.message));
+    EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch"));
+  }
+}
+
+TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(Arguments(
+      {"--exec", "echo \"$TORVIK2PAT_DIR $TORVIK2PAT_SOURCE\" >> runs.txt; cat; exit 3"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  ASSERT_TRUE(watch.WaitForError(": exit status 3")) << watch.err();
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: echo "));
+  RenameIntoPlace(source_, Day(2));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
+            "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
+  WriteInPlace(source_, Day(2, {{{1, 2}, " 12.4"}, {{2, 5}, " 10.0"}, {{2, 6}, " 10.0"}}));
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(2, {{{1, 2}, "  4.1"}, {{2, 5}, " 13.0"}, {{2, 6}, " 12.9"}}));
+  ASSERT_TRUE(watch.WaitForLines(4)) << watch.err();
+  watch.Idle(std::chrono::milliseconds(100));
+  const std::vector<std::string> lines = watch.OutLines();
+  ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+  // 10.0 -> 12.9 is less than 30%.
+  EXPECT_EQ(lines[2], "  06801 TEST STAKES horse 2: 12.4 -> 4.1 (-67%)");
+  EXPECT_EQ(lines[3], "  06802 TEST STAKES horse 5: 10.0 -> 13.0 (+30%)");
+}
+
+TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
+  std::ofstream(out_ / "zo-06812.jra") << "an older race";
+  std::ofstream(out_ / "zo-06801.jra.bak") << "the user's";
+  std::ofstream(out_ / "notes.txt") << "the user's";
+  WriteInPlace(source_, Day(2));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("notes.txt", "uo-06801.jra", "uo-06802.jra", "zo-06801.jra",
+                                 "zo-06801.jra.bak", "zo-06802.jra"));
+}
+
+TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 10.0"}}));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(2)) << second.err();
+  second.Idle(std::chrono::milliseconds(100));
+  const std::vector<std::string> lines = second.OutLines();
+  ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+  EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 file written, 1 unchanged"));
+  EXPECT_EQ(lines[1], "  06801 TEST STAKES horse 4: 20.0 -> 10.0 (-50%)");
+  EXPECT_EQ(second.err(), "");
+}
+
+// `history` reads the database while `watch` goes on writing to it: every
+// committed version is there, with the win odds its files hold.
+TEST_F(WatchRunTest, TheHistoryIsReadableWhileWatchRecords) {
+  WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
+  WatchProcess watch(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 4}, " 10.0"}}));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const BinaryRun history = RunBinary({"history", "--csv", "day.sqlite"});
+  ASSERT_EQ(history.status, 0) << history.err;
+  std::vector<std::string> horse4;
+  for (const std::string& row : Lines(history.out)) {
+    if (row.find(",06801,TEST STAKES,win,4,") != std::string::npos) {
+      horse4.push_back(row.substr(row.find(",win,4,")));
+    }
+  }
+  EXPECT_THAT(horse4, ElementsAre(",win,4,20,,0\r", ",win,4,10,,0\r"));
+  EXPECT_EQ(watch.err(), "");
+}
+
+// Under a Japanese locale the lines are Japanese, in the locale's encoding.
+// The locale is made for the test, as a machine may have none.
+TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
+  const std::string locales = (scratch_.path() / "locales").string();
+  fs::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  if (std::system(make_locale.c_str()) != 0) GTEST_SKIP() << "no ja_JP locale can be made here";
+  const std::vector<std::string> japanese = {"LOCPATH=" + locales, "LANG=ja_JP.UTF-8",
+                                             "LC_ALL=ja_JP.UTF-8"};
+  WriteInPlace(source_, Day(1, {{{1, 2}, " 12.4"}}));
+  WatchProcess watch(Arguments({"--exec", "exit 3"}), {}, japanese);
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  ASSERT_TRUE(watch.WaitForError("\n")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 2}, "  4.1"}}));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  const std::vector<std::string> lines = watch.OutLines();
+  EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 2ファイル書き込み 未変更0、10:30 "
+                                  "現在のオッズ"));
+  EXPECT_THAT(lines[1], HasSubstr(": 1レース 1ファイル書き込み 未変更1、"));
+  EXPECT_EQ(lines[2], "  06801 TEST STAKES 2番: 12.4 -> 4.1 (-67%)");
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
+}
+
+// A day large enough that its conversion is still going on when a signal
+// comes.
+std::string LargeDay() { return Day(600); }
+
+TEST_F(WatchRunTest, StopSignalsEndItCleanlyIdleAndWhileConverting) {
+  struct Case {
+    int signal_number;
+    int status;
+  };
+  const Case cases[] = {
+      {SIGINT, 0},
+      {SIGTERM, 0},
+      {SIGHUP, 0},
+      {SIGQUIT, 128 + SIGQUIT},
+      {SIGPIPE, 128 + SIGPIPE},
+      {SIGUSR1, 128 + SIGUSR1},
+      {SIGALRM, 128 + SIGALRM},
+  };
+  const std::string large = LargeDay();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    fs::remove(source_);
+    {
+      WatchProcess idle(Arguments());
+      idle.Idle(std::chrono::milliseconds(100));
+      idle.Signal(c.signal_number);
+      EXPECT_EQ(idle.WaitForEnd(), c.status);
+    }
+    {
+      WatchProcess converting(Arguments());
+      converting.Idle(std::chrono::milliseconds(50));
+      RenameIntoPlace(source_, large);
+      // The signal comes once the first temporary file is there.
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (TemporaryNames(out_).empty() && converting.OutLines().empty() &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+      }
+      converting.Signal(c.signal_number);
+      EXPECT_EQ(converting.WaitForEnd(), c.status);
+      EXPECT_TRUE(converting.OutLines().empty()) << "converted before the signal";
+      EXPECT_THAT(TemporaryNames(out_), ElementsAre());
+    }
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+  }
+}
+
+TEST_F(WatchRunTest, ASignalIgnoredFromTheStartStaysIgnored) {
+  WatchProcess watch(Arguments(), {SIGHUP});
+  watch.Idle(std::chrono::milliseconds(100));
+  watch.Signal(SIGHUP);
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  watch.Signal(SIGTERM);
+  EXPECT_EQ(watch.WaitForEnd(), 0);
+}
+
+TEST_F(WatchRunTest, ARunningExecCommandGetsSigtermAndIsWaitedFor) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(
+      Arguments({"--exec",
+                 "trap 'echo stopped > stopped.txt; exit 0' TERM; touch started.txt; "
+                 "i=0; while [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done"}));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(scratch_.path() / "started.txt") &&
+         std::chrono::steady_clock::now() < deadline) {
+    watch.Idle(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(fs::exists(scratch_.path() / "started.txt"));
+  watch.Signal(SIGTERM);
+  EXPECT_EQ(watch.WaitForEnd(), 0);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "stopped.txt"), "stopped\n");
+}
+
+}  // namespace
+}  // namespace torvik2pat
