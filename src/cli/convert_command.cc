@@ -358,9 +358,8 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   try {
     HashingInput* hashing = nullptr;
     SourceReader source = OpenSource(run.source_files, path, run.history ? &hashing : nullptr);
-    const ConversionSummary summary = ConvertSource(source, run.targets, run.clock, events);
+    ConvertSource(source, run.targets, run.clock, events);
     events.PrintAll();
-    if (summary.blocks == 0) throw RunError(kNoRace, path);
     if (run.history != nullptr) {
       try {
         RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
