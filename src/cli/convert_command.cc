@@ -35,7 +35,6 @@ namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
-constexpr std::string_view kExtension = ".jra";
 
 // A path the user gave (in the locale's encoding) joined to a file name of
 // the target folder (Shift-JIS bytes from the source), as messages show it.
@@ -239,8 +238,7 @@ class CommandEvents : public ConversionEvents {
     std::string json = "{\"race\":";
     if (race.has_header) {
       const std::string name = MakeTargetFileName(TargetKind::kBracketWinPlace, race.header);
-      const size_t prefix = TargetPrefix(TargetKind::kBracketWinPlace).size();
-      const std::string id = name.substr(prefix, name.size() - prefix - kExtension.size());
+      const std::string id = RaceIdOfName(name).value_or("");
       const std::string header = TargetHeader(race.header, race.today);
       json += JsonString(SjisToUtf8(id)) + ",\"header\":" + JsonHeader(DecodeTargetHeader(header));
     } else {

@@ -11,7 +11,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kExtension = ".jra";
 constexpr std::string_view kCourseCodes[] = {"01", "02", "03", "04", "05",
                                              "06", "07", "08", "09", "10"};
 
@@ -54,9 +53,9 @@ bool IsNameMiddle(std::string_view middle) {
 bool IsTargetFileName(std::string_view name) {
   for (const TargetKindFacts& kind : kTargetKinds) {
     const size_t prefix = kind.prefix.size();
-    if (name.starts_with(kind.prefix) && name.ends_with(kExtension) &&
-        name.size() >= prefix + kExtension.size()) {
-      return IsNameMiddle(name.substr(prefix, name.size() - prefix - kExtension.size()));
+    if (name.starts_with(kind.prefix) && name.ends_with(kTargetNameEnd) &&
+        name.size() >= prefix + kTargetNameEnd.size()) {
+      return IsNameMiddle(name.substr(prefix, name.size() - prefix - kTargetNameEnd.size()));
     }
   }
   return false;
