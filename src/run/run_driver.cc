@@ -135,8 +135,6 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     // file; no file completed after it is written.
     targets.WriteInBackground();
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
-    // mkb would take the files of another day for today's.
-    if (converted.blocks == 0) throw RunError(kNoRace, source.name());
     summary.races = converted.races;
     summary.files = converted.files;
   }

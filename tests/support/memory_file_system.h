@@ -1,8 +1,7 @@
 // Files in memory, for tests, benchmarks and fuzzing: a folder of named byte
 // strings. Any operation can be made to fail: the `at`-th call (counting
 // from 1) of an operation fails with a chosen errno; a failing write first
-// writes half its bytes, as a disk filling up does. Safe to call from two
-// threads at once.
+// writes half its bytes, as a disk filling up does.
 #ifndef TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 #define TORVIK2PAT_TESTS_SUPPORT_MEMORY_FILE_SYSTEM_H_
 
@@ -36,7 +35,6 @@ class MemoryFileSystem : public FileSystem {
 
   // From now on the `at`-th call of `op` fails with `err` (once).
   void FailAt(Op op, int at, int err) {
-    std::lock_guard<std::mutex> lock(mutex_);
     fail_op_ = op;
     fail_at_ = at;
     fail_err_ = err;
@@ -44,24 +42,23 @@ class MemoryFileSystem : public FileSystem {
   }
   // How many times `op` was called since the start or the last FailAt.
   int Calls(Op op) const {
-    std::lock_guard<std::mutex> lock(mutex_);
     auto it = calls_.find(op);
     return it == calls_.end() ? 0 : it->second;
   }
 
   bool Exists(const std::string& name) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return files.contains(name);
   }
   int ListFolder(std::vector<std::string>* names) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     names->clear();
     for (const auto& [name, bytes] : files) names->push_back(name);
     for (const auto& [name, folder] : folders) names->push_back(name);
     return 0;
   }
   int OpenRead(const std::string& name, int* fd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kOpenRead)) return fail_err_;
     auto it = files.find(name);
     if (it == files.end()) return ENOENT;
@@ -70,7 +67,7 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Read(int fd, char* buffer, size_t size, size_t* got) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRead)) return fail_err_;
     Reading& reading = reading_.at(fd);
     const std::string& bytes = files.at(reading.name);
@@ -80,18 +77,18 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Rewind(int fd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     reading_.at(fd).at = 0;
     return 0;
   }
   bool HoldsBytes(const std::string& name, std::string_view bytes) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kHoldsBytes)) return false;
     auto it = files.find(name);
     return it != files.end() && it->second == bytes;
   }
   int CreateNew(const std::string& name, int* fd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kCreateNew)) return fail_err_;
     if (files.contains(name)) return EEXIST;
     files[name];
@@ -100,7 +97,7 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Write(int fd, std::string_view bytes) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::string& file = files[writing_.at(fd)];
     if (Hit(Op::kWrite)) {
       file.append(bytes.substr(0, bytes.size() / 2));
@@ -110,21 +107,21 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int SyncAll() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return Hit(Op::kSyncAll) ? fail_err_ : 0;
   }
   int Close(int fd) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     writing_.erase(fd);
     reading_.erase(fd);
     return Hit(Op::kClose) ? fail_err_ : 0;
   }
   int CheckReplaceable(const std::string& name) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return folders.contains(name) ? EISDIR : 0;
   }
   int Rename(const std::string& from, const std::string& to) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRename)) return fail_err_;
     auto it = files.find(from);
     if (it == files.end()) return ENOENT;
@@ -133,21 +130,18 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Remove(const std::string& name) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRemove)) return fail_err_;
     return files.erase(name) == 1 ? 0 : ENOENT;
   }
   int SyncFolder() override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return Hit(Op::kSyncFolder) ? fail_err_ : 0;
   }
   void RemoveOnStop(std::string_view) override {}
 
   // Descriptors still open for writing or reading.
-  size_t OpenDescriptors() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return writing_.size() + reading_.size();
-  }
+  size_t OpenDescriptors() const { return writing_.size() + reading_.size(); }
 
   std::map<std::string, std::string> files;
   // Names that are folders: a target file cannot replace them.
@@ -159,12 +153,13 @@ class MemoryFileSystem : public FileSystem {
     size_t at = 0;
   };
 
-  // Called with mutex_ held.
   bool Hit(Op op) {
     const int n = ++calls_[op];
     return op == fail_op_ && n == fail_at_;
   }
 
+  // The target folder's writers call from threads of their own.
+  std::recursive_mutex mutex_;
   std::map<int, std::string> writing_;
   std::map<int, Reading> reading_;
   std::map<Op, int> calls_;
@@ -172,9 +167,6 @@ class MemoryFileSystem : public FileSystem {
   int fail_at_ = 0;
   int fail_err_ = 0;
   int last_fd_ = 2;
-  // The writer thread of a target folder calls in beside the thread that
-  // reads the source; the tests look at `files` only while neither does.
-  mutable std::mutex mutex_;
 };
 
 }  // namespace torvik2pat
