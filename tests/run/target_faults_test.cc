@@ -52,6 +52,8 @@ std::vector<std::string> Sorted(std::set<std::string> names) {
 struct FaultCase {
   const char* label;
   Op op;
+  // The call that fails: 0 for the first on the failing file (the files are
+  // written by the target folder's writers, which take them in turn).
   int at;
   int err;
   int error_number;
@@ -71,7 +73,11 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
   ASSERT_FALSE(files.files["nif1224.jra"].empty());
   files.files[c.failing] = kOlder;
   for (const std::string& name : c.completed) files.files[name] = kOlder;
-  files.FailAt(c.op, c.at, c.err);
+  if (c.at == 0) {
+    files.FailOnFile(c.op, c.failing, c.err);
+  } else {
+    files.FailAt(c.op, c.at, c.err);
+  }
 
   FolderWatchingConsole console(files);
 
@@ -101,16 +107,24 @@ TEST_P(TargetFaultTest, ErrorScreenAndNoHalfFile) {
 std::vector<FaultCase> FaultCases() {
   // clang-format off
   return {
-      {"permission_denied_at_create", Op::kCreateNew, 1, EACCES, 70, "zo-06801.jra", {}, ""},
-      {"read_only_at_create", Op::kCreateNew, 2, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}, ""},
-      {"name_too_long", Op::kCreateNew, 1, ENAMETOOLONG, 64, "zo-06801.jra", {}, ""},
-      {"disk_full_in_the_bracket_file", Op::kWrite, 1, ENOSPC, 61, "zo-06801.jra", {}, ""},
-      {"disk_full_in_the_quinella_file", Op::kWrite, 2, ENOSPC, 61, "uo-06801.jra",
+      {"permission_denied_at_create", Op::kCreateNew, 0, EACCES, 70, "zo-06801.jra", {}, ""},
+      {"read_only_at_create", Op::kCreateNew, 0, EROFS, 70, "uo-06801.jra", {"zo-06801.jra"}, ""},
+      {"name_too_long", Op::kCreateNew, 0, ENAMETOOLONG, 64, "zo-06801.jra", {}, ""},
+      {"disk_full_in_the_bracket_file", Op::kWrite, 0, ENOSPC, 61, "zo-06801.jra", {}, ""},
+      {"disk_full_in_the_quinella_file", Op::kWrite, 0, ENOSPC, 61, "uo-06801.jra",
        {"zo-06801.jra"}, ""},
-      {"file_size_limit", Op::kWrite, 3, EFBIG, 61, "zo-06802.jra",
+      {"file_size_limit", Op::kWrite, 0, EFBIG, 61, "zo-06802.jra",
        {"zo-06801.jra", "uo-06801.jra"}, ""},
-      {"io_error", Op::kWrite, 1, EIO, 57, "zo-06801.jra", {}, "Input/output error"},
-      {"quota_at_close", Op::kClose, 2, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}, ""},
+      {"io_error", Op::kWrite, 0, EIO, 57, "zo-06801.jra", {}, "Input/output error"},
+      {"quota_at_close", Op::kClose, 0, EDQUOT, 61, "uo-06801.jra", {"zo-06801.jra"}, ""},
+      // Further into the day: the files before it are committed, none after.
+      {"disk_full_in_race_12", Op::kWrite, 0, ENOSPC, 61, "uo-06812.jra",
+       {"zo-06801.jra", "uo-06801.jra", "zo-06802.jra", "uo-06802.jra", "zo-06803.jra",
+        "uo-06803.jra", "zo-06804.jra", "uo-06804.jra", "zo-06805.jra", "uo-06805.jra",
+        "zo-06806.jra", "uo-06806.jra", "zo-06807.jra", "uo-06807.jra", "zo-06808.jra",
+        "uo-06808.jra", "zo-06809.jra", "uo-06809.jra", "zo-06810.jra", "uo-06810.jra",
+        "zo-06811.jra", "uo-06811.jra", "zo-06812.jra"},
+       ""},
       // The completed files are synced together at the end: a failing sync
       // names the first of them, and none is given its name.
       {"sync_fails", Op::kSyncAll, 1, EIO, 57, "zo-06801.jra", {}, "Input/output error"},

@@ -35,10 +35,21 @@ class MemoryFileSystem : public FileSystem {
 
   // From now on the `at`-th call of `op` fails with `err` (once).
   void FailAt(Op op, int at, int err) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    fail_file_.clear();
     fail_op_ = op;
     fail_at_ = at;
     fail_err_ = err;
     calls_.clear();
+  }
+  // From now on the first call of `op` on the file `name` fails with `err`
+  // (once): a call on its temporary file (a name that contains `name`) while
+  // it is written, or a rename to it. For a target folder whose writers take
+  // the files in turn, where the count of calls does not tell the file.
+  void FailOnFile(Op op, const std::string& name, int err) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    FailAt(op, 0, err);
+    fail_file_ = name;
   }
   // How many times `op` was called since the start or the last FailAt.
   int Calls(Op op) const {
@@ -89,7 +100,7 @@ class MemoryFileSystem : public FileSystem {
   }
   int CreateNew(const std::string& name, int* fd) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (Hit(Op::kCreateNew)) return fail_err_;
+    if (Hit(Op::kCreateNew, name)) return fail_err_;
     if (files.contains(name)) return EEXIST;
     files[name];
     *fd = ++last_fd_;
@@ -98,8 +109,9 @@ class MemoryFileSystem : public FileSystem {
   }
   int Write(int fd, std::string_view bytes) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    std::string& file = files[writing_.at(fd)];
-    if (Hit(Op::kWrite)) {
+    const std::string& name = writing_.at(fd);
+    std::string& file = files[name];
+    if (Hit(Op::kWrite, name)) {
       file.append(bytes.substr(0, bytes.size() / 2));
       return fail_err_;
     }
@@ -112,9 +124,11 @@ class MemoryFileSystem : public FileSystem {
   }
   int Close(int fd) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto writing = writing_.find(fd);
+    const bool hit = Hit(Op::kClose, writing == writing_.end() ? "" : writing->second);
     writing_.erase(fd);
     reading_.erase(fd);
-    return Hit(Op::kClose) ? fail_err_ : 0;
+    return hit ? fail_err_ : 0;
   }
   int CheckReplaceable(const std::string& name) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -122,7 +136,7 @@ class MemoryFileSystem : public FileSystem {
   }
   int Rename(const std::string& from, const std::string& to) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (Hit(Op::kRename)) return fail_err_;
+    if (Hit(Op::kRename, to)) return fail_err_;
     auto it = files.find(from);
     if (it == files.end()) return ENOENT;
     files[to] = it->second;
@@ -153,9 +167,15 @@ class MemoryFileSystem : public FileSystem {
     size_t at = 0;
   };
 
-  bool Hit(Op op) {
+  // `file`: the file the call is on, if any.
+  bool Hit(Op op, std::string_view file = {}) {
     const int n = ++calls_[op];
-    return op == fail_op_ && n == fail_at_;
+    if (op != fail_op_) return false;
+    if (fail_file_.empty()) return n == fail_at_;
+    if (file.find(fail_file_) == std::string_view::npos) return false;
+    fail_file_.clear();
+    fail_op_ = Op::kOpenRead;
+    return true;
   }
 
   // The target folder's writers call from threads of their own.
@@ -165,6 +185,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<Op, int> calls_;
   Op fail_op_ = Op::kOpenRead;
   int fail_at_ = 0;
+  std::string fail_file_;
   int fail_err_ = 0;
   int last_fd_ = 2;
 };
