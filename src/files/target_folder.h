@@ -80,6 +80,12 @@ class TargetFolder {
   // caller that must know a file could be made before it goes on keeps the
   // default.
   void WriteInBackground();
+  // From now on an idle writer is woken only once a few completed files wait
+  // for it, or when a caller waits (the commit): a wake-up costs the
+  // conversion's thread more than a file costs the writer. For a caller
+  // that does not follow the writers' progress between commits (with it,
+  // WrittenSoFar lags by up to that many files).
+  void WakeWritersInBatches() { wake_batch_ = kWakeBatch; }
   // From now on (call it before the first Open) a completed file whose bytes
   // equal those of the plain file the folder holds under its name leaves
   // that file as it is: no rename, the same inode and modification time;
@@ -141,9 +147,13 @@ class TargetFolder {
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
-  // Waits under `lock` on mutex_ until `done` holds.
+  // Waits under `lock` on mutex_ until `done` holds. A caller that waits
+  // hands the files waiting to the writers first (Complete wakes them only
+  // for a batch).
   template <typename Done>
   void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
+    if (done()) return;
+    if (!jobs_.empty() && idle_writers_ > 0) job_ready_.notify_all();
     ++callers_waiting_;
     job_done_.wait(lock, done);
     --callers_waiting_;
@@ -193,6 +203,9 @@ class TargetFolder {
   bool background_ = false;
   std::string pending_bytes_;
   std::vector<std::thread> writers_;
+  // How many files wait before Complete wakes an idle writer.
+  static constexpr size_t kWakeBatch = 8;
+  size_t wake_batch_ = 1;
   std::mutex mutex_;
   std::condition_variable job_ready_;
   std::condition_variable job_done_;

@@ -134,6 +134,7 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     // later step of the scan or by the commit, with its number and its
     // file; no file completed after it is written.
     targets.WriteInBackground();
+    targets.WakeWritersInBatches();
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
     summary.races = converted.races;
     summary.files = converted.files;

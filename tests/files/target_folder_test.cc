@@ -394,6 +394,29 @@ TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
   }
 }
 
+// Writers woken only for a batch of files: fewer files than a batch, a
+// whole batch and more are all written once a caller waits for them, and
+// all committed.
+TEST(TargetFolderTest, WritersWokenInBatchesWriteEveryFile) {
+  for (const int count : {1, 3, 8, 9, 20}) {
+    SCOPED_TRACE(count);
+    MemoryFileSystem files;
+    TargetFolder target(files);
+    target.WriteInBackground();
+    target.WakeWritersInBatches();
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) {
+      names.push_back("zo-065" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jra");
+      WriteFile(target, names.back(), "bytes of " + names.back());
+    }
+    EXPECT_TRUE(target.WaitUntilWritten(static_cast<size_t>(count)));
+    target.CommitCompleted();
+    ASSERT_EQ(files.files.size(), static_cast<size_t>(count));
+    for (const std::string& name : names) EXPECT_EQ(files.files.at(name), "bytes of " + name);
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
+  }
+}
+
 TEST(TargetFolderTest, IsTemporaryName) {
   struct {
     const char* name;
