@@ -4,14 +4,16 @@
     python3 bench/terminal_run.py BINARY [N] [ROUNDS]
 
 writes a day of N races (default 2000) with bench/make_day.py into a folder
-on a RAM file system, then, ROUNDS times (default 5), one after another:
+on a RAM file system, then, after one round not counted (to warm the caches),
+ROUNDS times (default 7, at least 5), the two side by side, each round
+starting with the other one:
   - the terminal run of BINARY in a pseudo-terminal of 80 x 25 that is read
     as fast as the program writes: from the Enter after the date "1224" to
     the moment a stand-in `mkb` (an empty script) has started, into a folder
     with only the day's file;
   - `BINARY convert -q` of the same day into a fresh empty folder;
 and prints the medians and the median of the rounds' ratios (goal: at most
-1.5), the bytes written to the terminal a race, and, from one more run under
+1.5), the machine's load average while it ran, the bytes written to the terminal a race, and, from one more run under
 strace (when it is installed), the writes to the terminal a race (one
 refresh a race, one write a refresh).
 
@@ -184,19 +186,26 @@ def main():
         sys.exit("usage: terminal_run.py BINARY [N] [ROUNDS]")
     binary = os.path.abspath(sys.argv[1])
     races = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 5
+    rounds = max(5, int(sys.argv[3]) if len(sys.argv) > 3 else 7)
     base = tempfile.mkdtemp(dir=ram_folder(), prefix="torvik2pat-terminal.")
     try:
         day = os.path.join(base, "day.jra")
         subprocess.run([sys.executable, str(ROOT / "bench" / "make_day.py"), str(races), day],
                        check=True)
+        terminal_run(binary, base, day)
+        convert_run(binary, base, day)
+        load_before = os.getloadavg()[0]
         runs, converts, sizes = [], [], []
         for round_number in range(1, rounds + 1):
             print("round %d of %d" % (round_number, rounds), flush=True)
+            if round_number % 2 == 0:
+                converts.append(convert_run(binary, base, day))
             seconds, size = terminal_run(binary, base, day)
             runs.append(seconds)
             sizes.append(size)
-            converts.append(convert_run(binary, base, day))
+            if round_number % 2 == 1:
+                converts.append(convert_run(binary, base, day))
+        load_after = os.getloadavg()[0]
         ratios = [r / c for r, c in zip(runs, converts)]
         print()
         print("%d races, median of %d rounds:" % (races, rounds))
@@ -204,6 +213,8 @@ def main():
               "goal <= 1.5: %s)" % (statistics.median(runs), statistics.median(converts),
                                     statistics.median(ratios), min(ratios), max(ratios),
                                     "met" if statistics.median(ratios) <= 1.5 else "NOT met"))
+        print("  load average (1 min) before and after: %.1f %.1f on %d CPUs"
+              % (load_before, load_after, os.cpu_count()))
         print("  bytes to the terminal a race: %.0f" % (statistics.median(sizes) / races))
         if shutil.which("strace"):
             writes = terminal_writes(binary, base, day)
