@@ -77,9 +77,7 @@ TEST_F(CommandTextsTest, Races) {
 TEST_F(CommandTextsTest, Warnings) {
   const std::string nakayama = std::string(kNakayamaUtf8) + " meeting 5 day 8 race ";
   Warning overran = WarningOf(WarningKind::kQuinellaOverran, Nakayama(11));
-  RaceHeaderFields race_12;
-  race_12.race_number = "12";
-  overran.overrun = {{21, true, MakeRaceHeaderLine(race_12)}, {22, false, "  -\x82\x50-"}};
+  overran.overrun = {{21, Nakayama(12)}, {22, std::nullopt}};
   RaceHeader kochi = Nakayama(3);
   kochi.course = "\x8D\x82\x92\x6D  ";  // "高知  "
   const Warning no_code = WarningOf(WarningKind::kNoCourseCode, kochi);
@@ -132,7 +130,7 @@ std::string UsageError(std::vector<const char*> arguments) {
   try {
     app.parse(static_cast<int>(arguments.size()), arguments.data());
   } catch (const CLI::ParseError& error) {
-    return UsageErrorText(error);
+    return UsageErrorText(error, app);
   }
   return "";
 }
@@ -147,6 +145,9 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"stray", "words"}, "unexpected argument: stray"},
       {{"two words"}, "unexpected argument: two words"},
       {{"convert"}, "SOURCE is required"},
+      {{"convert", "--frobnicate"}, "unknown option: --frobnicate"},
+      {{"convert", "-o", "out", "-x"}, "unknown option: -x"},
+      {{"convert", "--\x1B[2J", "a.jra"}, "unknown option: --\\x1B[2J"},
       {{"convert", "a.jra", "-o"}, "--output needs a value"},
       {{"convert", "--date", "2024-02-30", "a.jra"},
        "--date: not a real date in the form YYYY-MM-DD: 2024-02-30"},
