@@ -10,15 +10,17 @@
 #   on RAM:  torvik2pat convert    and  torvik2pat_floor         (no sync)
 #   on disk: torvik2pat convert    and  torvik2pat_floor --sync  (an fsync a file)
 # each into a fresh empty folder, and prints the median times, the medians of
-# the rounds' ratios and the peak memory of convert; then converts a day of
-# 20,000 races once, for its peak memory. Works from any current folder.
+# the rounds' ratios and the peak memory of convert; then converts days of
+# 5,000 and 50,000 races (10,000 and 100,000 files) once each, for their
+# peak memory. Works from any current folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 races="${1:-10000}"
 rounds="${2:-5}"
 build="${BUILD_DIR:-$root/build}"
-big_races=20000
+small_races=5000
+big_races=50000
 date_option=(--date 2024-12-24)
 
 case "$races$rounds" in
@@ -108,17 +110,21 @@ for ((round = 1; round <= rounds; ++round)); do
   run_once "$ram/floor-disk" "$disk/out" "$floor" --sync "$disk/out" "$races"
 done
 
-echo "converting $big_races races for the peak memory ..."
-big_day="$ram/big-day.jra"
-python3 "$root/bench/make_day.py" "$big_races" "$big_day"
-run_once "$ram/convert-big" "$ram/out" \
-  "$convert" convert -q "${date_option[@]}" -o "$ram/out" "$big_day"
+for memory_races in "$small_races" "$big_races"; do
+  echo "converting $memory_races races for the peak memory ..."
+  memory_day="$ram/memory-day.jra"
+  python3 "$root/bench/make_day.py" "$memory_races" "$memory_day"
+  run_once "$ram/convert-$memory_races" "$ram/out" \
+    "$convert" convert -q "${date_option[@]}" -o "$ram/out" "$memory_day"
+  rm -f "$memory_day"
+done
 
-python3 - "$ram" "$races" "$big_races" <<'EOF'
+python3 - "$ram" "$races" "$small_races" "$big_races" <<'EOF'
 import statistics
 import sys
 
-folder, races, big_races = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+folder, races = sys.argv[1], int(sys.argv[2])
+small_races, big_races = int(sys.argv[3]), int(sys.argv[4])
 
 
 def runs(name):
@@ -142,7 +148,7 @@ def verdict(met):
 
 print()
 print("%d races (%d files), median of %d rounds:" % (races, 2 * races, len(seconds("convert-ram"))))
-rows = [("RAM", "convert-ram", "floor-ram", "floor", 1.2),
+rows = [("RAM", "convert-ram", "floor-ram", "floor", 1.0),
         ("disk", "convert-disk", "floor-disk", "floor --sync", 0.6)]
 for place, convert, floor, floor_label, goal in rows:
     ratios = [c / f for c, f in zip(seconds(convert), seconds(floor))]
@@ -157,8 +163,12 @@ peak, bound = peak_mib("convert-ram")
 disk_peak, disk_bound = peak_mib("convert-disk")
 note = " (upper bound: no ptrace)" if bound or disk_bound else ""
 print("  peak memory of convert, %d races: %.1f MiB%s" % (races, max(peak, disk_peak), note))
-big_peak, big_bound = peak_mib("convert-big")
-print("  peak memory of convert, %d races: %.1f MiB%s  (%.3f s; goal <= 12 MiB: %s)"
-      % (big_races, big_peak, " (upper bound: no ptrace)" if big_bound else "",
-         seconds("convert-big")[0], verdict(big_peak <= 12)))
+small_peak, small_bound = peak_mib("convert-%d" % small_races)
+big_peak, big_bound = peak_mib("convert-%d" % big_races)
+note = " (upper bound: no ptrace)" if small_bound or big_bound else ""
+print("  peak memory of convert, %d files: %.1f MiB, %d files: %.1f MiB%s"
+      % (2 * small_races, small_peak, 2 * big_races, big_peak, note))
+print("    goal <= 12 MiB for %d files: %s; within 1 MiB of %d files: %s"
+      % (2 * big_races, verdict(big_peak <= 12), 2 * small_races,
+         verdict(big_peak - small_peak <= 1)))
 EOF

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kCourses = 10;
 constexpr int kRaceNumbers = 99;
-constexpr char kDays[] = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr char kDays[] = "123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr int kDayCount = sizeof(kDays) - 1;
 constexpr long kMaxRaces = static_cast<long>(kCourses) * kRaceNumbers * kDayCount;
 

@@ -8,7 +8,7 @@ and line for line as they are; only each race header line's course name
 (bytes 6-9), day (byte 10) and race number (bytes 16-17) are rewritten, so
 that every race of the day gets target names of its own: the course runs
 through the ten courses, then the race number through 1 to 99, then the day
-through "1"-"9" and "A"-"Z" (up to 10 * 99 * 35 = 34,650 races). Race i
+through "1"-"9", "A"-"Z" and "a"-"z" (up to 10 * 99 * 61 = 60,390 races). Race i
 (from 0) is named as bench/floor.cc names it.
 
 Shift-JIS, CR LF line ends, one Ctrl-Z at the end. Standard library only.
@@ -23,7 +23,7 @@ SAMPLE_PATH = ROOT / "examples" / "nif1224.jra"
 # In the order of their course codes, 01 to 10.
 COURSES = [name.encode("cp932") for name in
            ("札幌", "函館", "福島", "新潟", "東京", "中山", "中京", "京都", "阪神", "小倉")]
-DAYS = b"123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+DAYS = b"123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 RACE_NUMBERS = 99
 MAX_RACES = len(COURSES) * RACE_NUMBERS * len(DAYS)
 

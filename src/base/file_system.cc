@@ -32,8 +32,32 @@ volatile sig_atomic_t g_stop_mark_count = 0;
 // A stop must not miss a file another thread is making at that moment: the
 // thread says so while it makes one, and once the stop is asked for no
 // thread makes any more.
-std::atomic<long> g_making_thread{0};
+// Each thread making a file holds a slot with its id; several threads may
+// make files at once.
+constexpr int kMakerSlots = 8;
+std::atomic<long> g_making_threads[kMakerSlots];
 std::atomic<bool> g_stopping{false};
+// Takes a free slot for this thread (waits for one when all are taken).
+int HoldMakerSlot(long self) {
+  for (;;) {
+    for (int slot = 0; slot < kMakerSlots; ++slot) {
+      long free = 0;
+      if (g_making_threads[slot].compare_exchange_strong(free, self)) return slot;
+    }
+    const timespec moment{0, 100000};
+    ::nanosleep(&moment, nullptr);
+  }
+}
+
+// Whether a thread other than `self` is making a file.
+bool OtherThreadMaking(long self) {
+  for (const std::atomic<long>& slot : g_making_threads) {
+    const long making = slot.load();
+    if (making != 0 && making != self) return true;
+  }
+  return false;
+}
+
 static_assert(std::atomic<long>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 long ThisThread() { return ::syscall(SYS_gettid); }
@@ -83,8 +107,7 @@ void PosixFileSystem::RemoveUnfinishedFiles() {
   // A file being made on another thread is waited for (a moment at most),
   // so that the reading below finds it.
   for (int waited = 0; waited < 1000; ++waited) {
-    const long making = g_making_thread.load();
-    if (making == 0 || making == self) break;
+    if (!OtherThreadMaking(self)) break;
     const timespec moment{0, 1000000};
     ::nanosleep(&moment, nullptr);
   }
@@ -217,15 +240,15 @@ bool PosixFileSystem::HoldsBytes(const std::string& name, std::string_view bytes
 }
 
 int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
-  g_making_thread.store(ThisThread());
+  const int slot = HoldMakerSlot(ThisThread());
   if (g_stopping.load()) {
-    g_making_thread.store(0);
+    g_making_threads[slot].store(0);
     *fd = -1;
     return ECANCELED;
   }
   *fd = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   const int err = *fd < 0 ? errno : 0;
-  g_making_thread.store(0);
+  g_making_threads[slot].store(0);
   return err;
 }
 

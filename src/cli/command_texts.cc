@@ -14,8 +14,7 @@ namespace {
 std::string OverrunText(const Warning& warning) {
   std::string list;
   for (const OverrunLine& line : warning.overrun) {
-    const std::string what =
-        line.race_header ? RaceText(CutRaceHeader(line.start)) : std::string(Translate("a block"));
+    const std::string what = line.race ? RaceText(*line.race) : std::string(Translate("a block"));
     const std::string item =
         // TRANSLATORS: a race or "a block", and the line of the source it stands on.
         FillIn(Translate("%1$s (line %2$s)"), {what, std::to_string(line.line_number)});

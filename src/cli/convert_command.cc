@@ -58,9 +58,16 @@ namespace {
 // behind it; the last ones when the source is done.
 class CommandEvents : public ConversionEvents {
  public:
+  // `keep_names`: whether completed_names is wanted (it costs memory for
+  // every file).
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
-                std::FILE* out, std::FILE* err)
-      : options_(options), source_(source), targets_(targets), out_(out), err_(err) {}
+                std::FILE* out, std::FILE* err, bool keep_names)
+      : options_(options),
+        source_(source),
+        targets_(targets),
+        out_(out),
+        err_(err),
+        keep_names_(keep_names) {}
 
   void RaceFound(const RaceHeader& race) override {
     if (options_.quiet) return;
@@ -68,7 +75,7 @@ class CommandEvents : public ConversionEvents {
     PrintRaces(kRacesBehind);
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
-    completed_names_.push_back(name);
+    if (keep_names_) completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
     if (races_.empty()) races_.push_back({RaceHeader{}, {}});
@@ -78,7 +85,7 @@ class CommandEvents : public ConversionEvents {
     PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
-  // The names of the files completed, in their order.
+  // The names of the files completed, in their order (with keep_names).
   const std::vector<std::string>& completed_names() const { return completed_names_; }
 
   // Prints the lines of all races but the last `keep`, with the files that
@@ -113,6 +120,7 @@ class CommandEvents : public ConversionEvents {
   std::FILE* out_;
   std::FILE* err_;
   std::deque<Race> races_;
+  bool keep_names_;
   std::vector<std::string> completed_names_;
 };
 
@@ -124,6 +132,11 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
   if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
+  if (error.error_number() == kOutOfMemory && error.system_error() == ENOMEM) {
+    // Memory ran out, and no line was too long: no cause to name.
+    return line + FillIn(Translate("error %1$s: %2$s"),
+                         {std::to_string(kOutOfMemory), Translate("out of memory")});
+  }
   line += NumberedErrorText(error.error_number());
   std::vector<std::string> details;
   std::string failed;
@@ -177,13 +190,12 @@ SourceReader OpenSource(FileSystem& files, const std::string& path, HashingInput
 bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
                 TargetFolder& targets, FileSystem& target_files, OddsHistory* history, Clock& clock,
                 std::FILE* out, std::FILE* err) {
-  CommandEvents events(options, path, targets, out, err);
+  CommandEvents events(options, path, targets, out, err, history != nullptr);
   try {
     HashingInput* hashing = nullptr;
     SourceReader source = OpenSource(source_files, path, history ? &hashing : nullptr);
     const ConversionSummary summary = ConvertSource(source, targets, clock, events);
     events.PrintRaces();
-    if (summary.blocks == 0) throw RunError(kNoRace, path);
     if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
     if (history != nullptr) {
       try {

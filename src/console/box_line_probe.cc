@@ -59,7 +59,18 @@ CursorReport FindCursorReport(std::string_view input) {
   return {false, 0, std::string(input)};
 }
 
-bool BoxLinesAreWide(std::string* typed) {
+std::optional<bool> LateProbeAnswer::Take(char byte) {
+  bytes_ += byte;
+  // Enough for a whole answer; what came long before it is no part of it.
+  if (bytes_.size() > 64) bytes_.erase(0, bytes_.size() - 32);
+  const CursorReport report = FindCursorReport(bytes_);
+  if (!report.found) return std::nullopt;
+  bytes_.clear();
+  return ProbeCharacterIsWide(report.column);
+}
+
+bool BoxLinesAreWide(std::string* typed, bool* unanswered) {
+  *unanswered = false;
   if (!HasCapability("u7")) return false;
   const wchar_t probe = LineGlyph(kLeft | kRight);
   if (probe == L'-') return false;  // the locale draws them in ASCII anyway
@@ -96,6 +107,7 @@ bool BoxLinesAreWide(std::string* typed) {
     input.append(buffer, static_cast<size_t>(got));
   }
   *typed = input;
+  *unanswered = true;
   return false;
 }
 

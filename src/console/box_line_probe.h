@@ -7,6 +7,7 @@
 #define TORVIK2PAT_CONSOLE_BOX_LINE_PROBE_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,14 +34,27 @@ CursorReport FindCursorReport(std::string_view input);
 // tells it (the character was written at column 1).
 inline bool ProbeCharacterIsWide(int reported_column) { return reported_column >= 3; }
 
+// The probe's answer when it comes late, among the keys (a slow remote
+// terminal): fed the bytes from the terminal one by one, it tells when the
+// answer is whole whether the character was wide.
+class LateProbeAnswer {
+ public:
+  // Nothing until the answer's last byte has come.
+  std::optional<bool> Take(char byte);
+
+ private:
+  std::string bytes_;
+};
+
 // Runs the probe on the terminal of stdin and stdout (curses mode, curses'
 // own output written first), waiting at most kProbeWaitMs for the answer.
 // What the user typed meanwhile is kept, in order, in *typed. The character
 // is erased again and curses told to draw the whole screen anew. False
 // without asking when the terminal description has no cursor position
-// request or the locale draws lines in ASCII anyway. An answer that comes
-// later is read as a key sequence that is no key.
-bool BoxLinesAreWide(std::string* typed);
+// request or the locale draws lines in ASCII anyway. *unanswered tells
+// whether the terminal was asked and did not answer in time: its answer may
+// still come among the keys (where the key decoder takes it for no key).
+bool BoxLinesAreWide(std::string* typed, bool* unanswered);
 
 }  // namespace torvik2pat
 

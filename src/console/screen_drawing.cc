@@ -110,6 +110,29 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
   return pieces;
 }
 
+std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before,
+                                           const std::vector<DrawnPiece>& pieces, int width,
+                                           int bridge) {
+  std::vector<const DrawnPiece*> to_put;
+  auto same = before.begin();
+  // The pieces already there since the last one to put, once there is one.
+  const DrawnPiece* gap_from = nullptr;
+  for (const DrawnPiece& piece : pieces) {
+    if (piece.column + piece.width - 1 > width) break;
+    while (same != before.end() && same->column < piece.column) ++same;
+    if (same != before.end() && *same == piece) {
+      if (!to_put.empty() && gap_from == nullptr) gap_from = &piece;
+      continue;
+    }
+    if (gap_from != nullptr && piece.column - gap_from->column <= bridge) {
+      for (const DrawnPiece* kept = gap_from; kept != &piece; ++kept) to_put.push_back(kept);
+    }
+    gap_from = nullptr;
+    to_put.push_back(&piece);
+  }
+  return to_put;
+}
+
 std::string PlainScreenText(const ScreenModel& model, bool ascii_lines) {
   std::string text;
   for (int row = 1; row <= ScreenModel::kRows; ++row) {

@@ -59,6 +59,16 @@ struct DrawnPiece {
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
                                 bool ascii_lines = false);
 
+// The pieces of a row's drawing `pieces` that are to be put on a terminal
+// that shows `before` (the same row as last put, none for a blank
+// terminal), left to right: those not there already, up to the last that
+// fits `width` columns. Pieces already there that take at most `bridge`
+// columns between two that are not are put again too (the text of a short
+// gap is shorter than a cursor move over it). Point into `pieces`.
+std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before,
+                                           const std::vector<DrawnPiece>& pieces, int width,
+                                           int bridge);
+
 // The screen's text as plain lines in the locale's encoding, as the normal
 // screen shows it once curses has left: each row without its trailing
 // blanks and ended by a line feed, blank rows left out, no colours, and the

@@ -59,38 +59,6 @@ void GiveBackKeys(const std::string& keys) {
   }
 }
 
-// Calls put(piece) for each piece of a row that is not on the terminal
-// already (as `before` says) and fits its `width`, left to right, until put
-// gives false; gives whether every call gave true. Pieces already there
-// that take at most `bridge` columns between two that are not are put
-// again too: the text of a short gap is shorter than a cursor move over it.
-template <typename Put>
-bool ForEachNewPiece(const std::vector<DrawnPiece>& before, const std::vector<DrawnPiece>& pieces,
-                     int width, int bridge, Put put) {
-  auto same = before.begin();
-  // The pieces already there since the last one put, when one was put.
-  const DrawnPiece* gap_from = nullptr;
-  bool put_any = false;
-  for (const DrawnPiece& piece : pieces) {
-    // What does not fit a narrow terminal is left out.
-    if (piece.column + piece.width - 1 > width) break;
-    while (same != before.end() && same->column < piece.column) ++same;
-    if (same != before.end() && *same == piece) {
-      if (put_any && gap_from == nullptr) gap_from = &piece;
-      continue;
-    }
-    if (gap_from != nullptr && piece.column - gap_from->column <= bridge) {
-      for (const DrawnPiece* kept = gap_from; kept != &piece; ++kept) {
-        if (!put(*kept)) return false;
-      }
-    }
-    gap_from = nullptr;
-    if (!put(piece)) return false;
-    put_any = true;
-  }
-  return true;
-}
-
 // Columns of text already on the terminal that the bytes drawn without
 // curses write again rather than move the cursor over.
 constexpr int kBridgeColumns = 4;
@@ -152,7 +120,8 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   leaveok(stdscr, TRUE);
 
   std::string typed;
-  const bool ascii_lines = BoxLinesAreWide(&typed);
+  bool unanswered = false;
+  const bool ascii_lines = BoxLinesAreWide(&typed, &unanswered);
   GiveBackKeys(typed);
 
   bool use_color = ColorsWanted() && has_colors();
@@ -165,6 +134,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Start(FileSystem& files,
   std::unique_ptr<TerminalConsole> console(
       new TerminalConsole(files, std::move(tones), use_color, ascii_lines, std::move(keys)));
   console->direct_ = PieceOutput::Make(use_color);
+  if (unanswered) console->late_probe_.emplace();
   console->ClearScreen();
   return console;
 }
@@ -382,7 +352,19 @@ std::optional<DecodedKey> TerminalConsole::NextKey(
       }
       continue;
     }
-    if (result >= 0 && result <= 0xFF) keys_->Feed(std::string(1, static_cast<char>(result)));
+    if (result < 0 || result > 0xFF) continue;
+    const char byte = static_cast<char>(result);
+    if (late_probe_) {
+      if (const std::optional<bool> wide = late_probe_->Take(byte)) {
+        late_probe_.reset();
+        if (*wide && !ascii_lines_) {
+          // Drawn again in ASCII lines.
+          ascii_lines_ = true;
+          redraw_all_ = true;
+        }
+      }
+    }
+    keys_->Feed(std::string(1, byte));
   }
 }
 
@@ -429,13 +411,13 @@ bool TerminalConsole::ShowDirectly() {
     if (!screen_.RowChanged(row)) continue;
     std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
     const int terminal_row = placement_.top + row - placement_.first_row;
-    const bool put =
-        ForEachNewPiece(put_[static_cast<size_t>(row - 1)], pieces, placement_.width,
-                        kBridgeColumns, [&](const DrawnPiece& piece) {
-                          return direct_->Put(terminal_row, placement_.left + piece.column - 1,
-                                              piece, LINES, COLS, &bytes);
-                        });
-    if (!put) return false;
+    for (const DrawnPiece* piece : PiecesToPut(put_[static_cast<size_t>(row - 1)], pieces,
+                                               placement_.width, kBridgeColumns)) {
+      if (!direct_->Put(terminal_row, placement_.left + piece->column - 1, *piece, LINES, COLS,
+                        &bytes)) {
+        return false;
+      }
+    }
     rows.emplace_back(row, std::move(pieces));
   }
   for (auto& [row, pieces] : rows) put_[static_cast<size_t>(row - 1)] = std::move(pieces);
@@ -480,16 +462,15 @@ void TerminalConsole::PutSizeNotice() {
 void TerminalConsole::PutRow(int row) {
   std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
   const int terminal_row = placement_.top + row - placement_.first_row;
-  ForEachNewPiece(put_[static_cast<size_t>(row - 1)], pieces, placement_.width, 0,
-                  [&](const DrawnPiece& piece) {
-                    attr_t attributes = A_NORMAL;
-                    if (piece.style.reverse) attributes |= A_REVERSE;
-                    if (piece.style.blink) attributes |= A_BLINK;
-                    const short pair = piece.style.color >= 0 ? PairFor(piece.style.color) : 0;
-                    attr_set(attributes, pair, nullptr);
-                    mvaddwstr(terminal_row, placement_.left + piece.column - 1, piece.text.c_str());
-                    return true;
-                  });
+  for (const DrawnPiece* piece :
+       PiecesToPut(put_[static_cast<size_t>(row - 1)], pieces, placement_.width, 0)) {
+    attr_t attributes = A_NORMAL;
+    if (piece->style.reverse) attributes |= A_REVERSE;
+    if (piece->style.blink) attributes |= A_BLINK;
+    const short pair = piece->style.color >= 0 ? PairFor(piece->style.color) : 0;
+    attr_set(attributes, pair, nullptr);
+    mvaddwstr(terminal_row, placement_.left + piece->column - 1, piece->text.c_str());
+  }
   attr_set(A_NORMAL, 0, nullptr);
   put_[static_cast<size_t>(row - 1)] = std::move(pieces);
 }

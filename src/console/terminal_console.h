@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/box_line_probe.h"
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/piece_output.h"
@@ -39,8 +40,9 @@ class TerminalConsole : public Console {
   // locale's encoding, colours unless NO_COLOR is set to
   // something or the terminal has none. Asks the terminal (ESC [ 6 n, up to
   // 40 ms: box_line_probe.h) whether it draws the box-drawing characters
-  // two columns wide, and then draws lines in ASCII; keys typed meanwhile
-  // are kept. Gives nothing, with the reason in *error, when the terminal
+  // two columns wide, and then draws lines in ASCII (also once an answer
+  // that comes later, among the keys, says so); keys typed meanwhile are
+  // kept. Gives nothing, with the reason in *error, when the terminal
   // cannot be used (unknown type, no cursor addressing). Only one console can exist at a
   // time. From then on the terminal is restored on every way out: the
   // console's destruction, the hand-over, Ctrl-C or SIGINT (exit status
@@ -153,6 +155,8 @@ class TerminalConsole : public Console {
   // Lines and placeholders in ASCII: the terminal draws box-drawing
   // characters two columns wide.
   bool ascii_lines_;
+  // The box-line probe's answer while it may still come among the keys.
+  std::optional<LateProbeAnswer> late_probe_;
   bool cursor_visible_ = false;
   // The next Show draws every row, on a terminal cleared first.
   bool redraw_all_ = false;

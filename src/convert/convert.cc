@@ -1,5 +1,6 @@
 #include "convert/convert.h"
 
+#include <cerrno>
 #include <memory>
 #include <new>
 #include <string>
@@ -171,7 +172,8 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
     try {
       summary = Scan(source, targets, clock, events).Run();
     } catch (const std::bad_alloc&) {
-      RunError error(kOutOfMemory, source.name());
+      // Memory ran out, with no line too long: ENOMEM says so.
+      RunError error(kOutOfMemory, source.name(), ENOMEM);
       error.set_line(source.line_number());
       throw error;
     }
@@ -183,6 +185,8 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
     throw;
   }
   targets.CommitCompleted();
+  // mkb would take the files of another day for this one's.
+  if (summary.blocks == 0) throw RunError(kNoRace, source.name());
   return summary;
 }
 

@@ -43,6 +43,12 @@ struct ConversionSummary {
 // quinella block before the last row its runner count needs (LastRowNeeded),
 // or either inside such a line (the source's last line, without a line end
 // or a Ctrl-Z after it); the block's file is then not written.
+//
+// Memory that runs out is error 7 with the system error ENOMEM (a line too
+// long for the reader is error 7 without one).
+//
+// A source without any block (no marker line) is kNoRace, naming the source,
+// raised after the source is read to its end.
 ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clock& clock,
                                 ConversionEvents& events);
 

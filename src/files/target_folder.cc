@@ -30,7 +30,7 @@ TargetFolder::TargetFolder(FileSystem& files)
   files_.RemoveOnStop(mark_);
 }
 
-std::string TargetFolder::TemporaryName(const std::string& name, int temp) const {
+std::string TargetFolder::TemporaryName(const std::string& name, size_t temp) const {
   return "." + name + mark_ + std::to_string(temp);
 }
 
@@ -43,17 +43,30 @@ TargetFolder::~TargetFolder() {
 void TargetFolder::WriteInBackground() {
   if (background_) return;
   background_ = true;
-  writer_ = std::thread([this] { WriterLoop(); });
+  for (int i = 0; i < kWriters; ++i) writers_.emplace_back([this] { WriterLoop(); });
 }
 
 void TargetFolder::StopWriter() {
-  if (!writer_.joinable()) return;
+  if (writers_.empty()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
-  writer_.join();
+  job_ready_.notify_all();
+  for (std::thread& writer : writers_) writer.join();
+  writers_.clear();
+}
+
+void TargetFolder::MarkWritten(size_t number) {
+  if (number != written_total_) {
+    written_ahead_.insert(number);
+    return;
+  }
+  ++written_total_;
+  while (!written_ahead_.empty() && *written_ahead_.begin() == written_total_) {
+    written_ahead_.erase(written_ahead_.begin());
+    ++written_total_;
+  }
 }
 
 void TargetFolder::WriterLoop() {
@@ -64,16 +77,19 @@ void TargetFolder::WriterLoop() {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      ++idle_writers_;
+      job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_writers_;
       // Stopping without a commit: what is left is not written at all.
       if (stopping_ || jobs_.empty()) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();
-      if (failure_) {
-        changed_.notify_all();
+      // No file after a failing one is written; those before it are.
+      if (failure_ && job.number > failed_number_) {
+        if (callers_waiting_ > 0) job_done_.notify_all();
         continue;
       }
-      busy_ = true;
+      ++busy_;
     }
     std::optional<RunError> failure;
     bool written = false;
@@ -82,18 +98,19 @@ void TargetFolder::WriterLoop() {
     } catch (const RunError& error) {
       failure = error;
     }
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      busy_ = false;
-      if (failure) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --busy_;
+    if (failure) {
+      // Of two failing files the earlier one counts.
+      if (!failure_ || job.number < failed_number_) {
         failure_ = std::move(failure);
         failed_number_ = job.number;
-      } else {
-        if (!written) unchanged_numbers_.push_back(job.number);
-        ++written_total_;
       }
+    } else {
+      if (!written) unchanged_numbers_.push_back(job.number);
+      MarkWritten(job.number);
     }
-    changed_.notify_all();
+    if (callers_waiting_ > 0) job_done_.notify_all();
   }
 }
 
@@ -106,8 +123,10 @@ void TargetFolder::RaiseIfFailed() {
 bool TargetFolder::WaitUntilWritten(size_t count) {
   if (!background_) return count <= written_total_;
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock,
-                [&] { return written_total_ >= count || failure_ || (jobs_.empty() && !busy_); });
+  WaitForWriters(lock, [&] {
+    return written_total_ >= count || (failure_ && count > failed_number_) ||
+           (jobs_.empty() && busy_ == 0);
+  });
   return written_total_ >= count;
 }
 
@@ -188,7 +207,9 @@ void TargetFolder::Open(const std::string& name) {
   if (is_open()) throw RunError(kFileAlreadyOpen, name);
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   RaiseIfFailed();
-  const int temp = next_temp_++;
+  // A number an abandoned file had is taken again: its temporary file is
+  // gone.
+  const size_t temp = completed_total_;
   std::string temp_name = TemporaryName(name, temp);
   if (!background_) fd_ = CreateTemporary(name, temp_name);
   name_ = name;
@@ -200,7 +221,7 @@ void TargetFolder::Open(const std::string& name) {
 
 void TargetFolder::Write(std::string_view bytes) {
   if (!is_open()) throw RunError(kDeviceIoError, name_);
-  // The whole file is kept when the writer has it or it is to be compared.
+  // The whole file is kept when a writer takes it or it is to be compared.
   if (background_ || leave_unchanged_) pending_bytes_.append(bytes);
   if (background_) return;
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
@@ -215,12 +236,12 @@ bool TargetFolder::Complete() {
     constexpr size_t kMostWaiting = 64;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
+      WaitForWriters(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
       jobs_.push_back(
           {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
+      if (idle_writers_ > 0) job_ready_.notify_one();
     }
-    changed_.notify_all();
     pending_bytes_.clear();
   } else {
     const int fd = fd_;
@@ -237,42 +258,50 @@ bool TargetFolder::Complete() {
     ++written_total_;
   }
   ++completed_total_;
-  completed_.push_back({name_, temp_, unchanged});
-  return !names_done_.insert(std::hash<std::string>{}(name_)).second;
+  const bool before = completed_.Add(name_);
+  if (unchanged) completed_.set_unchanged(completed_.size() - 1);
+  return before;
 }
 
 void TargetFolder::CommitCompleted() {
   std::optional<RunError> failure;
   if (background_) {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    WaitForWriters(lock, [this] { return jobs_.empty() && busy_ == 0; });
     if (failure_) {
       // The files before the failing one are whole; the failing one left
-      // nothing, and none after it was begun.
+      // nothing, and those after it written meanwhile go.
       failure = std::move(failure_);
       failure_.reset();
-      const size_t first_of_batch = completed_total_ - completed_.size();
-      completed_.resize(failed_number_ - first_of_batch);
+      const size_t first = FirstOfBatch();
+      for (size_t number : written_ahead_) {
+        if (number > failed_number_ && number < completed_total_) {
+          files_.Remove(TemporaryName(completed_.NameAt(number - first), number));
+        }
+      }
+      written_ahead_.clear();
+      completed_.Truncate(failed_number_ - first);
       completed_total_ = failed_number_;
+      written_total_ = failed_number_;
     }
-    const size_t first = completed_total_ - completed_.size();
+    const size_t first = FirstOfBatch();
     for (size_t number : unchanged_numbers_) {
       if (number >= first && number < completed_total_) {
-        completed_[number - first].unchanged = true;
+        completed_.set_unchanged(number - first);
       }
     }
     unchanged_numbers_.clear();
   }
-  if (!completed_.empty()) CommitWritten();
+  if (completed_.size() > 0) CommitWritten();
   if (failure) throw *failure;
 }
 
 void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
   superseded->assign(completed_.size(), false);
   if (!leave_unchanged_) return;
-  std::unordered_map<std::string_view, size_t> last;
+  std::unordered_map<std::uint32_t, size_t> last;
   for (size_t i = 0; i < completed_.size(); ++i) {
-    auto [at, added] = last.try_emplace(completed_[i].name, i);
+    auto [at, added] = last.try_emplace(completed_.CodeAt(i), i);
     if (!added) {
       (*superseded)[at->second] = true;
       at->second = i;
@@ -286,50 +315,51 @@ void TargetFolder::CommitWritten() {
   MarkSuperseded(&superseded);
   std::optional<size_t> first_renamed;
   for (size_t i = 0; i < completed_.size() && !first_renamed; ++i) {
-    if (!superseded[i] && !completed_[i].unchanged) first_renamed = i;
+    if (!superseded[i] && !completed_.unchanged(i)) first_renamed = i;
   }
   if (first_renamed) {
     if (int err = files_.SyncAll(); err != 0) {
-      const std::string name = completed_[*first_renamed].name;
+      const std::string name = completed_.NameAt(*first_renamed);
       RemoveCompleted(0);
       RaiseSystemError(err, name);
     }
   }
+  const size_t first = FirstOfBatch();
   std::string last;
   for (size_t i = 0; i < completed_.size(); ++i) {
-    const Completed& file = completed_[i];
-    if (file.unchanged) {
+    const std::string name = completed_.NameAt(i);
+    if (completed_.unchanged(i)) {
       if (superseded[i]) continue;
       ++files_left_alone_;
-      if (report_) report_(file.name, false);
+      if (report_) report_(name, false);
       continue;
     }
-    const std::string temp_name = TemporaryName(file.name, file.temp);
+    const std::string temp_name = TemporaryName(name, first + i);
     if (superseded[i]) {
       files_.Remove(temp_name);
       continue;
     }
-    if (int err = files_.Rename(temp_name, file.name); err != 0) {
-      const std::string name = file.name;
+    if (int err = files_.Rename(temp_name, name); err != 0) {
       RemoveCompleted(i);
       RaiseSystemError(err, name);
     }
     ++files_replaced_;
-    if (report_) report_(file.name, true);
-    last = file.name;
+    if (report_) report_(name, true);
+    last = name;
   }
-  completed_.clear();
+  completed_.EndBatch();
   if (first_renamed) {
     if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
   }
 }
 
 void TargetFolder::RemoveCompleted(size_t from) {
+  const size_t first = FirstOfBatch();
   for (size_t i = from; i < completed_.size(); ++i) {
-    if (completed_[i].unchanged) continue;
-    files_.Remove(TemporaryName(completed_[i].name, completed_[i].temp));
+    if (completed_.unchanged(i)) continue;
+    files_.Remove(TemporaryName(completed_.NameAt(i), first + i));
   }
-  completed_.clear();
+  completed_.EndBatch();
 }
 
 void TargetFolder::Abandon() {

@@ -17,13 +17,14 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "base/error.h"
+#include "files/completed_names.h"
 
 namespace torvik2pat {
 
@@ -68,12 +69,14 @@ class TargetFolder {
   void Abandon();
 
   // From now on (call it before the first Open) Complete hands each whole
-  // file to a writer of its own, which makes its temporary file, writes and
-  // closes it while the caller goes on: the disk's work beside the
-  // conversion's. The files are written in the order completed. A failure
-  // is raised by the next Open, Complete or CommitCompleted, and no file
-  // completed after the failing one is written; CommitCompleted still
-  // commits the files before it. Open then checks only the name, so a
+  // file to one of two writers of its own, which makes its temporary file,
+  // writes and closes it while the caller goes on: the disk's work beside
+  // the conversion's. The writers take the files in the order completed
+  // and may finish them in any order; the commit still renames in the order
+  // completed. A failure is raised by the next Open, Complete or
+  // CommitCompleted; no file completed after the failing one is committed
+  // (one written meanwhile is removed), and CommitCompleted still commits
+  // the files before it. Open then checks only the name, so a
   // caller that must know a file could be made before it goes on keeps the
   // default.
   void WriteInBackground();
@@ -107,30 +110,24 @@ class TargetFolder {
   bool is_open() const { return open_; }
   const std::string& name() const { return name_; }
   // Files completed and not yet committed.
-  size_t completed() const { return completed_.size(); }
+  size_t uncommitted() const { return completed_.size(); }
 
   // Whether `name` is a temporary name this program makes ("." + a target
   // file name + ".part" + pid + "-" + counter), and of which process.
   static bool IsTemporaryName(std::string_view name, long* pid);
 
  private:
-  // A completed file: its name and the number of its temporary name.
-  struct Completed {
-    std::string name;
-    int temp = 0;
-    // Equal to the folder's file: no temporary file was made.
-    bool unchanged = false;
-  };
-  // A whole file for the writer, and its place among all completed files.
+  // A whole file for a writer, and its place among all completed files.
   struct Job {
     std::string name;
-    int temp = 0;
+    size_t temp = 0;
     std::string bytes;
     size_t number = 0;
     bool compare = false;
   };
 
-  std::string TemporaryName(const std::string& name, int temp) const;
+  // A file's temporary name carries its number among all completed files.
+  std::string TemporaryName(const std::string& name, size_t temp) const;
   // The temporary file of `name`, made and opened for writing. Raises
   // RunError naming the file.
   int CreateTemporary(const std::string& name, const std::string& temp_name);
@@ -139,12 +136,23 @@ class TargetFolder {
   // a file equal to the folder's is not written: returns false then.
   bool WriteWholeFile(const Job& job);
   void WriterLoop();
+  // Counts file `number` written (under mutex_).
+  void MarkWritten(size_t number);
+  // Waits under `lock` on mutex_ until `done` holds.
+  template <typename Done>
+  void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
+    ++callers_waiting_;
+    job_done_.wait(lock, done);
+    --callers_waiting_;
+  }
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
   void RaiseIfFailed();
   void StopWriter();
   [[noreturn]] void Fail(int err);
   void RemoveCompleted(size_t from);
+  // The number of the first file completed and not yet committed.
+  size_t FirstOfBatch() const { return completed_total_ - completed_.size(); }
   // With LeaveUnchangedFilesAlone, marks the completed files that a later
   // one of the same name supersedes.
   void MarkSuperseded(std::vector<bool>* superseded) const;
@@ -155,19 +163,17 @@ class TargetFolder {
   FileSystem& files_;
   std::string name_;
   std::string temp_name_;
-  int temp_ = 0;
+  size_t temp_ = 0;
   int fd_ = -1;
   bool open_ = false;
   // Every file completed over the folder's life, and how many of them are
   // written (the first ones: writing stops at a failure).
   size_t completed_total_ = 0;
   size_t written_total_ = 0;
-  int next_temp_ = 0;
   std::string mark_;
-  std::vector<Completed> completed_;
-  // Hashes of the names completed so far, to tell a name written twice
-  // (kept small: a day may have tens of thousands of files).
-  std::unordered_set<std::uint64_t> names_done_;
+  // The files completed and not yet committed (those found equal to the
+  // folder's have no temporary file), and the names completed so far.
+  CompletedNames completed_;
   // Hashes of the names the folder had when this was made, sorted.
   std::vector<std::uint64_t> existing_;
   bool list_failed_ = false;
@@ -176,20 +182,28 @@ class TargetFolder {
   size_t files_replaced_ = 0;
   size_t files_left_alone_ = 0;
 
-  // The background writer, when there is one. Guarded by mutex_: jobs_,
-  // busy_, stopping_, failure_, failed_number_, unchanged_numbers_,
-  // written_total_ (then).
+  // The background writers, when there are. Guarded by mutex_: jobs_,
+  // busy_, idle_writers_, callers_waiting_, stopping_, failure_,
+  // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
+  // (then).
+  static constexpr int kWriters = 2;
   bool background_ = false;
   std::string pending_bytes_;
-  std::thread writer_;
+  std::vector<std::thread> writers_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable job_ready_;
+  std::condition_variable job_done_;
   std::deque<Job> jobs_;
-  bool busy_ = false;
+  int busy_ = 0;
+  int idle_writers_ = 0;
+  int callers_waiting_ = 0;
+  // Files written beyond the first written_total_ (writers finish out of
+  // order).
+  std::set<size_t> written_ahead_;
   bool stopping_ = false;
   std::optional<RunError> failure_;
   size_t failed_number_ = 0;
-  // The numbers of the files the writer found equal to the folder's.
+  // The numbers of the files the writers found equal to the folder's.
   std::vector<size_t> unchanged_numbers_;
 };
 

@@ -117,9 +117,10 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
       if (row <= last_needed && source.last_line_cut()) end.cut_off = true;
       ReadQuinellaRow(t, line, row++);
     }
-    const bool race_header = IsRaceHeaderLine(line);
-    if (race_header || FindText(line, kBlockMarker) > 0) {
-      end.overrun.push_back({source.line_number(), race_header, line.substr(0, 80)});
+    if (IsRaceHeaderLine(line)) {
+      end.overrun.push_back({source.line_number(), CutRaceHeader(line)});
+    } else if (FindText(line, kBlockMarker) > 0) {
+      end.overrun.push_back({source.line_number(), std::nullopt});
     }
     if (FindText(line, kQuinellaEnd) > 0) {
       closed = true;

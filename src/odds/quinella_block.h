@@ -2,9 +2,11 @@
 #ifndef TORVIK2PAT_ODDS_QUINELLA_BLOCK_H_
 #define TORVIK2PAT_ODDS_QUINELLA_BLOCK_H_
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "odds/race_header.h"
 #include "odds/race_odds_tables.h"
 
 namespace torvik2pat {
@@ -15,9 +17,8 @@ class SourceReader;
 // header line or a marker line.
 struct OverrunLine {
   int line_number = 0;
-  bool race_header = false;  // else a marker line
-  // The first 80 bytes of the line, enough for its race header fields.
-  std::string start;
+  // The race of a race header line, cut; nothing for a marker line.
+  std::optional<RaceHeader> race;
 };
 
 struct QuinellaBlockEnd {
@@ -40,8 +41,9 @@ int LastRowNeeded(float runner_count);
 // of the source, fills the quinella matrix and lays out the quinella list.
 // Rows 20 and 21 are read only for more than 16 runners, row 24 only for 18;
 // a row passed over ends the reading of rows. Raises RunError: 62 when no
-// line is left, 6 for a field beyond the single-precision range, and those
-// of reading.
+// line is left, 6 for a field beyond the single-precision range (a race
+// number of a race header line read inside the block too), and those of
+// reading.
 QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& tables);
 
 }  // namespace torvik2pat

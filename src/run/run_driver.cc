@@ -130,8 +130,6 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     context->stage = PassContext::Stage::kConverting;
     TargetFolder targets(files);
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
-    // mkb would take the files of another day for today's.
-    if (converted.blocks == 0) throw RunError(kNoRace, source.name());
     summary.races = converted.races;
     summary.files = converted.files;
   }

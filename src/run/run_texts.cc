@@ -37,7 +37,7 @@ std::string OverrunList(const Warning& warning) {
   std::string list;
   for (const OverrunLine& line : warning.overrun) {
     if (!list.empty()) list += kListSeparator;
-    list += line.race_header ? RaceLabel(CutRaceHeader(line.start)) : std::string(kBlockWord);
+    list += line.race ? RaceLabel(*line.race) : std::string(kBlockWord);
     list += "(" + std::to_string(line.line_number) + std::string(kLineSuffix) + ")";
   }
   return list;

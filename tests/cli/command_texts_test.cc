@@ -77,9 +77,7 @@ TEST_F(CommandTextsTest, Races) {
 TEST_F(CommandTextsTest, Warnings) {
   const std::string nakayama = std::string(kNakayamaUtf8) + " meeting 5 day 8 race ";
   Warning overran = WarningOf(WarningKind::kQuinellaOverran, Nakayama(11));
-  RaceHeaderFields race_12;
-  race_12.race_number = "12";
-  overran.overrun = {{21, true, MakeRaceHeaderLine(race_12)}, {22, false, "  -\x82\x50-"}};
+  overran.overrun = {{21, Nakayama(12)}, {22, std::nullopt}};
   RaceHeader kochi = Nakayama(3);
   kochi.course = "\x8D\x82\x92\x6D  ";  // "高知  "
   const Warning no_code = WarningOf(WarningKind::kNoCourseCode, kochi);

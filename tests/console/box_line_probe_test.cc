@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace torvik2pat {
@@ -34,6 +35,32 @@ TEST(BoxLineProbeTest, FindsTheCursorReportAmongTypedKeys) {
     EXPECT_EQ(report.found, c.found) << c.name;
     EXPECT_EQ(report.column, c.column) << c.name;
     EXPECT_EQ(report.typed, c.typed) << c.name;
+  }
+}
+
+TEST(BoxLineProbeTest, LateAnswerAmongKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    // The byte (from 0) after which the answer is whole; -1 for never.
+    int whole_at;
+    bool wide;
+  };
+  const Case cases[] = {
+      {"wide", "01\x1b[1;3R2", 7, true},
+      {"narrow", "\x1b[1;2R", 5, false},
+      {"keys only", "0101\r", -1, false},
+      {"an arrow key", "\x1b[A\x1b[1;3R", 8, true},
+  };
+  for (const Case& c : cases) {
+    LateProbeAnswer answer;
+    for (int at = 0; at < static_cast<int>(c.bytes.size()); ++at) {
+      const std::optional<bool> wide = answer.Take(c.bytes[static_cast<size_t>(at)]);
+      EXPECT_EQ(wide.has_value(), at == c.whole_at) << c.name << " at " << at;
+      if (wide) {
+        EXPECT_EQ(*wide, c.wide) << c.name;
+      }
+    }
   }
 }
 

@@ -215,5 +215,45 @@ TEST_F(ScreenDrawingTest, UndecodableBytesShowAsPlaceholders) {
   EXPECT_EQ(PieceAt(DrawRow(model, 1, true, true), 1)->text, L"??");
 }
 
+// Which pieces of a row go to a terminal that shows the row as before:
+// each a letter of one column, written as the row's text ("AB.D" puts "."
+// where the terminal has something else).
+TEST(PiecesToPutTest, NewPiecesShortGapsAndWhatFits) {
+  auto row = [](const std::wstring& text) {
+    std::vector<DrawnPiece> pieces;
+    for (size_t i = 0; i < text.size(); ++i) {
+      pieces.push_back({static_cast<int>(i) + 1, 1, std::wstring(1, text[i]), {7, false, false}});
+    }
+    return pieces;
+  };
+  struct Case {
+    const char* name;
+    std::wstring before;
+    std::wstring now;
+    int width;
+    int bridge;
+    std::wstring put;
+  };
+  const Case cases[] = {
+      {"nothing new", L"abcdef", L"abcdef", 80, 4, L""},
+      {"one new", L"abcdef", L"abXdef", 80, 4, L"X"},
+      {"a short gap put again", L"abcdefgh", L"aXcdeYgh", 80, 4, L"XcdeY"},
+      {"a long gap skipped", L"abcdefgh", L"Xbcdefgh", 80, 4, L"X"},
+      {"a gap longer than the bridge", L"abcdefgh", L"XbcdeYgh", 80, 3, L"XY"},
+      {"no bridge", L"abcdef", L"XbYdef", 80, 0, L"XY"},
+      {"a blank terminal", L"", L"abc", 80, 4, L"abc"},
+      {"only what fits", L"", L"abcdef", 4, 4, L"abcd"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<DrawnPiece> before = row(c.before);
+    const std::vector<DrawnPiece> now = row(c.now);
+    std::wstring put;
+    for (const DrawnPiece* piece : PiecesToPut(before, now, c.width, c.bridge)) {
+      put += piece->text;
+    }
+    EXPECT_EQ(put, c.put) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace torvik2pat

@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 namespace torvik2pat {
 namespace {
 
+using race_source::BlockLines;
 using race_source::Concat;
 using race_source::ConversionTest;
 using race_source::CrLf;
@@ -183,6 +188,52 @@ TEST_F(ConvertErrorTest, SourceCutInsideItsLastLine) {
     EXPECT_EQ(error->unwritten_target(), c.unwritten);
     EXPECT_EQ(files_.files[c.unwritten], kOlder);
   }
+}
+
+// No block in the whole source: the core says so, once, for every front
+// end; race header lines alone do not count.
+TEST_F(ConvertErrorTest, NoBlockInTheSourceIsNoRace) {
+  for (const std::string& bytes :
+       {std::string(), CrLf({MakeRaceHeaderLine(NakayamaRace("10")), "  09:10"})}) {
+    const std::optional<RunError> error = ConvertError(bytes);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->error_number(), kNoRace);
+    EXPECT_EQ(error->file(), "nif1224.jra");
+    EXPECT_THAT(Names(), IsEmpty());
+  }
+  EXPECT_FALSE(ConvertError(CrLf(BlockLines())).has_value());
+}
+
+// Memory that runs out while the source is read is error 7 of that source
+// and line, saying that it was memory (ENOMEM), not a line too long.
+TEST_F(ConvertErrorTest, MemoryRunningOutIsErrorSevenWithoutALineTooLong) {
+  class ExhaustedInput : public ByteInput {
+   public:
+    int Read(char* buffer, size_t size, size_t* got) override {
+      if (given_) throw std::bad_alloc();
+      given_ = true;
+      const std::string line = "first\r\n";
+      *got = std::min(size, line.size());
+      std::memcpy(buffer, line.data(), *got);
+      return 0;
+    }
+    int Rewind() override { return ESPIPE; }
+
+   private:
+    bool given_ = false;
+  };
+  SourceReader source(std::make_unique<ExhaustedInput>(), "nif1224.jra");
+  std::optional<RunError> error;
+  try {
+    ConvertSource(source, targets_, clock_, events_);
+  } catch (const RunError& e) {
+    error = e;
+  }
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->error_number(), kOutOfMemory);
+  EXPECT_EQ(error->system_error(), ENOMEM);
+  EXPECT_EQ(error->file(), "nif1224.jra");
+  EXPECT_EQ(error->line(), 1);
 }
 
 struct Overflow {

@@ -43,11 +43,11 @@ TEST_F(WarningTest, QuinellaOverranNamesTheLinesOfTheOtherRace) {
   EXPECT_EQ(warning.race.race_number, 11);
   ASSERT_EQ(warning.overrun.size(), 2u);
   EXPECT_EQ(warning.overrun[0].line_number, 21);
-  EXPECT_TRUE(warning.overrun[0].race_header);
-  EXPECT_EQ(warning.overrun[0].start, MakeRaceHeaderLine(NakayamaRace("12")));
+  ASSERT_TRUE(warning.overrun[0].race.has_value());
+  EXPECT_EQ(warning.overrun[0].race->race_number, 12);
+  EXPECT_EQ(warning.overrun[0].race->race_name.substr(0, 11), "TEST STAKES");
   EXPECT_EQ(warning.overrun[1].line_number, 22);
-  EXPECT_FALSE(warning.overrun[1].race_header);
-  EXPECT_EQ(warning.overrun[1].start, race_source::MarkerLine());
+  EXPECT_FALSE(warning.overrun[1].race.has_value());
 
   // Race 12 was read as rows of race 11: it gets no files.
   EXPECT_THAT(Names(), ElementsAre("uo-06811.jra", "zo-06811.jra"));

@@ -170,10 +170,12 @@ bool PtyTerminal::TakeCursorRequest(size_t fed) {
   if (cursor_reports_ == CursorReports::kNone) return true;
   VTermPos position;
   ::vterm_state_get_cursorpos(::vterm_obtain_state(vterm_), &position);
-  const int further = cursor_reports_ == CursorReports::kWideAmbiguous ? 1 : 0;
+  const bool wide = cursor_reports_ == CursorReports::kWideAmbiguous ||
+                    cursor_reports_ == CursorReports::kLateWide;
+  const int further = wide ? 1 : 0;
   char answer[32];
   std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", position.row + 1, position.col + 1 + further);
-  if (cursor_reports_ == CursorReports::kLate) {
+  if (cursor_reports_ == CursorReports::kLate || cursor_reports_ == CursorReports::kLateWide) {
     late_report_ += answer;
   } else {
     WriteToProgram(answer, std::strlen(answer), &master_);

@@ -39,6 +39,7 @@ enum class CursorReports {
                    // (a box-drawing one) had taken two columns
   kNone,           // never
   kLate,           // where the cursor was, but only with the next keys typed
+  kLateWide,       // as kWideAmbiguous, but only with the next keys typed
 };
 
 struct PtyOptions {

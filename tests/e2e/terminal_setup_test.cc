@@ -354,8 +354,8 @@ TEST_F(TerminalSetupTest, NoBlankCellBlinksAfterARestart) {
 
 // A terminal that draws ambiguous-width characters two columns wide gets
 // ASCII lines; one that does not answer the question, or too late, gets the
-// usual lines. Keys typed before the answer are kept, a late answer is not
-// taken as typed, and the question leaves nothing on the screen.
+// usual lines. Keys typed before the answer are kept, a late
+// answer is not taken as typed, and the question leaves nothing on the screen.
 TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
   struct Case {
     const char* name;
@@ -393,6 +393,25 @@ TEST_F(TerminalSetupTest, BoxLinesFollowHowTheTerminalDrawsThem) {
     t.Type("0");
     EXPECT_EQ(t.WaitForExit(), 0);
   }
+}
+
+// An answer that comes after the title screen (a slow remote terminal) and
+// says the lines are wide has the screen drawn again in ASCII lines.
+TEST_F(TerminalSetupTest, LateAnswerOfWideLinesRedrawsInAscii) {
+  PtyOptions options;
+  options.cursor_reports = CursorReports::kLateWide;
+  PtyTerminal& t = Launch(options);
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(6, 19, 2), "┌─");
+  t.Type("0");
+  ASSERT_TRUE(t.WaitFor([&] {
+    return t.Text(6, 19, 2) == "+-" && t.Text(10, 19, 1) == "|" && t.Text(14, 19, 1) == "+" &&
+           t.Text(10, 25, 30).starts_with(std::string(kPrompt) + "0 ");
+  })) << t.ScreenText();
+  t.Type("101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
 }
 
 }  // namespace

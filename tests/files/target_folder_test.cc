@@ -55,7 +55,7 @@ TEST(TargetFolderTest, ReplacesAnOlderFileOnlyWhenCommitted) {
   target.Write(" bytes");
   EXPECT_FALSE(target.Complete());
   EXPECT_FALSE(target.is_open());
-  EXPECT_EQ(target.completed(), 1u);
+  EXPECT_EQ(target.uncommitted(), 1u);
   // The bytes wait elsewhere: never half a file under the name, nor a name
   // that looks like a target file, and one this process can tell its own.
   EXPECT_EQ(files.files.at("zo-06511.jra"), "older and longer");
@@ -72,7 +72,7 @@ TEST(TargetFolderTest, ReplacesAnOlderFileOnlyWhenCommitted) {
   EXPECT_EQ(files.OpenDescriptors(), 0u);
 
   target.CommitCompleted();
-  EXPECT_EQ(target.completed(), 0u);
+  EXPECT_EQ(target.uncommitted(), 0u);
   EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "new bytes"}}));
   EXPECT_EQ(files.Calls(Op::kSyncAll), 1);
   EXPECT_EQ(files.Calls(Op::kSyncFolder), 1);
@@ -86,7 +86,7 @@ TEST(TargetFolderTest, OneSyncForAllCompletedFilesInTheirOrder) {
   EXPECT_FALSE(WriteFile(target, "uo-06511.jra", "uo"));
   // The same name again: the later file wins, and Complete tells it.
   EXPECT_TRUE(WriteFile(target, "zo-06511.jra", "second"));
-  EXPECT_EQ(target.completed(), 3u);
+  EXPECT_EQ(target.uncommitted(), 3u);
   EXPECT_EQ(files.files.at("zo-06511.jra"), "older");
   target.CommitCompleted();
   EXPECT_EQ(files.files, (Files{{"uo-06511.jra", "uo"}, {"zo-06511.jra", "second"}}));
@@ -166,7 +166,7 @@ TEST(TargetFolderTest, AbandonedAndUncommittedFilesGo) {
     target.Write("new");
     target.Abandon();
     EXPECT_FALSE(target.is_open());
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
     target.Abandon();  // nothing open: nothing happens
 
@@ -229,7 +229,7 @@ TEST(TargetFolderTest, FailuresWhileWritingLeaveTheOlderFile) {
     EXPECT_EQ(file, "zo-06511.jra");
     EXPECT_EQ(system_error, c.err);
     EXPECT_FALSE(target.is_open());
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, (Files{{"zo-06511.jra", "older"}}));
     EXPECT_EQ(files.OpenDescriptors(), 0u);
 
@@ -296,7 +296,7 @@ TEST(TargetFolderTest, FailuresWhileCommitting) {
     EXPECT_EQ(ErrorOf([&] { target.CommitCompleted(); }, &file, &system_error), c.error_number);
     EXPECT_EQ(file, c.file);
     EXPECT_EQ(system_error, c.err);
-    EXPECT_EQ(target.completed(), 0u);
+    EXPECT_EQ(target.uncommitted(), 0u);
     EXPECT_EQ(files.files, c.after);
   }
 }
@@ -357,6 +357,40 @@ TEST(TargetFolderTest, LeavesUnchangedFilesAlone) {
     EXPECT_EQ(files.Calls(Op::kRename), 1);
     EXPECT_EQ(target.files_replaced(), 4u);
     EXPECT_EQ(files.files.size(), 5u);
+  }
+}
+
+// Written in the background by more than one writer: whichever file fails,
+// exactly the files completed before it are committed, in their order, and
+// nothing is left of the others.
+TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
+  for (int round = 0; round < 20; ++round) {
+    MemoryFileSystem files;
+    files.FailAt(Op::kCreateNew, 3, ENOSPC);
+    TargetFolder target(files);
+    target.WriteInBackground();
+    const std::vector<std::string> names = {"zo-06501.jra", "zo-06502.jra", "zo-06503.jra",
+                                            "zo-06504.jra", "zo-06505.jra", "zo-06506.jra"};
+    int raised = 0;
+    for (const std::string& name : names) {
+      raised = ErrorOf([&] { WriteFile(target, name, "bytes of " + name); });
+      if (raised != 0) break;
+    }
+    std::string file;
+    const int committed_error = ErrorOf([&] { target.CommitCompleted(); }, &file);
+    EXPECT_EQ(raised != 0 ? raised : committed_error, kDiskFull);
+    // The third file made may be the second or the third of the run.
+    const size_t before = files.files.size();
+    ASSERT_TRUE(before == 1 || before == 2 || before == 3) << before;
+    for (size_t i = 0; i < before; ++i) {
+      EXPECT_EQ(files.files.at(names[i]), "bytes of " + names[i]);
+    }
+    if (raised == 0) {
+      EXPECT_EQ(file, names[before]);
+    }
+    EXPECT_EQ(target.completed_total(), before);
+    EXPECT_TRUE(target.WaitUntilWritten(before));
+    EXPECT_EQ(files.OpenDescriptors(), 0u);
   }
 }
 

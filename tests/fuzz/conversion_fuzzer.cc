@@ -11,10 +11,16 @@
 // block, the file that block did not get is not there (unless an earlier
 // block of the run completed a file of that name).
 //
+// A source whose last line has no line end (nor a Ctrl-Z after it) may have
+// been cut inside that line: it converts to exactly the files of the same
+// source with a Ctrl-Z after it, or, when a block read that line as a row it
+// needs, stops with error 62 at that line, the files before it committed.
+//
 // Input: byte 0 chooses the operation that fails, byte 1 which call of it
-// (0: none), byte 2 the errno; the rest is the source. When the failing
-// operation is a read, the source is read from a file of the memory file
-// system, otherwise from memory.
+// (0: none), byte 2 the errno and whether the files are written in the
+// background, as convert writes them; the rest is the source. When the
+// failing operation is a read, the source is read from a file of the memory
+// file system, otherwise from memory.
 //
 // Built and run by scripts/fuzz; a finding is replayed with
 //   build-fuzz/conversion_fuzzer FILE
@@ -24,6 +30,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -165,6 +172,7 @@ void CheckQuinellaFile(const Inspected& file) {
 
 bool IsErrorOfConversion(int number) {
   switch (number) {
+    case kNoRace:
     case kOverflow:
     case kOutOfMemory:
     case kDeviceIoError:
@@ -183,12 +191,81 @@ bool IsErrorOfFileOperation(int number) {
   return number == kDeviceIoError || number == kDiskFull || number == kPermissionDenied;
 }
 
+// The outcome of one conversion into a folder of its own.
+struct Outcome {
+  MemoryFileSystem files;
+  CompletedNames events;
+  bool finished = false;
+  std::optional<RunError> error;
+};
+
+// Converts `source` from memory with nothing made to fail.
+void ConvertWhole(const std::string& source, bool background, Outcome* outcome) {
+  TargetFolder targets(outcome->files);
+  if (background) targets.WriteInBackground();
+  FixedClock clock("2024-12-24");
+  SourceReader reader = SourceReader::FromBytes(source, std::string(kSourceName));
+  try {
+    ConvertSource(reader, targets, clock, outcome->events);
+    outcome->finished = true;
+  } catch (const RunError& error) {
+    outcome->error = error;
+  }
+}
+
+// The number of lines of `source` and whether its last line lacks a line
+// end, by the reader's line rules.
+int CountLines(const std::string& source, bool* cut) {
+  SourceReader reader = SourceReader::FromBytes(source);
+  *cut = false;
+  while (!reader.AtEnd()) {
+    reader.ReadLine();
+    *cut = reader.last_line_cut();
+  }
+  return reader.line_number();
+}
+
+// The cut source against the same source ended by a Ctrl-Z.
+void CheckCutLastLine(const std::string& source, bool background) {
+  bool cut = false;
+  const int lines = CountLines(source, &cut);
+  if (!cut) return;
+  Outcome as_cut;
+  Outcome whole;
+  ConvertWhole(source, background, &as_cut);
+  ConvertWhole(source + "\x1A", background, &whole);
+  const bool cut_62 = as_cut.error && as_cut.error->error_number() == kInputPastEnd;
+  if (cut_62) {
+    if (as_cut.error->line() != lines) {
+      Broken("error 62 of a cut last line names another line", as_cut.error->what());
+    }
+    for (const auto& [name, bytes] : as_cut.files.files) {
+      auto other = whole.files.files.find(name);
+      if (other == whole.files.files.end() || other->second != bytes) {
+        // Only the name the cut block did not get may hold an earlier file.
+        if (name != as_cut.error->unwritten_target()) {
+          Broken("a cut source committed a file the whole one does not", Escaped(name));
+        }
+      }
+    }
+    return;
+  }
+  if (as_cut.files.files != whole.files.files) {
+    Broken("a cut last line that no block needs changed the files");
+  }
+  if (as_cut.finished != whole.finished ||
+      (as_cut.error && as_cut.error->error_number() != whole.error->error_number())) {
+    Broken("a cut last line that no block needs changed the outcome");
+  }
+}
+
 void Check(const std::uint8_t* data, size_t size) {
   if (size < kControlBytes) return;
   constexpr int kOps = static_cast<int>(Op::kSyncFolder) + 1;
   const auto op = static_cast<Op>(data[0] % kOps);
   const int at = data[1] % 64;
   const int err = kErrnos[data[2] % 3];
+  const bool background = (data[2] / 3) % 2 == 1;
   const std::string source(reinterpret_cast<const char*>(data) + kControlBytes,
                            size - kControlBytes);
   const bool from_file = op == Op::kOpenRead || op == Op::kRead;
@@ -202,6 +279,7 @@ void Check(const std::uint8_t* data, size_t size) {
     if (from_file) files.files[std::string(kSourceName)] = source;
     files.FailAt(op, at, err);
     TargetFolder targets(files);
+    if (background) targets.WriteInBackground();
     FixedClock clock("2024-12-24");
     try {
       int fd = -1;
@@ -268,6 +346,7 @@ void Check(const std::uint8_t* data, size_t size) {
     }
     if (!name.ends_with(".jra")) Broken("a target file not named .jra", Escaped(name));
   }
+  if (at == 0) CheckCutLastLine(source, background);
 }
 
 }  // namespace

@@ -272,14 +272,16 @@ TEST_F(QuinellaBlockTest, LinesOfOtherRacesReadInsideTheBlock) {
 
   ASSERT_EQ(end.overrun.size(), 3u);
   EXPECT_EQ(end.overrun[0].line_number, 7);
-  EXPECT_TRUE(end.overrun[0].race_header);
-  EXPECT_EQ(end.overrun[0].start, header.substr(0, 80));
+  // The race header lines come cut.
+  ASSERT_TRUE(end.overrun[0].race.has_value());
+  EXPECT_EQ(end.overrun[0].race->race_number, 12);
+  EXPECT_EQ(end.overrun[0].race->course, "\x92\x86\x8E\x52");  // 中山
+  EXPECT_EQ(end.overrun[0].race->day, "8");
   EXPECT_EQ(end.overrun[1].line_number, 8);
-  EXPECT_FALSE(end.overrun[1].race_header);
-  EXPECT_EQ(end.overrun[1].start, marker);
+  EXPECT_FALSE(end.overrun[1].race.has_value());
   EXPECT_EQ(end.overrun[2].line_number, 10);
-  EXPECT_TRUE(end.overrun[2].race_header);
-  EXPECT_EQ(end.overrun[2].start, both.substr(0, 80));
+  ASSERT_TRUE(end.overrun[2].race.has_value());
+  EXPECT_EQ(end.overrun[2].race->race_number, 12);
   EXPECT_TRUE(end.cut_off);  // 10 rows of the 24 that 18 runners need
   EXPECT_TRUE(source_.AtEnd());
 }

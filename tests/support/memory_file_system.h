@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,14 +46,19 @@ class MemoryFileSystem : public FileSystem {
     return it == calls_.end() ? 0 : it->second;
   }
 
-  bool Exists(const std::string& name) override { return files.contains(name); }
+  bool Exists(const std::string& name) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return files.contains(name);
+  }
   int ListFolder(std::vector<std::string>* names) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     names->clear();
     for (const auto& [name, bytes] : files) names->push_back(name);
     for (const auto& [name, folder] : folders) names->push_back(name);
     return 0;
   }
   int OpenRead(const std::string& name, int* fd) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kOpenRead)) return fail_err_;
     auto it = files.find(name);
     if (it == files.end()) return ENOENT;
@@ -61,6 +67,7 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Read(int fd, char* buffer, size_t size, size_t* got) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRead)) return fail_err_;
     Reading& reading = reading_.at(fd);
     const std::string& bytes = files.at(reading.name);
@@ -70,15 +77,18 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Rewind(int fd) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     reading_.at(fd).at = 0;
     return 0;
   }
   bool HoldsBytes(const std::string& name, std::string_view bytes) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kHoldsBytes)) return false;
     auto it = files.find(name);
     return it != files.end() && it->second == bytes;
   }
   int CreateNew(const std::string& name, int* fd) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kCreateNew)) return fail_err_;
     if (files.contains(name)) return EEXIST;
     files[name];
@@ -87,6 +97,7 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Write(int fd, std::string_view bytes) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     std::string& file = files[writing_.at(fd)];
     if (Hit(Op::kWrite)) {
       file.append(bytes.substr(0, bytes.size() / 2));
@@ -95,16 +106,22 @@ class MemoryFileSystem : public FileSystem {
     file.append(bytes);
     return 0;
   }
-  int SyncAll() override { return Hit(Op::kSyncAll) ? fail_err_ : 0; }
+  int SyncAll() override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return Hit(Op::kSyncAll) ? fail_err_ : 0;
+  }
   int Close(int fd) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     writing_.erase(fd);
     reading_.erase(fd);
     return Hit(Op::kClose) ? fail_err_ : 0;
   }
   int CheckReplaceable(const std::string& name) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     return folders.contains(name) ? EISDIR : 0;
   }
   int Rename(const std::string& from, const std::string& to) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRename)) return fail_err_;
     auto it = files.find(from);
     if (it == files.end()) return ENOENT;
@@ -113,10 +130,14 @@ class MemoryFileSystem : public FileSystem {
     return 0;
   }
   int Remove(const std::string& name) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRemove)) return fail_err_;
     return files.erase(name) == 1 ? 0 : ENOENT;
   }
-  int SyncFolder() override { return Hit(Op::kSyncFolder) ? fail_err_ : 0; }
+  int SyncFolder() override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return Hit(Op::kSyncFolder) ? fail_err_ : 0;
+  }
   void RemoveOnStop(std::string_view) override {}
 
   // Descriptors still open for writing or reading.
@@ -137,6 +158,8 @@ class MemoryFileSystem : public FileSystem {
     return op == fail_op_ && n == fail_at_;
   }
 
+  // The target folder's writers call from threads of their own.
+  std::recursive_mutex mutex_;
   std::map<int, std::string> writing_;
   std::map<int, Reading> reading_;
   std::map<Op, int> calls_;
