@@ -286,6 +286,11 @@ void TerminalConsole::WaitForInput(int fd) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+void TerminalConsole::ShowScreen() {
+  Show();
+  FlushOutput();
+}
+
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);
   if (!IsPlainFileName(program)) throw RunError(kBadFileName, program);
