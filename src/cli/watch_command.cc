@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -41,6 +43,9 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
+
+// The largest --moves threshold taken.
+constexpr double kMostMovesPercent = 1e9;
 
 // The --exec command running now (its process and process group), for the
 // stop.
@@ -173,17 +178,20 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
-      if (ConvertVersion(version)) {
+      bool replaced_files = false;
+      if (ConvertVersion(version, &replaced_files)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash);
+        change_.Failed(version.hash, replaced_files);
       }
     }
   }
 
  private:
   // Converts one version; false when it failed (said on stderr).
-  bool ConvertVersion(const SourceVersion& version) {
+  // *replaced_files tells whether a target file was replaced, also by a
+  // version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
@@ -197,7 +205,10 @@ class Watcher {
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
-      targets.ReportCommits([&](const std::string& name, bool) { names.push_back(name); });
+      targets.ReportCommits([&](const std::string& name, bool replaced) {
+        names.push_back(name);
+        *replaced_files = *replaced_files || replaced;
+      });
       targets.WriteInBackground();
       SourceReader reader = SourceReader::FromBytes(version.bytes, source);
       summary = ConvertSource(reader, targets, clock_, events);
@@ -311,7 +322,17 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                    Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
                              "none)"))
       ->option_text("PCT")
-      ->check(CLI::Range(0.0, 1e9));
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // strtod takes "nan" and "inf", which are no threshold.
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool percent = !text.empty() && *end == '\0' && std::isfinite(value) &&
+                                 value >= 0 && value <= kMostMovesPercent;
+            return percent ? std::string()
+                           : FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+          },
+          "PCT"));
   command
       ->add_option("--exec", options->exec,
                    Translate("Run CMD through /bin/sh after each committed version"))
