@@ -98,8 +98,14 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
 bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
   std::uint64_t units = 0;
   if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
-  std::uint64_t whole = units / kUnits[decimals];
-  std::uint64_t fraction = units % kUnits[decimals];
+  // The decimals from the last, by tens (a division by a constant is a
+  // multiplication; one by kUnits[decimals] is not).
+  char decimal_digits[6];
+  for (int i = decimals - 1; i >= 0; --i) {
+    decimal_digits[i] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  std::uint64_t whole = units;
 
   char digits[24];
   size_t count = 0;
@@ -115,10 +121,7 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   while (count > 0) field[at++] = digits[--count];
   if (decimals > 0) {
     field[at++] = '.';
-    for (int i = decimals - 1; i >= 0; --i) {
-      field[at + static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
+    std::memcpy(field + at, decimal_digits, static_cast<size_t>(decimals));
   }
   return true;
 }

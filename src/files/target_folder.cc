@@ -240,7 +240,7 @@ bool TargetFolder::Complete() {
       if (failure_) throw *failure_;
       jobs_.push_back(
           {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
-      if (idle_writers_ > 0) job_ready_.notify_one();
+      if (idle_writers_ > 0 && jobs_.size() >= kWakeBatch) job_ready_.notify_one();
     }
     pending_bytes_.clear();
   } else {

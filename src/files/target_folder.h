@@ -138,9 +138,12 @@ class TargetFolder {
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
-  // Waits under `lock` on mutex_ until `done` holds.
+  // Waits under `lock` on mutex_ until `done` holds. Files queued behind
+  // fewer than kWakeBatch others have not woken a writer yet: they are
+  // handed over first.
   template <typename Done>
   void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
+    if (idle_writers_ > 0 && !jobs_.empty()) job_ready_.notify_all();
     ++callers_waiting_;
     job_done_.wait(lock, done);
     --callers_waiting_;
@@ -187,6 +190,10 @@ class TargetFolder {
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
   static constexpr int kWriters = 2;
+  // Files queued before an idle writer is woken: a wake-up costs the scan
+  // more than a file costs a writer, and an awake writer takes every file
+  // queued.
+  static constexpr size_t kWakeBatch = 8;
   bool background_ = false;
   std::string pending_bytes_;
   std::vector<std::thread> writers_;
