@@ -126,12 +126,21 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   return true;
 }
 
+// Where the picture's point stands, or npos: a picture is a few bytes, too
+// few for a call to the library's search.
+size_t PointOf(std::string_view picture) {
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == '.') return i;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 std::string FormatNumberField(std::string_view picture, float value, bool* too_wide) {
   if (too_wide != nullptr) *too_wide = false;
   const size_t width = picture.size();
-  const size_t point = picture.find('.');
+  const size_t point = PointOf(picture);
   const size_t before = point == std::string_view::npos ? width : point;
   const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
   const bool negative = value < 0;
@@ -164,7 +173,7 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
 
 bool PutNumberField(std::string_view picture, float value, char* out) {
   const size_t width = picture.size();
-  const size_t point = picture.find('.');
+  const size_t point = PointOf(picture);
   const size_t before = point == std::string_view::npos ? width : point;
   const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
   if (std::isfinite(value) &&

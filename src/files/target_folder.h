@@ -193,7 +193,7 @@ class TargetFolder {
   // Files queued before an idle writer is woken: a wake-up costs the scan
   // more than a file costs a writer, and an awake writer takes every file
   // queued.
-  static constexpr size_t kWakeBatch = 8;
+  static constexpr size_t kWakeBatch = 32;
   bool background_ = false;
   std::string pending_bytes_;
   std::vector<std::thread> writers_;
