@@ -22,12 +22,13 @@ namespace {
 constexpr const char* kVersion = "torvik2pat " TORVIK2PAT_VERSION;
 
 constexpr const char* kDescription = torvik2pat::TranslatedLater(
-    "Converts a day's TORVIK odds file into the odds files of mkb and then starts mkb.\n"
+    "Converts a day's TORVIK odds file into the odds files of mkb, then starts mkb.\n"
     "Run it in the folder that holds the odds file nifMMDD.jra and mkb. At the prompt\n"
     "type the month and day (MMDD), or just Enter for today. The target files\n"
     "zo-*.jra and uo-*.jra are written to the same folder. On the error screen the\n"
     "key 0 ends the program and any other key starts again. Ctrl-C ends it at once.\n"
-    "Without a terminal, use: torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...");
+    "Without a terminal, use:\n"
+    "  torvik2pat convert [-o DIR] [--date YYYY-MM-DD] [-q] SOURCE...");
 
 // The terminal run's notices in the words of the locale.
 class StderrReporter : public torvik2pat::TerminalRunReporter {
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e).c_str());
+    std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e, app).c_str());
     const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
                               : show->parsed()    ? show->help("torvik2pat")
                               : history->parsed() ? history->help("torvik2pat")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a day of N races of TORVIK odds, for the benchmarks.
 
-    python3 bench/make_day.py N PATH
+    python3 bench/make_day.py [--warnings] N PATH
 
 The races are those of the sample day (examples/nif1224.jra), taken in turn
 and line for line as they are; only each race header line's course name
@@ -10,6 +10,11 @@ that every race of the day gets target names of its own: the course runs
 through the ten courses, then the race number through 1 to 99, then the day
 through "1"-"9", "A"-"Z" and "a"-"z" (up to 10 * 99 * 61 = 60,390 races). Race i
 (from 0) is named as bench/floor.cc names it.
+
+With --warnings, a day where most races warn: nine races in ten are at a
+course without a code (高知), so each of them warns of that, and their
+names (day and race number alone) repeat, so that from the 3,466th on each
+also warns twice of a name written a second time.
 
 Shift-JIS, CR LF line ends, one Ctrl-Z at the end. Standard library only.
 """
@@ -26,6 +31,8 @@ COURSES = [name.encode("cp932") for name in
 DAYS = b"123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
 RACE_NUMBERS = 99
 MAX_RACES = len(COURSES) * RACE_NUMBERS * len(DAYS)
+
+NO_CODE_COURSE = "高知".encode("cp932")
 
 RACE_MARK = "Ｒ".encode("cp932")
 QUINELLA_END = b"==="
@@ -61,8 +68,10 @@ def read_sample():
     return opening[:caption], races, closing
 
 
-def race_header(line, index):
+def race_header(line, index, warnings):
     course = COURSES[index % len(COURSES)]
+    if warnings and index % 10 != 0:
+        course = NO_CODE_COURSE
     number = index // len(COURSES) % RACE_NUMBERS + 1
     day = DAYS[index // (len(COURSES) * RACE_NUMBERS)]
     line = bytearray(line.ljust(19))
@@ -73,20 +82,24 @@ def race_header(line, index):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: make_day.py N PATH")
-    count = int(sys.argv[1])
+    arguments = sys.argv[1:]
+    warnings = arguments[:1] == ["--warnings"]
+    if warnings:
+        arguments = arguments[1:]
+    if len(arguments) != 2:
+        sys.exit("usage: make_day.py [--warnings] N PATH")
+    count = int(arguments[0])
     if not 1 <= count <= MAX_RACES:
         sys.exit("make_day.py: N must be from 1 to %d" % MAX_RACES)
     opening, races, closing = read_sample()
     lines = list(opening)
     for index in range(count):
         race = races[index % len(races)]
-        lines.append(race_header(race[0], index))
+        lines.append(race_header(race[0], index, warnings))
         lines.extend(race[1:])
         lines.append(b"")
     lines.extend(closing)
-    with open(sys.argv[2], "wb") as out:
+    with open(arguments[1], "wb") as out:
         out.write(b"".join(line + b"\r\n" for line in lines) + b"\x1a")
 
 

@@ -139,6 +139,50 @@ std::optional<std::string> SjisToLocale(std::string_view character) {
   return ConverterToLocale().Convert(character);
 }
 
+size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value) {
+  if (at >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[at]);
+  size_t length = 0;
+  char32_t least = 0;
+  char32_t v = 0;
+  if (c < 0x80) {
+    length = 1, v = c;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    length = 2, v = c & 0x1F, least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3, v = c & 0x0F, least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4, v = c & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (next & 0x3F);
+  }
+  if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *value = v;
+  return length;
+}
+
+TextEncoding ClassifyTextEncoding(std::string_view text) {
+  TextEncoding found = TextEncoding::kAscii;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t value = 0;
+    const size_t length = Utf8CharLength(text, at, &value);
+    if (length == 0) return TextEncoding::kOther;
+    found = TextEncoding::kUtf8;
+    at += length;
+  }
+  return found;
+}
+
 std::string EscapedByte(unsigned char byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", byte);
@@ -191,28 +235,35 @@ std::string SjisToShownText(std::string_view sjis) {
 std::string LocaleToShownText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
+  // UTF-8 by its strict rules (the C library takes longer forms too).
+  const bool utf8 = std::string_view(::nl_langinfo(CODESET)) == "UTF-8";
   std::mbstate_t state{};
   for (size_t at = 0; at < text.size();) {
     const auto first = static_cast<unsigned char>(text[at]);
-    if (first < 0x80) {
-      if (first >= 0x20 && first < 0x7F) {
-        out += text[at];
-      } else {
-        out += EscapedByte(first);
+    size_t length = 0;
+    char32_t value = 0;
+    if (utf8) {
+      length = Utf8CharLength(text, at, &value);
+    } else if (first < 0x80) {
+      length = 1, value = first;
+    } else {
+      wchar_t wide = 0;
+      length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
+      if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2)) {
+        state = {};
+        length = 0;
       }
-      ++at;
-      continue;
+      value = static_cast<char32_t>(wide);
     }
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
+    if (length == 0) {
       out += EscapedByte(first);
       ++at;
       continue;
     }
     const std::string_view character = text.substr(at, length);
-    if (std::iswcntrl(static_cast<wint_t>(wide)) || (wide >= 0x80 && wide <= 0x9F)) {
+    const bool control = value < 0x20 || (value >= 0x7F && value <= 0x9F) ||
+                         (value > 0x9F && std::iswcntrl(static_cast<wint_t>(value)));
+    if (control) {
       AppendEscaped(character, out);
     } else {
       out += character;

@@ -71,6 +71,21 @@ class IconvConverter {
 // UTF-8; nothing when it cannot be converted.
 std::optional<std::string> SjisToLocale(std::string_view character);
 
+// The length of the whole, shortest-form UTF-8 sequence of a Unicode scalar
+// value (no surrogate, at most U+10FFFF) that begins at text[at], storing
+// the value in *value; 0 when none begins there.
+size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value);
+
+enum class TextEncoding {
+  kAscii,  // no byte of 0x80 or above
+  kUtf8,   // every such byte in a whole UTF-8 sequence of two bytes or more
+  kOther,  // a byte of 0x80 or above that is not (Shift-JIS, say)
+};
+
+// Which of them the text is. Shift-JIS text of Japanese characters is
+// hardly ever whole UTF-8.
+TextEncoding ClassifyTextEncoding(std::string_view text);
+
 // "\x1B": how text output shows a byte it does not pass on.
 std::string EscapedByte(unsigned char byte);
 

@@ -27,37 +27,41 @@ std::string OverrunText(const Warning& warning) {
 
 }  // namespace
 
-std::string ErrorMeaningText(int error_number) {
+const char* ErrorMeaningEnglish(int error_number) {
   switch (error_number) {
     case kIllegalFunctionCall:
-      return Translate("illegal function call");
+      return TranslatedLater("illegal function call");
     case kOverflow:
-      return Translate("a number too large for the target files");
+      return TranslatedLater("a number too large for the target files");
     case kOutOfMemory:
-      return Translate("out of memory (a source line too long)");
+      return TranslatedLater("out of memory (a source line too long)");
     case kFileNotFound:
-      return Translate("file not found");
+      return TranslatedLater("file not found");
     case kFileAlreadyOpen:
-      return Translate("file already open");
+      return TranslatedLater("file already open");
     case kDeviceIoError:
-      return Translate("input/output error");
+      return TranslatedLater("input/output error");
     case kDiskFull:
-      return Translate("disk full");
+      return TranslatedLater("disk full");
     case kInputPastEnd:
-      return Translate("the file ends inside a block");
+      return TranslatedLater("the file ends inside a block");
     case kBadFileName:
-      return Translate("bad file name");
+      return TranslatedLater("bad file name");
     case kPermissionDenied:
-      return Translate("permission denied");
+      return TranslatedLater("permission denied");
     case kPathFileAccessError:
-      return Translate("path/file access error");
+      return TranslatedLater("path/file access error");
     case kPathNotFound:
-      return Translate("path not found");
+      return TranslatedLater("path not found");
     case kNoRace:
-      return Translate("no race in this file");
+      return TranslatedLater("no race in this file");
   }
   // TRANSLATORS: the meaning of an error number that has none of its own.
-  return Translate("error");
+  return TranslatedLater("error");
+}
+
+std::string ErrorMeaningText(int error_number) {
+  return Translate(ErrorMeaningEnglish(error_number));
 }
 
 std::string NumberedErrorText(int error_number) {
@@ -70,8 +74,8 @@ std::string RaceText(const RaceHeader& race) {
   const bool empty =
       race.meeting.empty() && race.course.empty() && race.day.empty() && race.race_number == 0;
   if (empty) return Translate("(no race header)");
-  // TRANSLATORS: course, meeting, day and race number of a race.
   return FillIn(
+      // TRANSLATORS: course, meeting, day and race number of a race.
       Translate("%1$s meeting %2$s day %3$s race %4$s"),
       {SjisToShownText(TrimBlanks(race.course)), SjisToShownText(TrimBlanks(race.meeting)),
        SjisToShownText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});

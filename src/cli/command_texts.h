@@ -16,6 +16,10 @@ namespace torvik2pat {
 // without a meaning of its own. kNoRace has one too.
 std::string ErrorMeaningText(int error_number);
 
+// The same in English whatever the locale (for JSON); the key of its
+// translation.
+const char* ErrorMeaningEnglish(int error_number);
+
 // "error 61: disk full".
 std::string NumberedErrorText(int error_number);
 

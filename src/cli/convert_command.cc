@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -18,9 +19,14 @@
 #include "cli/command_texts.h"
 #include "cli/history_command.h"
 #include "cli/history_recording.h"
+#include "cli/json_text.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
+#include "files/other_target_files.h"
+#include "files/target_decoder.h"
+#include "files/target_file.h"
 #include "files/target_folder.h"
+#include "files/target_kind.h"
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
@@ -30,108 +36,31 @@ namespace {
 constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
 
-// A path the user gave (in the locale's encoding already) joined to a file
-// name of the target folder (Shift-JIS bytes from the source).
+// A path the user gave (in the locale's encoding) joined to a file name of
+// the target folder (Shift-JIS bytes from the source), as messages show it.
 std::string TargetPath(const std::string& folder, const std::string& name) {
-  const std::string local_name = SjisToShownText(name);
-  if (folder == ".") return local_name;
-  return folder + (folder.ends_with('/') ? "" : "/") + local_name;
+  const std::string shown_name = SjisToShownText(name);
+  if (folder == ".") return shown_name;
+  return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
 }
 
-}  // namespace
-
-void PrintLine(std::FILE* stream, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
-}
-
-std::string WarningMessageLine(const std::string& source, const Warning& warning) {
-  return std::string(kProgram) + source + ":" + std::to_string(warning.line) + ": " +
-         WarningLineText(warning);
-}
-
-namespace {
-
-// Prints what happens to one source. A race's line is printed once its
-// files are written (they are written beside the scan), a race or two
-// behind it; the last ones when the source is done.
-class CommandEvents : public ConversionEvents {
- public:
-  // `keep_names`: whether completed_names is wanted (it costs memory for
-  // every file).
-  CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
-                std::FILE* out, std::FILE* err, bool keep_names)
-      : options_(options),
-        source_(source),
-        targets_(targets),
-        out_(out),
-        err_(err),
-        keep_names_(keep_names) {}
-
-  void RaceFound(const RaceHeader& race) override {
-    if (options_.quiet) return;
-    races_.push_back({race, {}});
-    PrintRaces(kRacesBehind);
-  }
-  void TargetCompleted(TargetKind, const std::string& name) override {
-    if (keep_names_) completed_names_.push_back(name);
-    if (options_.quiet) return;
-    // Files before any race header line belong to the empty race.
-    if (races_.empty()) races_.push_back({RaceHeader{}, {}});
-    races_.back().files.push_back({targets_.completed_total() - 1, name});
-  }
-  void WarningFound(const Warning& warning) override {
-    PrintLine(err_, WarningMessageLine(source_, warning));
-  }
-
-  // The names of the files completed, in their order (with keep_names).
-  const std::vector<std::string>& completed_names() const { return completed_names_; }
-
-  // Prints the lines of all races but the last `keep`, with the files that
-  // were written.
-  void PrintRaces(size_t keep = 0) {
-    while (races_.size() > keep) {
-      const Race& race = races_.front();
-      std::string line = RaceText(race.header) + ": ";
-      size_t shown = 0;
-      for (const auto& [number, name] : race.files) {
-        if (!targets_.WaitUntilWritten(number + 1)) break;
-        line += (shown++ > 0 ? " " : "") + SjisToShownText(name);
-      }
-      if (shown == 0) line += Translate("no files");
-      PrintLine(out_, line);
-      races_.pop_front();
-    }
-  }
-
- private:
-  // How many races the lines may wait behind the scan.
-  static constexpr size_t kRacesBehind = 2;
-
-  struct Race {
-    RaceHeader header;
-    std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
-  };
-
-  const ConvertOptions& options_;
-  const std::string& source_;
-  TargetFolder& targets_;
-  std::FILE* out_;
-  std::FILE* err_;
-  std::deque<Race> races_;
-  bool keep_names_;
-  std::vector<std::string> completed_names_;
-};
+// What is said after "no race in this file" of a source whose text is
+// UTF-8.
+constexpr const char* kUtf8Source =
+    TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
 
 }  // namespace
 
 std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder) {
-  std::string line = std::string(kProgram) + source;
+                      const std::string& output_folder, bool reads_as_utf8) {
+  std::string line = std::string(kProgram) + LocaleToShownText(source);
   if (error.line() > 0) line += ":" + std::to_string(error.line());
   line += ": ";
-  if (error.error_number() == kNoRace) return line + ErrorMeaningText(kNoRace);
+  if (error.error_number() == kNoRace) {
+    line += ErrorMeaningText(kNoRace);
+    if (reads_as_utf8) line += std::string(" (") + Translate(kUtf8Source) + ")";
+    return line;
+  }
   if (error.error_number() == kOutOfMemory && error.system_error() == ENOMEM) {
     // Memory ran out, and no line was too long: no cause to name.
     return line + FillIn(Translate("error %1$s: %2$s"),
@@ -160,10 +89,228 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   return line;
 }
 
+void PrintLine(std::FILE* stream, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+std::string WarningMessageLine(const std::string& source, const Warning& warning) {
+  return std::string(kProgram) + LocaleToShownText(source) + ":" + std::to_string(warning.line) +
+         ": " + WarningLineText(warning);
+}
+
 namespace {
 
-std::string SummaryLine(const std::string& source, const ConversionSummary& summary) {
-  return source + ": " + SummaryText(summary.races, summary.files, summary.warnings);
+// Lines on one stream: each written at once to a terminal; to anything else
+// gathered into writes of kBlock bytes, so that a day of ten thousand races
+// and as many warnings costs a few hundred writes, and a reader of the lines
+// still gets them while the scan goes on. Whatever is gathered goes out at
+// Flush and with the object.
+class LineStream {
+ public:
+  explicit LineStream(std::FILE* stream)
+      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {}
+  LineStream(const LineStream&) = delete;
+  LineStream& operator=(const LineStream&) = delete;
+  ~LineStream() { Flush(); }
+
+  void Print(std::string_view line) {
+    gathered_ += line;
+    gathered_ += '\n';
+    if (terminal_ || gathered_.size() >= kBlock) Flush();
+  }
+  void Flush() {
+    std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
+    std::fflush(stream_);
+    gathered_.clear();
+  }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+
+  std::FILE* stream_;
+  bool terminal_;
+  std::string gathered_;
+};
+
+// What the lines of one run go to.
+struct Printer {
+  Printer(std::FILE* out_stream, std::FILE* err_stream) : out(out_stream), err(err_stream) {}
+  void FlushBoth() {
+    out.Flush();
+    err.Flush();
+  }
+
+  LineStream out;
+  LineStream err;
+};
+
+// Prints what happens to one source. A race's line is printed once its
+// files are written (they are written beside the scan), as the writer gets
+// there: the scan never waits for a line, unless the lines fall
+// kMostRacesBehind races behind the writer.
+class CommandEvents : public ConversionEvents {
+ public:
+  CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
+                Clock& clock, Printer& printer)
+      : options_(options), source_(source), targets_(targets), clock_(clock), printer_(printer) {}
+
+  void RaceFound(const RaceHeader& race) override {
+    ++races_;
+    if (options_.quiet) return;
+    races_behind_.push_back({race, true, options_.json ? clock_.TodayText() : "", {}});
+    PrintWritten();
+  }
+  void TargetCompleted(TargetKind, const std::string& name) override {
+    if (options_.history) completed_names_.push_back(name);
+    if (options_.quiet) return;
+    // Files before any race header line belong to the empty race.
+    if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
+    races_behind_.back().files.push_back({targets_.completed_total() - 1, name});
+  }
+  void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
+  void WarningFound(const Warning& warning) override {
+    ++warnings_;
+    printer_.err.Print(WarningMessageLine(source_, warning));
+  }
+
+  // Prints the lines of all races, waiting for their files to be written.
+  void PrintAll() {
+    while (!races_behind_.empty()) PrintFirst();
+  }
+
+  // Whether the core found the source's text to be UTF-8.
+  bool reads_as_utf8() const { return reads_as_utf8_; }
+  int races() const { return races_; }
+  int warnings() const { return warnings_; }
+  // With a history, the names of the files completed, in their order.
+  const std::vector<std::string>& completed_names() const { return completed_names_; }
+
+ private:
+  // How many races the lines may wait behind the writer.
+  static constexpr size_t kMostRacesBehind = 256;
+
+  struct Race {
+    RaceHeader header;
+    bool has_header = true;  // false for the files before any race header line
+    std::string today;       // the date of its headers (for JSON)
+    std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
+  };
+
+  // Prints, without waiting, the lines of the races before the last (which
+  // may get more files) whose files are all written.
+  void PrintWritten() {
+    const size_t written = targets_.WrittenSoFar();
+    while (races_behind_.size() > 1) {
+      const Race& race = races_behind_.front();
+      const bool ready = race.files.empty() || race.files.back().first < written;
+      if (!ready && races_behind_.size() <= kMostRacesBehind) break;
+      PrintFirst();
+    }
+  }
+
+  // Prints the line of the first race with the files that were written.
+  void PrintFirst() {
+    const Race& race = races_behind_.front();
+    std::vector<std::string> names;
+    for (const auto& [number, name] : race.files) {
+      if (!targets_.WaitUntilWritten(number + 1)) break;
+      names.push_back(name);
+    }
+    printer_.out.Print(options_.json ? RaceJson(race, names) : RaceLine(race, names));
+    races_behind_.pop_front();
+  }
+
+  // "中山 meeting 5 day 8 race 11: zo-06811.jra uo-06811.jra".
+  static std::string RaceLine(const Race& race, const std::vector<std::string>& names) {
+    std::string line = RaceText(race.header) + ": ";
+    for (size_t i = 0; i < names.size(); ++i) {
+      line += (i > 0 ? " " : "") + SjisToShownText(names[i]);
+    }
+    if (names.empty()) line += Translate("no files");
+    return line;
+  }
+
+  // {"race":"06811","header":{...},"files":["zo-06811.jra","uo-06811.jra"]}:
+  // the race as its files are named, and the header they begin with.
+  static std::string RaceJson(const Race& race, const std::vector<std::string>& names) {
+    std::string json = "{\"race\":";
+    if (race.has_header) {
+      const std::string name = MakeTargetFileName(TargetKind::kBracketWinPlace, race.header);
+      const std::string id = RaceIdOfName(name).value_or("");
+      const std::string header = TargetHeader(race.header, race.today);
+      json += JsonString(SjisToUtf8(id)) + ",\"header\":" + JsonHeader(DecodeTargetHeader(header));
+    } else {
+      json += "null,\"header\":null";
+    }
+    json += ",\"files\":[";
+    for (size_t i = 0; i < names.size(); ++i) {
+      json += (i > 0 ? "," : "") + JsonString(SjisToUtf8(names[i]));
+    }
+    return json + "]}";
+  }
+
+  const ConvertOptions& options_;
+  const std::string& source_;
+  TargetFolder& targets_;
+  Clock& clock_;
+  Printer& printer_;
+  int races_ = 0;
+  int warnings_ = 0;
+  bool reads_as_utf8_ = false;
+  std::deque<Race> races_behind_;
+  std::vector<std::string> completed_names_;
+};
+
+// What one source came to.
+struct SourceResult {
+  int races = 0;
+  int files = 0;
+  int warnings = 0;
+  std::optional<RunError> error;
+  // No race, and the text is UTF-8.
+  bool reads_as_utf8 = false;
+  // Converted, but not recorded in the history.
+  bool not_recorded = false;
+  size_t other_files = 0;  // target files of the folder the run did not write
+};
+
+// "nif1224.jra: 36 races, 72 files, 0 warnings", and the other target files
+// of the folder when there are any.
+std::string SummaryLine(const std::string& source, const SourceResult& result) {
+  std::string line =
+      LocaleToShownText(source) + ": " + SummaryText(result.races, result.files, result.warnings);
+  if (result.other_files > 0) {
+    const std::string others =
+        FillIn(TranslatePlural("%s other target file in the folder",
+                               "%s other target files in the folder", result.other_files),
+               {std::to_string(result.other_files)});
+    // TRANSLATORS: the summary of a source, and how many target files of the
+    // folder the run did not write.
+    line = FillIn(Translate("%1$s; %2$s"), {line, others});
+  }
+  return line;
+}
+
+std::string JsonCount(std::optional<int> n) { return n ? std::to_string(*n) : "null"; }
+
+// {"source":"nif1224.jra","races":36,"files":72,"warnings":0,"error":null,
+// "line":null,"message":null,"other_files":0}; "error" 0 for a source
+// without a race.
+std::string SummaryJson(const std::string& source, const SourceResult& result) {
+  const RunError* error = result.error ? &*result.error : nullptr;
+  return "{\"source\":" + JsonString(source) + ",\"races\":" + std::to_string(result.races) +
+         ",\"files\":" + std::to_string(result.files) +
+         ",\"warnings\":" + std::to_string(result.warnings) +
+         ",\"error\":" + JsonCount(error ? std::optional(error->error_number()) : std::nullopt) +
+         ",\"line\":" +
+         JsonCount(error && error->line() > 0 ? std::optional(error->line()) : std::nullopt) +
+         ",\"message\":" +
+         (error ? JsonString(ErrorMeaningEnglish(error->error_number()) +
+                             (result.reads_as_utf8 ? std::string(" (") + kUtf8Source + ")" : ""))
+                : std::string("null")) +
+         ",\"other_files\":" + std::to_string(result.other_files) + "}";
 }
 
 // The source's input; its bytes hashed on the way when `hashing` is given
@@ -185,32 +332,98 @@ SourceReader OpenSource(FileSystem& files, const std::string& path, HashingInput
   return SourceReader(std::move(input), path);
 }
 
-// Converts one source, and records it in `history` when there is one; false
-// when it failed, held no race or could not be recorded.
-bool ConvertOne(const std::string& path, const ConvertOptions& options, FileSystem& source_files,
-                TargetFolder& targets, FileSystem& target_files, OddsHistory* history, Clock& clock,
-                std::FILE* out, std::FILE* err) {
-  CommandEvents events(options, path, targets, out, err, history != nullptr);
+// Everything one run of the command works with.
+struct Run {
+  const ConvertOptions& options;
+  FileSystem& source_files;
+  FileSystem& target_files;
+  TargetFolder& targets;
+  Clock& clock;
+  Printer& printer;
+  // The history each converted source is recorded in; none when null.
+  OddsHistory* history;
+  // The names the commits gave a file, over all sources so far.
+  TargetNameSet& names_done;
+  // How many names the commits gave a file so far.
+  const size_t& committed;
+};
+
+// Converts one source and prints what it came to.
+SourceResult ConvertOne(const std::string& path, Run& run) {
+  CommandEvents events(run.options, path, run.targets, run.clock, run.printer);
+  SourceResult result;
+  const size_t committed_before = run.committed;
   try {
     HashingInput* hashing = nullptr;
-    SourceReader source = OpenSource(source_files, path, history ? &hashing : nullptr);
-    const ConversionSummary summary = ConvertSource(source, targets, clock, events);
-    events.PrintRaces();
-    if (!options.quiet) PrintLine(out, SummaryLine(path, summary));
-    if (history != nullptr) {
+    SourceReader source = OpenSource(run.source_files, path, run.history ? &hashing : nullptr);
+    ConvertSource(source, run.targets, run.clock, events);
+    events.PrintAll();
+    if (run.history != nullptr) {
       try {
-        RecordCommittedVersion(*history, target_files, path, hashing->Finish(path),
+        RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
                                events.completed_names());
       } catch (const RunError& error) {
-        if (error.file() != *options.history) throw;
-        PrintLine(err, HistoryErrorLine(error, *options.history));
-        return false;
+        if (error.file() != *run.options.history) throw;
+        run.printer.err.Print(HistoryErrorLine(error, *run.options.history));
+        result.not_recorded = true;
       }
+    }
+  } catch (const RunError& error) {
+    events.PrintAll();
+    result.error = error;
+  }
+  result.races = events.races();
+  result.files = static_cast<int>(run.committed - committed_before);
+  result.warnings = events.warnings();
+  result.reads_as_utf8 =
+      result.error && result.error->error_number() == kNoRace && events.reads_as_utf8();
+  if (!run.options.quiet) {
+    try {
+      result.other_files =
+          FindOtherTargetFiles(run.target_files, run.options.output_folder, run.names_done).size();
+    } catch (const RunError&) {
+      // A folder that can be written but not listed: nothing to count.
+    }
+    if (run.options.json) run.printer.out.Print(SummaryJson(path, result));
+  }
+  if (result.error) {
+    // The race lines before the error.
+    run.printer.out.Flush();
+    run.printer.err.Print(
+        ErrorLine(*result.error, path, run.options.output_folder, result.reads_as_utf8));
+  } else if (!run.options.quiet && !run.options.json) {
+    run.printer.out.Print(SummaryLine(path, result));
+  }
+  // What a source came to is out before the next source is read.
+  run.printer.FlushBoth();
+  return result;
+}
+
+// Removes the target files of the folder that no source of the run wrote;
+// false when one cannot be removed.
+bool PruneOtherFiles(Run& run) {
+  const std::string& folder = run.options.output_folder;
+  try {
+    const std::vector<std::string> others =
+        FindOtherTargetFiles(run.target_files, folder, run.names_done);
+    RemoveTargetFiles(run.target_files, others);
+    if (run.options.quiet) return true;
+    if (run.options.json) {
+      std::string json = "{\"folder\":" + JsonString(folder) + ",\"removed\":[";
+      for (size_t i = 0; i < others.size(); ++i) {
+        json += (i > 0 ? "," : "") + JsonString(SjisToUtf8(others[i]));
+      }
+      run.printer.out.Print(json + "]}");
+    } else {
+      run.printer.out.Print(LocaleToShownText(folder) + ": " +
+                            FillIn(TranslatePlural("%s other target file removed",
+                                                   "%s other target files removed", others.size()),
+                                   {std::to_string(others.size())}));
     }
     return true;
   } catch (const RunError& error) {
-    events.PrintRaces();
-    PrintLine(err, ErrorLine(error, path, options.output_folder));
+    run.printer.out.Flush();
+    run.printer.err.Print(ErrorLine(error, folder, folder));
     return false;
   }
 }
@@ -247,6 +460,10 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
       ->add_option("--history", options->history,
                    Translate("Record each converted source in this odds history database"))
       ->option_text("FILE");
+  command->add_flag("--json", options->json,
+                    Translate("JSON Lines on stdout: an object per race and per source"));
+  command->add_flag("--prune", options->prune,
+                    Translate("Then remove the folder's other target files (older days)"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
 }
@@ -273,10 +490,6 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
 
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
-  TargetFolder targets(*target_files);
-  // Nothing here waits on a file being made before going on: the disk's work
-  // can go on beside the scan.
-  targets.WriteInBackground();
   std::unique_ptr<OddsHistory> history;
   if (options.history) {
     try {
@@ -290,14 +503,41 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
   SystemClock system_clock;
   FixedClock fixed_clock(options.date.value_or(""));
   Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  return ConvertSources(options, source_files, *target_files, history.get(), clock, out, err);
+}
+
+int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
+                   FileSystem& target_files, OddsHistory* history, Clock& clock, std::FILE* out,
+                   std::FILE* err) {
+  Printer printer(out, err);
+  TargetFolder targets(target_files);
+  TargetNameSet names_done;
+  size_t committed = 0;
+  targets.ReportCommits([&](const std::string& name, bool) {
+    names_done.Add(name);
+    ++committed;
+  });
+  // Nothing here waits on a file being made before going on: the disk's work
+  // can go on beside the scan.
+  targets.WriteInBackground();
+  Run run{options, source_files, target_files, targets,  clock,
+          printer, history,      names_done,   committed};
 
   bool all_converted = true;
   for (const std::string& path : options.sources) {
-    if (!ConvertOne(path, options, source_files, targets, *target_files, history.get(), clock, out,
-                    err)) {
+    const SourceResult result = ConvertOne(path, run);
+    if (result.error || result.not_recorded) all_converted = false;
+  }
+  if (options.prune) {
+    if (!all_converted) {
+      printer.out.Flush();
+      printer.err.Print(std::string(kProgram) + LocaleToShownText(options.output_folder) + ": " +
+                        Translate("--prune removed nothing, as a source did not convert"));
+    } else if (!PruneOtherFiles(run)) {
       all_converted = false;
     }
   }
+  printer.FlushBoth();
   return all_converted ? 0 : 1;
 }
 

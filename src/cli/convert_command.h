@@ -10,10 +10,13 @@
 
 namespace CLI {
 class App;
-}  // namespace CLI
+}
 
 namespace torvik2pat {
 
+class Clock;
+class FileSystem;
+class OddsHistory;
 class PosixFileSystem;
 class RunError;
 struct Warning;
@@ -25,6 +28,11 @@ struct ConvertOptions {
   std::optional<std::string> date;
   // Only warnings and errors are printed.
   bool quiet = false;
+  // JSON Lines on stdout instead of the race lines and summaries.
+  bool json = false;
+  // After the last source, the folder's target files that no source wrote
+  // are removed (when every source converted).
+  bool prune = false;
   // The odds history database each converted source is recorded in.
   std::optional<std::string> history;
   // Paths of the sources; "-" is standard input.
@@ -37,16 +45,32 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options);
 
 // Converts every source into the output folder, in their order. On `out`, a
 // line per race (course, meeting, day, race number, the files written) and a
-// summary per source, unless quiet; on `err`, a line per error or warning,
+// summary per source (with the count of the folder's target files the run
+// did not write, when there are any), unless quiet; with json, an object per
+// race and per source instead. On `err`, a line per error or warning,
 // "torvik2pat: PATH[:LINE]: ...". Text is in the locale's encoding,
 // Japanese under a Japanese locale (the caller sets the locale and binds the
-// message catalogue first). With a history, each source converted is
-// recorded in it after its files are committed (a history that cannot be
-// opened ends the command before any source). Returns 0 when every source
-// converted (and was recorded), 1 when any failed or held no race (the
-// others are still converted) or the output folder or the history cannot be
+// message catalogue first); every byte from a source, a target file or a
+// path that is a control byte or does not decode is shown as "\x1B". Lines
+// go out as each race's files are written, flushed one by one only to a
+// terminal. With a history, each source converted is recorded in it after
+// its files are committed (a history that cannot be opened ends the command
+// before any source). With prune, once every source converted, the
+// folder's target files that no source wrote are removed. Returns 0 when
+// every source converted (was recorded, and the prune removed its files), 1
+// when any failed or held no race (the others are still converted) or the
+// output folder or the history cannot be
 // used.
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err);
+
+// What RunConvertCommand does once its signals, folder, history and clock
+// are set up: the sources are read through `source_files`, the target files
+// go to `target_files` (the folder of options.output_folder), each source is
+// recorded in `history` unless it is null, the headers take their date from
+// `clock`.
+int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
+                   FileSystem& target_files, OddsHistory* history, Clock& clock, std::FILE* out,
+                   std::FILE* err);
 
 // Shared with the other commands that convert.
 
@@ -62,11 +86,15 @@ void PrintLine(std::FILE* stream, const std::string& line);
 // What a conversion's error says on stderr: "torvik2pat: in/nif1224.jra:523:
 // error 6: a number too large for the target files (uo-06511.jra not
 // written)"; `source` is the path the user gave, `output_folder` the
-// folder of the target files.
+// folder of the target files (both shown escaped). Of a source without a
+// race whose text is UTF-8 (`reads_as_utf8`), "torvik2pat: nif1224.jra: no
+// race in this file (the file seems to be saved as UTF-8; save it as
+// Shift-JIS)".
 std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder);
+                      const std::string& output_folder, bool reads_as_utf8 = false);
 
-// What a warning says on stderr: "torvik2pat: PATH:LINE: warning: ...".
+// What a warning says on stderr: "torvik2pat: PATH:LINE: warning: ..."
+// (the path shown escaped).
 std::string WarningMessageLine(const std::string& source, const Warning& warning);
 
 // The target folder at `path`, opened; nothing, after saying why on `err`

@@ -32,35 +32,19 @@ std::string JsonString(std::string_view utf8) {
       ++at;
       continue;
     }
-    // A whole, shortest-form sequence of a scalar value, or one U+FFFD.
-    size_t length = 0;
-    unsigned int value = 0;
-    unsigned int least = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2, value = c & 0x1F, least = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3, value = c & 0x0F, least = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4, value = c & 0x07, least = 0x10000;
-    }
-    bool whole = length > 0 && at + length <= utf8.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      const auto next = static_cast<unsigned char>(utf8[at + i]);
-      whole = (next & 0xC0) == 0x80;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (whole && value >= least && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF)) {
-      if (value <= 0x9F) {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", value);
-        out += escape;
-      } else {
-        out += utf8.substr(at, length);
-      }
-      at += length;
-    } else {
+    char32_t value = 0;
+    const size_t length = Utf8CharLength(utf8, at, &value);
+    if (length == 0) {
       out += kReplacement;
       ++at;
+    } else if (value <= 0x9F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned int>(value));
+      out += escape;
+      at += length;
+    } else {
+      out += utf8.substr(at, length);
+      at += length;
     }
   }
   return out + "\"";

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sjis.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -26,21 +27,141 @@ size_t DisplayWidth(const std::string& text) {
   return width < 0 ? text.size() : static_cast<size_t>(width);
 }
 
+// The columns of a terminal the help fits in.
+constexpr size_t kHelpColumns = 80;
+
+// Characters a line does not begin with, and characters it does not end
+// with, in Japanese text.
+constexpr std::wstring_view kNoLineStart =
+    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《";
+
+// One line of text in the locale's encoding cut into lines of at most
+// `width` columns: at a space (which goes), or between two characters of
+// which one is wide (Japanese text has no spaces), never before a closing or
+// after an opening mark. A word wider than `width` is cut where it must be.
+std::vector<std::string> WrapLine(const std::string& line, size_t width) {
+  struct Character {
+    std::string bytes;
+    wchar_t wide = 0;
+    size_t columns = 1;
+  };
+  std::vector<Character> characters;
+  std::mbstate_t state{};
+  for (size_t at = 0; at < line.size();) {
+    wchar_t wide = 0;
+    size_t length = std::mbrtowc(&wide, line.data() + at, line.size() - at, &state);
+    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
+      state = {};
+      length = 1;
+      wide = 0;
+    }
+    const int columns = wide == 0 ? 1 : ::wcwidth(wide);
+    characters.push_back({line.substr(at, length), wide, columns < 0 ? 1 : size_t(columns)});
+    at += length;
+  }
+  // May the line be broken before characters[i]?
+  const auto breakable = [&](size_t i) {
+    const Character& before = characters[i - 1];
+    const Character& after = characters[i];
+    if (after.wide == L' ') return false;
+    if (before.wide == L' ') return true;
+    if (before.columns < 2 && after.columns < 2) return false;
+    return kNoLineStart.find(after.wide) == std::wstring_view::npos &&
+           kNoLineEnd.find(before.wide) == std::wstring_view::npos;
+  };
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < characters.size()) {
+    size_t used = 0;
+    size_t end = start;
+    size_t last_break = 0;  // 0: none yet
+    while (end < characters.size() && used + characters[end].columns <= width) {
+      used += characters[end].columns;
+      ++end;
+      if (end < characters.size() && breakable(end)) last_break = end;
+    }
+    if (end < characters.size() && last_break > start) end = last_break;
+    if (end == start) ++end;  // a character wider than the line
+    std::string piece;
+    for (size_t i = start; i < end; ++i) piece += characters[i].bytes;
+    while (piece.ends_with(' ')) piece.pop_back();
+    lines.push_back(piece);
+    start = end;
+    while (start < characters.size() && characters[start].wide == L' ') ++start;
+  }
+  if (lines.empty()) lines.emplace_back();
+  return lines;
+}
+
+// A text of lines (apart by "\n") with each line wrapped to `width` columns,
+// every line but the first after `margin`.
+std::string Wrapped(const std::string& text, size_t width, const std::string& margin) {
+  std::string out;
+  size_t at = 0;
+  bool first = true;
+  for (;;) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? end : end - at);
+    for (const std::string& piece : WrapLine(line, width)) {
+      out += (first ? "" : "\n" + margin) + piece;
+      first = false;
+    }
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
+// The lines of a text joined into one paragraph, to be wrapped anew: a line
+// end between two ASCII characters becomes a space, one beside other text
+// (Japanese, which has no spaces) goes.
+std::string Reflowed(std::string text) {
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    const bool ascii_before = at > 0 && static_cast<unsigned char>(text[at - 1]) < 0x80;
+    const bool ascii_after =
+        at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) < 0x80;
+    if (ascii_before && ascii_after) {
+      text[at++] = ' ';
+    } else {
+      text.erase(at, 1);
+    }
+  }
+  return text;
+}
+
 // CLI11's help, with the descriptions in line however wide the characters
-// of the left column are ("必須" takes 4 columns in 6 bytes of UTF-8).
+// of the left column are ("必須" takes 4 columns in 6 bytes of UTF-8), and
+// every text wrapped to 80 columns: the descriptions of a list and of a
+// subcommand flow anew, the program's own keeps its lines.
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_option(const CLI::Option* option, bool is_positional) const override {
-    std::string line = "  " + make_option_name(option, is_positional) + make_option_opts(option);
-    const std::string description = make_option_desc(option);
+    return Entry("  " + make_option_name(option, is_positional) + make_option_opts(option),
+                 make_option_desc(option));
+  }
+  std::string make_subcommand(const CLI::App* sub) const override {
+    return Entry("  " + sub->get_display_name(true), sub->get_description());
+  }
+  std::string make_description(const CLI::App* app) const override {
+    const std::string description = CLI::Formatter::make_description(app);
+    if (description.empty()) return description;
+    // CLI11 ends it with a line end of its own.
+    const bool ends = description.ends_with('\n');
+    const std::string text = ends ? description.substr(0, description.size() - 1) : description;
+    return Wrapped(app->get_parent() == nullptr ? text : Reflowed(text), kHelpColumns, "") +
+           (ends ? "\n" : "");
+  }
+
+ private:
+  // The left column, then the description beside it (below it when the
+  // left column is too wide), wrapped at the right margin.
+  std::string Entry(std::string line, const std::string& description) const {
     if (!description.empty()) {
       const size_t width = DisplayWidth(line);
       const std::string margin(column_width_, ' ');
       line += width >= column_width_ ? "\n" + margin : std::string(column_width_ - width, ' ');
-      for (const char c : description) {
-        line += c;
-        if (c == '\n') line += margin;
-      }
+      line += Wrapped(Reflowed(description), kHelpColumns - column_width_, margin);
     }
     return line + "\n";
   }
@@ -109,8 +230,19 @@ void TranslateHelp(CLI::App& app) {
   TranslateCommand(app, formatter);
 }
 
-std::string UsageErrorText(const CLI::Error& error) {
+namespace {
+
+std::string UsageErrorWords(const CLI::Error& error, const CLI::App& app) {
   const std::string_view message = error.what();
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    // CLI11 checks what is required before it looks at what it did not
+    // take: an option it does not know is the first thing wrong.
+    for (const std::string& argument : app.remaining(true)) {
+      if (argument.size() > 1 && argument[0] == '-') {
+        return FillIn(Translate("unknown option: %s"), {argument});
+      }
+    }
+  }
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     const std::vector<std::string> extras = ListedArguments(message);
     if (!extras.empty()) {
@@ -147,6 +279,13 @@ std::string UsageErrorText(const CLI::Error& error) {
     }
   }
   return Translate("invalid command line");
+}
+
+}  // namespace
+
+std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
+  // The arguments it names are the user's, and may hold any bytes.
+  return LocaleToShownText(UsageErrorWords(error, app));
 }
 
 }  // namespace torvik2pat

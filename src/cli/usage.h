@@ -17,10 +17,11 @@ namespace torvik2pat {
 // descriptions. Called once every option and subcommand is added.
 void TranslateHelp(CLI::App& app);
 
-// What a usage error says, without the program's name: "unknown option:
-// --frobnicate", "SOURCE is required", "--output needs a value",
-// "--date: not a real date in the form YYYY-MM-DD: 2024-02-30".
-std::string UsageErrorText(const CLI::Error& error);
+// What a usage error of parsing `app` says, without the program's name:
+// "unknown option: --frobnicate", "SOURCE is required", "--output needs a
+// value", "--date: not a real date in the form YYYY-MM-DD: 2024-02-30". An
+// unknown option is named before anything missing.
+std::string UsageErrorText(const CLI::Error& error, const CLI::App& app);
 
 }  // namespace torvik2pat
 

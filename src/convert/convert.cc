@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/fields.h"
+#include "base/sjis.h"
 #include "base/texts.h"
 #include "files/bracket_win_place_file.h"
 #include "files/quinella_file.h"
@@ -39,10 +40,14 @@ class Scan {
     while (!source_.AtEnd()) {
       const std::string& line =
           FromSource([&]() -> const std::string& { return source_.ReadLine(); });
+      // Until a block is found: whether the text is UTF-8 rather than
+      // Shift-JIS (no block can then be found).
+      if (summary_.blocks == 0) NoteTextEncoding(line);
       if (IsRaceHeaderLine(line)) StartRace(line);
       if (FindText(line, kBlockMarker) > 0) ReadBlocks();
       ResetRaceTables(*tables_);
     }
+    if (summary_.blocks == 0 && utf8_lines_ && !other_lines_) events_.SourceReadsAsUtf8();
     return summary_;
   }
 
@@ -73,6 +78,19 @@ class Scan {
     error.set_line(source_.line_number());
     error.set_unwritten_target(unwritten);
     throw error;
+  }
+
+  void NoteTextEncoding(std::string_view line) {
+    switch (ClassifyTextEncoding(line)) {
+      case TextEncoding::kAscii:
+        break;
+      case TextEncoding::kUtf8:
+        utf8_lines_ = true;
+        break;
+      case TextEncoding::kOther:
+        other_lines_ = true;
+        break;
+    }
   }
 
   // A new warning of `kind`; Warn adds the line and the race.
@@ -161,6 +179,10 @@ class Scan {
   RaceHeader race_;
   bool have_race_ = false;
   ConversionSummary summary_;
+  // Lines read before the first block: some whose text is UTF-8, some with
+  // bytes that are no UTF-8.
+  bool utf8_lines_ = false;
+  bool other_lines_ = false;
 };
 
 }  // namespace

@@ -70,6 +70,10 @@ class ConversionEvents {
     (void)name;
   }
   virtual void WarningFound(const Warning& warning) { (void)warning; }
+  // The source ended without any block, and its text is UTF-8 (a day saved
+  // again by an editor), which holds no Shift-JIS marker. Told before the
+  // source's end is reported as holding no race.
+  virtual void SourceReadsAsUtf8() {}
 };
 
 }  // namespace torvik2pat

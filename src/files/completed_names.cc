@@ -21,7 +21,7 @@ constexpr int kCourseCodes = 10;
 constexpr int kDays = 257;
 // Packed names of race numbers from 0 to this are marked in a bitmap.
 constexpr int kBitRaces = 128;
-constexpr std::string_view kEnd = ".jra";
+constexpr std::string_view kEnd = kTargetNameEnd;
 constexpr std::string_view kBracketWinPlacePrefix = TargetPrefix(TargetKind::kBracketWinPlace);
 constexpr std::string_view kQuinellaPrefix = TargetPrefix(TargetKind::kQuinella);
 static_assert(kBracketWinPlacePrefix.size() == kQuinellaPrefix.size());

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unordered_set>
+#include <functional>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -11,7 +11,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kExtension = ".jra";
 constexpr std::string_view kCourseCodes[] = {"01", "02", "03", "04", "05",
                                              "06", "07", "08", "09", "10"};
 
@@ -54,27 +53,46 @@ bool IsNameMiddle(std::string_view middle) {
 bool IsTargetFileName(std::string_view name) {
   for (const TargetKindFacts& kind : kTargetKinds) {
     const size_t prefix = kind.prefix.size();
-    if (name.starts_with(kind.prefix) && name.ends_with(kExtension) &&
-        name.size() >= prefix + kExtension.size()) {
-      return IsNameMiddle(name.substr(prefix, name.size() - prefix - kExtension.size()));
+    if (name.starts_with(kind.prefix) && name.ends_with(kTargetNameEnd) &&
+        name.size() >= prefix + kTargetNameEnd.size()) {
+      return IsNameMiddle(name.substr(prefix, name.size() - prefix - kTargetNameEnd.size()));
     }
   }
   return false;
 }
 
+void TargetNameSet::Add(std::string_view name) {
+  hashes_.push_back(std::hash<std::string_view>{}(name));
+}
+
+bool TargetNameSet::Contains(std::string_view name) const {
+  if (sorted_ != hashes_.size()) {
+    std::sort(hashes_.begin(), hashes_.end());
+    hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
+    sorted_ = hashes_.size();
+  }
+  return std::binary_search(hashes_.begin(), hashes_.end(), std::hash<std::string_view>{}(name));
+}
+
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
-                                              const std::vector<std::string>& names_done) {
+                                              const TargetNameSet& names_done) {
   std::vector<std::string> names;
   if (const int err = files.ListFolder(&names); err != 0) RaiseSystemError(err, folder);
-  const std::unordered_set<std::string_view> done(names_done.begin(), names_done.end());
   std::vector<std::string> others;
   for (std::string& name : names) {
-    if (!IsTargetFileName(name) || done.contains(name)) continue;
+    if (!IsTargetFileName(name) || names_done.Contains(name)) continue;
     if (files.CheckReplaceable(name) == EISDIR) continue;
     others.push_back(std::move(name));
   }
   std::sort(others.begin(), others.end());
   return others;
+}
+
+std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
+                                              const std::vector<std::string>& names_done) {
+  TargetNameSet done;
+  for (const std::string& name : names_done) done.Add(name);
+  return FindOtherTargetFiles(files, folder, done);
 }
 
 void RemoveTargetFiles(FileSystem& files, const std::vector<std::string>& names) {

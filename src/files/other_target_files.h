@@ -5,6 +5,7 @@
 #ifndef TORVIK2PAT_FILES_OTHER_TARGET_FILES_H_
 #define TORVIK2PAT_FILES_OTHER_TARGET_FILES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +20,28 @@ class FileSystem;
 // ".jra". Hidden files, temporary names and upper-case names are not.
 bool IsTargetFileName(std::string_view name);
 
+// The names a run wrote or left alone, kept in 8 bytes each (a day may have
+// tens of thousands): a name never added is taken for one added only when
+// its 64-bit hash is that of one added, and is then kept, never removed.
+class TargetNameSet {
+ public:
+  void Add(std::string_view name);
+  bool Contains(std::string_view name) const;
+  size_t size() const { return hashes_.size(); }
+
+ private:
+  mutable std::vector<std::uint64_t> hashes_;
+  mutable size_t sorted_ = 0;  // how many of hashes_ are sorted, from the start
+};
+
 // The entries of the folder of `files` that IsTargetFileName takes and that
 // are not among `names_done` (the names the run wrote, and those it left
 // alone as unchanged), in byte order; folders of such names are left out.
 // Raises RunError naming `folder` (the path the user gave for it) when the
 // folder cannot be listed.
+std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
+                                              const TargetNameSet& names_done);
+// The same with the names done as a list.
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
                                               const std::vector<std::string>& names_done);
 

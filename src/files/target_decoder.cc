@@ -405,6 +405,15 @@ bool LooksLikeOddsFile(std::string_view bytes) {
   return false;
 }
 
+DecodedHeader DecodeTargetHeader(std::string_view bytes) {
+  std::vector<DecodeProblem> problems;
+  FieldReader reader(bytes.substr(0, kMostBytesDecoded), bytes.size(),
+                     static_cast<int>(bracket_win_place_layout::kSize), &problems);
+  DecodedHeader header;
+  DecodeHeader(reader, header);
+  return header;
+}
+
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes) {
   return DecodeTargetFile(path, bytes, bytes.size());
 }

@@ -135,6 +135,10 @@ bool LooksLikeOddsFile(std::string_view bytes);
 // nothing.
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes);
 
+// The header alone, as DecodeTargetFile reads it from a file's first bytes
+// (the 128 of the header, say), without its problems.
+DecodedHeader DecodeTargetHeader(std::string_view bytes);
+
 // The same for a file of `size` bytes of which `bytes` holds the first: all
 // of them, or at least kMostBytesDecoded. Decodes exactly as the whole file.
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes, size_t size);

@@ -55,7 +55,7 @@ std::string MakeTargetFileName(TargetKind kind, const RaceHeader& header) {
   name += CourseCode(header.course);
   name += header.day;
   name += RaceNumberText(header.race_number);
-  name += ".jra";
+  name += kTargetNameEnd;
   return name;
 }
 

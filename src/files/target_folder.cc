@@ -130,6 +130,12 @@ bool TargetFolder::WaitUntilWritten(size_t count) {
   return written_total_ >= count;
 }
 
+size_t TargetFolder::WrittenSoFar() {
+  if (!background_) return written_total_;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_total_;
+}
+
 bool TargetFolder::IsTemporaryName(std::string_view name, long* pid) {
   // "." + target file name + ".part" + pid + "-" + a counter.
   if (!name.starts_with('.')) return false;

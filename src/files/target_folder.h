@@ -103,6 +103,9 @@ class TargetFolder {
   // temporary names, or a failure stops the writing; returns whether they
   // were written.
   bool WaitUntilWritten(size_t count);
+  // How many of the files completed by this folder are written under their
+  // temporary names by now (the first ones), without waiting.
+  size_t WrittenSoFar();
   // How many files have been completed over the folder's life, less those a
   // failure kept from being written: the number of the next file completed.
   size_t completed_total() const { return completed_total_; }

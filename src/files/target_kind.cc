@@ -24,4 +24,19 @@ std::optional<TargetKind> TargetKindOfName(std::string_view path) {
   return std::nullopt;
 }
 
+std::optional<std::string> RaceIdOfName(std::string_view path) {
+  const std::optional<TargetKind> kind = TargetKindOfName(path);
+  if (!kind) return std::nullopt;
+  const size_t slash = path.rfind('/');
+  std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
+  name.remove_prefix(TargetPrefix(*kind).size());
+  if (name.size() <= kTargetNameEnd.size()) return std::nullopt;
+  const std::string_view end = name.substr(name.size() - kTargetNameEnd.size());
+  for (size_t i = 0; i < end.size(); ++i) {
+    if (AsciiLower(end[i]) != kTargetNameEnd[i]) return std::nullopt;
+  }
+  name.remove_suffix(kTargetNameEnd.size());
+  return std::string(name);
+}
+
 }  // namespace torvik2pat

@@ -4,6 +4,7 @@
 #define TORVIK2PAT_FILES_TARGET_KIND_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace torvik2pat {
@@ -34,9 +35,17 @@ constexpr std::string_view TargetPrefix(TargetKind kind) { return FactsOf(kind).
 // "zo" or "uo".
 constexpr std::string_view TargetWord(TargetKind kind) { return FactsOf(kind).word; }
 
+// How every target file name ends.
+inline constexpr std::string_view kTargetNameEnd = ".jra";
+
 // The kind a file name tells by its prefix, in either case, after the last
 // "/"; nothing for any other name.
 std::optional<TargetKind> TargetKindOfName(std::string_view path);
+
+// The race id of a target file name: what stands between its prefix and its
+// ending (either case of both), after the last "/": "06511" of
+// "zo-06511.jra"; nothing for any other name.
+std::optional<std::string> RaceIdOfName(std::string_view path);
 
 }  // namespace torvik2pat
 

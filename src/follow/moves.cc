@@ -14,8 +14,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kTargetSuffix = ".jra";
-
 std::string CutTrailingBlanks(std::string text) {
   const size_t end = text.find_last_not_of(' ');
   text.resize(end == std::string::npos ? 0 : end + 1);
@@ -32,25 +30,11 @@ bool OddsValue(const std::string& text, double* value) {
 
 }  // namespace
 
-std::string RaceIdOfName(std::string_view name) {
-  const std::optional<TargetKind> kind = TargetKindOfName(name);
-  if (!kind) return "";
-  const size_t slash = name.find_last_of('/');
-  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-  name.remove_prefix(3);
-  if (name.size() >= kTargetSuffix.size()) {
-    std::string suffix(name.substr(name.size() - kTargetSuffix.size()));
-    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (suffix == kTargetSuffix) name.remove_suffix(kTargetSuffix.size());
-  }
-  return std::string(name);
-}
-
 std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
   std::vector<HorseWinOdds> horses;
   if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) return horses;
   const DecodedTargetFile file = DecodeTargetFile(name, bytes);
-  const std::string race_id = RaceIdOfName(name);
+  const std::string race_id = RaceIdOfName(name).value_or("");
   const std::string race_name = CutTrailingBlanks(file.header.race_name);
   for (const DecodedHorse& decoded : file.horses) {
     HorseWinOdds horse;

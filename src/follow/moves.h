@@ -19,9 +19,6 @@ struct HorseWinOdds {
   bool scratched = false;
 };
 
-// The race id of a "zo-" or "uo-" file name; empty for any other name.
-std::string RaceIdOfName(std::string_view name);
-
 // The win odds of the 18 horse records of a "zo-" file (`name`, `bytes`),
 // in record order; nothing for another kind of file. A record whose win
 // field holds no number has empty odds.

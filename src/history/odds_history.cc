@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/fields.h"
 #include "files/target_decoder.h"
+#include "files/target_kind.h"
 
 namespace torvik2pat {
 namespace {
@@ -174,16 +175,6 @@ struct RaceFiles {
   std::optional<DecodedTargetFile> bracket_win_place;
   std::optional<DecodedTargetFile> quinella;
 };
-
-// "06511" of "zo-06511.jra" (either case of the prefix and the ending);
-// nothing for any other name.
-std::optional<std::string> RaceIdOfName(std::string_view name) {
-  if (name.size() <= 7) return std::nullopt;
-  std::string ending(name.substr(name.size() - 4));
-  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (ending != ".jra" || !TargetKindOfName(name)) return std::nullopt;
-  return std::string(name.substr(3, name.size() - 7));
-}
 
 class SqliteOddsHistory : public OddsHistory {
  public:

@@ -100,6 +100,24 @@ TEST(AsciiOfFullWidthTest, OneByteFormsOfFullWidthCharacters) {
   }
 }
 
+TEST(ClassifyTextEncodingTest, Utf8OnlyWhenEveryHighByteIsInAWholeSequence) {
+  struct {
+    std::string text;
+    TextEncoding encoding;
+  } cases[] = {
+      {"", TextEncoding::kAscii},
+      {"  -1-  09:10", TextEncoding::kAscii},
+      {"\xE4\xB8\xAD\xE5\xB1\xB1 5", TextEncoding::kUtf8},  // 中山 in UTF-8
+      {"\xEF\xBC\x91", TextEncoding::kUtf8},                // １
+      {"\xC3\xA9", TextEncoding::kUtf8},
+      {"\x92\x86\x8E\x52", TextEncoding::kOther},      // 中山 in Shift-JIS
+      {"\xB1\xB2", TextEncoding::kOther},              // half-width kana
+      {"\xE4\xB8\xAD\xE5\xB1", TextEncoding::kOther},  // cut inside a character
+      {"\xE4\xB8\xAD\x92\x86", TextEncoding::kOther},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClassifyTextEncoding(c.text), c.encoding) << c.text;
+}
+
 class ShownTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -150,6 +168,9 @@ TEST_F(ShownTextTest, LocaleControlAndUndecodableBytesEscaped) {
       {"\xE4\xB8", "\\xE4\\xB8"},  // cut inside a character
       {"\x92\x86", "\\x92\\x86"},  // Shift-JIS is no UTF-8
       {"a\nb\x7F", "a\\x0Ab\\x7F"},
+      {"\xF8\xA2\x8F\x9F\x97", "\\xF8\\xA2\\x8F\\x9F\\x97"},  // a five-byte form
+      {"\xC0\xAF", "\\xC0\\xAF"},                             // an overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                    // a surrogate
   };
   for (const auto& c : cases) EXPECT_EQ(LocaleToShownText(c.text), c.shown) << c.text;
 }

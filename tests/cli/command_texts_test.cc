@@ -130,7 +130,7 @@ std::string UsageError(std::vector<const char*> arguments) {
   try {
     app.parse(static_cast<int>(arguments.size()), arguments.data());
   } catch (const CLI::ParseError& error) {
-    return UsageErrorText(error);
+    return UsageErrorText(error, app);
   }
   return "";
 }
@@ -145,6 +145,9 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"stray", "words"}, "unexpected argument: stray"},
       {{"two words"}, "unexpected argument: two words"},
       {{"convert"}, "SOURCE is required"},
+      {{"convert", "--frobnicate"}, "unknown option: --frobnicate"},
+      {{"convert", "-o", "out", "-x"}, "unknown option: -x"},
+      {{"convert", "--\x1B[2J", "a.jra"}, "unknown option: --\\x1B[2J"},
       {{"convert", "a.jra", "-o"}, "--output needs a value"},
       {{"convert", "--date", "2024-02-30", "a.jra"},
        "--date: not a real date in the form YYYY-MM-DD: 2024-02-30"},

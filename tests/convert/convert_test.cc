@@ -182,3 +182,46 @@ TEST_F(ConvertTest, FirstFileOfANameGivesNoWarning) {
 
 }  // namespace
 }  // namespace torvik2pat
+
+namespace torvik2pat {
+namespace {
+
+// Whether the scan tells a source without a block that reads as UTF-8.
+class Utf8Events : public ConversionEvents {
+ public:
+  void SourceReadsAsUtf8() override { ++told; }
+  int told = 0;
+};
+
+TEST(SourceReadsAsUtf8Test, ToldOnlyOfASourceWithoutABlockWhoseTextIsUtf8) {
+  const std::string race = CrLf(RaceLines(NakayamaRace("11")));
+  struct {
+    const char* what;
+    std::string bytes;
+    int told;
+  } cases[] = {
+      {"a day saved as UTF-8 with a byte order mark",
+       "\xEF\xBB\xBF\xE4\xB8\xAD\xE5\xB1\xB1 5\xE5\x9B\x9E\r\n  -\xEF\xBC\x91-\r\n", 1},
+      {"UTF-8 without a byte order mark", "\xE4\xB8\xAD\xE5\xB1\xB1\r\n", 1},
+      {"ASCII alone", "no races today\r\n", 0},
+      {"Shift-JIS without a block", "\x92\x86\x8E\x52 5\x89\xF1\r\n", 0},
+      {"UTF-8 and a line of Shift-JIS", "\xE4\xB8\xAD\xE5\xB1\xB1\r\n\x92\x86\x8E\x52\r\n", 0},
+      {"a race after a UTF-8 line", "\xE4\xB8\xAD\xE5\xB1\xB1\r\n" + race, 0},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    TargetFolder targets(files);
+    FixedClock clock("2024-12-24");
+    Utf8Events events;
+    SourceReader source = SourceReader::FromBytes(c.bytes, "nif1224.jra");
+    try {
+      ConvertSource(source, targets, clock, events);
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.error_number(), kNoRace) << c.what;
+    }
+    EXPECT_EQ(events.told, c.told) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace torvik2pat

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -404,6 +406,42 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
     }
     EXPECT_THAT(run.err, StartsWith(c.err));
     for (const std::string& text : c.also) EXPECT_THAT(run.out + run.err, HasSubstr(text));
+  }
+}
+
+// The columns a line of UTF-8 takes on a terminal: two for a wide
+// character.
+size_t Columns(const std::string& line) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::vector<wchar_t> wide(line.size() + 1);
+  const size_t length = std::mbstowcs(wide.data(), line.c_str(), wide.size());
+  const int columns = length == static_cast<size_t>(-1) ? -1 : ::wcswidth(wide.data(), length);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return columns < 0 ? line.size() : static_cast<size_t>(columns);
+}
+
+TEST_F(JapaneseMessagesTest, HelpFitsEightyColumns) {
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--help"}, {"convert", "--help"}, {"show", "--help"}}) {
+    for (const std::vector<std::string>& environment : {Locale("ja_JP.UTF-8"), kEnglishUtf8}) {
+      SCOPED_TRACE(testing::PrintToString(arguments) + " " + environment[1]);
+      const BinaryRun run = RunBinary(arguments, std::nullopt, environment);
+      EXPECT_EQ(run.status, 0);
+      for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80u) << line;
+    }
+  }
+  // A Japanese description flows on at a full-width character, and a small
+  // kana never begins a line.
+  const BinaryRun run = RunBinary({"--help"}, std::nullopt, Locale("ja_JP.UTF-8"));
+  EXPECT_THAT(
+      run.out,
+      HasSubstr("  convert                     オッズファイル(nifMMDD.jra)を mkb の変換先ファイル\n"
+                "                              に変換します。"));
+  for (const std::string& line : Lines(run.out)) {
+    EXPECT_FALSE(line.find_first_not_of(' ') != std::string::npos &&
+                 std::string_view(line).substr(line.find_first_not_of(' ')).starts_with("ッ"))
+        << line;
   }
 }
 

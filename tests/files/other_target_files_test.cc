@@ -80,12 +80,15 @@ TEST(FindOtherTargetFilesTest, TheTargetFilesNotDoneInByteOrder) {
     files.files[name] = "x";
   }
   files.folders["zo-05102.jra"] = true;
-  EXPECT_EQ(FindOtherTargetFiles(files, "out", {"zo-06511.jra", "uo-06511.jra", "zo-06512.jra"}),
+  TargetNameSet done;
+  for (const char* name : {"zo-06511.jra", "uo-06511.jra", "zo-06512.jra", "zo-06511.jra"}) {
+    done.Add(name);
+  }
+  EXPECT_EQ(FindOtherTargetFiles(files, "out", done),
             (std::vector<std::string>{"uo-05101.jra", "uo-06512.jra", "zo-05101.jra"}));
-  EXPECT_EQ(FindOtherTargetFiles(files, "out",
-                                 {"zo-06511.jra", "uo-06511.jra", "zo-06512.jra", "uo-06512.jra",
-                                  "zo-05101.jra", "uo-05101.jra"}),
-            std::vector<std::string>{});
+  // Added after a look-up, as the next source of a run adds its names.
+  for (const char* name : {"uo-06512.jra", "zo-05101.jra", "uo-05101.jra"}) done.Add(name);
+  EXPECT_EQ(FindOtherTargetFiles(files, "out", done), std::vector<std::string>{});
 }
 
 TEST(RemoveTargetFilesTest, RemovesTheNamesAndStopsAtTheFirstThatCannotGo) {

@@ -36,5 +36,25 @@ TEST(TargetKindTest, KindOfName) {
   for (const Case& c : cases) EXPECT_EQ(TargetKindOfName(c.path), c.kind) << c.path;
 }
 
+TEST(RaceIdOfNameTest, ThePartBetweenPrefixAndSuffix) {
+  struct Case {
+    const char* name;
+    const char* id;
+  } cases[] = {
+      {"zo-06511.jra", "06511"}, {"uo-06511.jra", "06511"}, {"out/zo-06511.jra", "06511"},
+      {"ZO-06511.JRA", "06511"}, {"zo-0511.jra", "0511"},   {"nif1224.jra", nullptr},
+      {"xo-06511.jra", nullptr}, {"zo-.jra", nullptr},      {"zo-06511.txt", nullptr},
+      {"zo-06511", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> id = RaceIdOfName(c.name);
+    if (c.id == nullptr) {
+      EXPECT_FALSE(id.has_value()) << c.name;
+    } else {
+      EXPECT_EQ(id, c.id) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvik2pat

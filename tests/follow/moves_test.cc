@@ -113,18 +113,6 @@ TEST(FindMovesTest, EqualMovesKeepTheOrderOfTheFiles) {
   EXPECT_THAT(Described(moves), ElementsAre("06502/4 2.0->4.0 100", "06501/9 2.0->1.0 -50"));
 }
 
-TEST(RaceIdOfNameTest, ThePartBetweenPrefixAndSuffix) {
-  struct Case {
-    const char* name;
-    const char* id;
-  } cases[] = {
-      {"zo-06511.jra", "06511"}, {"uo-06511.jra", "06511"}, {"out/zo-06511.jra", "06511"},
-      {"ZO-06511.JRA", "06511"}, {"zo-0511.jra", "0511"},   {"nif1224.jra", ""},
-      {"xo-06511.jra", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RaceIdOfName(c.name), c.id) << c.name;
-}
-
 TEST(WinOddsOfFileTest, TheHorsesOfAZoFileAsItHoldsThem) {
   const std::filesystem::path golden =
       std::filesystem::path(TORVIK2PAT_SOURCE_DIR) / "tests" / "golden" / "sample_day";

@@ -22,6 +22,15 @@ struct JsonValue {
   std::vector<JsonValue> items;
   std::vector<std::pair<std::string, JsonValue>> members;
 
+  // Declared here and defaulted below, where the type is complete: clang
+  // would otherwise make the destructor of `members` while it is not.
+  JsonValue() = default;
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+  ~JsonValue();
+
   bool is_null() const { return type == Type::kNull; }
   double number() const { return std::strtod(text.c_str(), nullptr); }
   // The member of that key; a null value when there is none.
@@ -39,6 +48,12 @@ struct JsonValue {
     return names;
   }
 };
+
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+inline JsonValue::~JsonValue() = default;
 
 class JsonReader {
  public:
