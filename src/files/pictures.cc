@@ -53,8 +53,11 @@ bool UnitsHalfUp(float magnitude, int decimals, std::uint64_t* units) {
   if (decimals < 0 || decimals > 6) return false;
   const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
   if (!(scaled < 9007199254740992.0)) return false;
-  const auto whole_units = static_cast<std::uint64_t>(scaled);
-  *units = whole_units + (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
+  // Not negative and below 2^53: the signed conversions (one instruction
+  // each; the unsigned ones are several) give the same numbers.
+  const auto whole_units = static_cast<std::int64_t>(scaled);
+  *units = static_cast<std::uint64_t>(whole_units) +
+           (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
   return true;
 }
 
