@@ -42,7 +42,8 @@ Rounded SplitUnits(std::uint64_t units, int decimals) {
   return SplitDigits(digits, places);
 }
 
-constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+// 10^d for d <= 6, exact doubles.
+constexpr double kUnits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
 // The magnitude (not negative) in units of its last decimal, rounded half
 // up on the exact stored value. A float has 24 significant bits and 10^d at
@@ -51,7 +52,7 @@ constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 // false beyond that.
 bool UnitsHalfUp(float magnitude, int decimals, std::uint64_t* units) {
   if (decimals < 0 || decimals > 6) return false;
-  const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
+  const double scaled = static_cast<double>(magnitude) * kUnits[decimals];
   if (!(scaled < 9007199254740992.0)) return false;
   // Not negative and below 2^53: the signed conversions (one instruction
   // each; the unsigned ones are several) give the same numbers.
@@ -102,7 +103,7 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   std::uint64_t units = 0;
   if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
   // The decimals from the last, by tens (a division by a constant is a
-  // multiplication; one by kUnits[decimals] is not).
+  // multiplication; one by 10^decimals is not).
   char decimal_digits[6];
   for (int i = decimals - 1; i >= 0; --i) {
     decimal_digits[i] = static_cast<char>('0' + units % 10);
@@ -124,7 +125,7 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   while (count > 0) field[at++] = digits[--count];
   if (decimals > 0) {
     field[at++] = '.';
-    std::memcpy(field + at, decimal_digits, static_cast<size_t>(decimals));
+    for (int i = 0; i < decimals; ++i) field[at++] = decimal_digits[i];
   }
   return true;
 }
