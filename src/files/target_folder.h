@@ -11,6 +11,7 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -212,6 +213,9 @@ class TargetFolder {
   std::set<size_t> written_ahead_;
   bool stopping_ = false;
   std::optional<RunError> failure_;
+  // Whether failure_ holds one, read without the lock by the thread that
+  // completes the files.
+  std::atomic<bool> any_failure_ = false;
   size_t failed_number_ = 0;
   // The numbers of the files the writers found equal to the folder's.
   std::vector<size_t> unchanged_numbers_;
