@@ -306,7 +306,8 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
 }
 
 std::string HistoryErrorLine(const RunError& error, const std::string& file) {
-  std::string line = std::string(kProgram) + file + ": " + NumberedErrorText(error.error_number());
+  std::string line = std::string(kProgram) + LocaleToShownText(file) + ": " +
+                     NumberedErrorText(error.error_number());
   if (error.system_error() != 0) {
     line += std::string(" (") + std::strerror(error.system_error()) + ")";
   } else if (error.error_number() == kPathFileAccessError) {

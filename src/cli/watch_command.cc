@@ -8,6 +8,8 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -41,6 +43,9 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
+
+// The largest --moves threshold taken.
+constexpr double kMostMovesPercent = 1e9;
 
 // The --exec command running now (its process and process group), for the
 // stop.
@@ -311,7 +316,17 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                    Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
                              "none)"))
       ->option_text("PCT")
-      ->check(CLI::Range(0.0, 1e9));
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // strtod takes "nan" and "inf", which are no threshold.
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool percent = !text.empty() && *end == '\0' && std::isfinite(value) &&
+                                 value >= 0 && value <= kMostMovesPercent;
+            return percent ? std::string()
+                           : FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+          },
+          "PCT"));
   command
       ->add_option("--exec", options->exec,
                    Translate("Run CMD through /bin/sh after each committed version"))

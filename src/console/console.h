@@ -62,6 +62,10 @@ class Console {
   // size change meanwhile is drawn at once. Returns at once when the bytes
   // are there (a file).
   virtual void WaitForInput(int fd) = 0;
+  // Brings the screen up to date now, a window size change included: before
+  // a step that may keep the program waiting with nothing to wait on (the
+  // open of a FIFO that no program writes yet).
+  virtual void ShowScreen() = 0;
   // Starts the program of that name from the current folder in place of this
   // one, without arguments. The terminal console does not come back when it
   // succeeds. Raises RunError 53 when the program is not found, 75 when it

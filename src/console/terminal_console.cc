@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -285,6 +286,11 @@ void TerminalConsole::WaitForInput(int fd) {
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
+void TerminalConsole::ShowScreen() {
+  Show();
+  FlushOutput();
+}
+
 void TerminalConsole::RunProgram(std::string_view name) {
   const std::string program(name);
   if (!IsPlainFileName(program)) throw RunError(kBadFileName, program);
@@ -302,7 +308,13 @@ void TerminalConsole::RunProgram(std::string_view name) {
   char* argv[] = {found->data(), nullptr};
   ResetSignalsForExec();
   ::execv(path.c_str(), argv);
-  const int exec_error = errno;
+  int exec_error = errno;
+  // A folder or a pipe of that name is refused as a file without the
+  // permission to run: no permission mends it.
+  if (struct stat st;
+      exec_error == EACCES && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    exec_error = S_ISDIR(st.st_mode) ? EISDIR : ENOEXEC;
+  }
 
   // Still here: present but not startable. Back to the screen as it was.
   InstallStopSignals();

@@ -96,6 +96,7 @@ class TerminalConsole : public Console {
   // Polls `fd`; only when its bytes are not there yet is the screen shown,
   // and the wait (ppoll) lets a window size change through to be drawn.
   void WaitForInput(int fd) override;
+  void ShowScreen() override;
   // Looks for `name` in the current folder only, in any ASCII letter case,
   // and replaces this process with it (no arguments) after restoring the
   // terminal. Raises RunError 64 for a name that is not a plain file name, 53

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -42,8 +43,13 @@ TargetFolder::~TargetFolder() {
 
 void TargetFolder::WriteInBackground() {
   if (background_) return;
-  background_ = true;
-  for (int i = 0; i < kWriters; ++i) writers_.emplace_back([this] { WriterLoop(); });
+  // A thread that cannot be made (no memory left for its stack) leaves the
+  // writing to the writers made before it, or, with none, to the caller.
+  try {
+    for (int i = 0; i < kWriters; ++i) writers_.emplace_back([this] { WriterLoop(); });
+  } catch (const std::system_error&) {
+  }
+  background_ = !writers_.empty();
 }
 
 void TargetFolder::StopWriter() {

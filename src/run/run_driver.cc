@@ -159,12 +159,24 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console&
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, name);
   int fd = -1;
   std::string opened;
-  int err = OpenIgnoringCase(files, name, &fd, &opened);
+  // The open of a FIFO waits for its writer: the status line is seen
+  // meanwhile, and a window size change, which ends the wait, is drawn at once
+  // before the open is made again.
+  const auto open = [&](const std::string& tried) {
+    console.ShowScreen();
+    int err = OpenIgnoringCase(files, tried, &fd, &opened);
+    while (err == EINTR) {
+      console.ShowScreen();
+      err = OpenIgnoringCase(files, tried, &fd, &opened);
+    }
+    return err;
+  };
+  int err = open(name);
   // A date typed with a Japanese input method comes in full-width digits.
   // Found by their ASCII forms, the file is named as found; not found at
   // all, it is named as typed.
   if (const std::string ascii = WithAsciiAlphanumerics(name); err == ENOENT && ascii != name) {
-    err = OpenIgnoringCase(files, ascii, &fd, &opened);
+    err = open(ascii);
     if (err != 0 && err != ENOENT) RaiseSystemError(err, ascii);
   }
   if (err != 0) RaiseSystemError(err, name);

@@ -93,6 +93,23 @@ TEST_F(ConvertRunTest, SampleDayIntoAFolder) {
   EXPECT_EQ(lines[36], "nif1224.jra: 36 races, 72 files, 0 warnings");
 }
 
+// With a stack limit of a terabyte no writer thread can be made (its stack
+// would take as much): the files are written all the same, without them.
+TEST_F(ConvertRunTest, NoWriterThreadStillConverts) {
+  folder_.WriteFile("nif1224.jra", SampleDay());
+  std::filesystem::create_directory(folder_.path() / "out");
+  const BinaryRun run =
+      RunBinary({"-c",
+                 "ulimit -s 1000000000 || exit 77; exec \"$0\" convert -q -o out --date "
+                 "2024-12-24 nif1224.jra",
+                 TORVIK2PAT_BINARY},
+                std::nullopt, kEnglishUtf8, "/bin/sh");
+  if (run.status == 77) GTEST_SKIP() << "the stack limit cannot be raised here";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ExpectGoldenFiles(folder_.path() / "out");
+}
+
 TEST_F(ConvertRunTest, QuietPrintsNothing) {
   folder_.WriteFile("nif1224.jra", SampleDay());
   const BinaryRun run = RunBinary({"convert", "-q", "--date", "2024-12-24", "nif1224.jra"});

@@ -186,6 +186,10 @@ TEST(HistoryRunTest, StatusesAndMessages) {
        1,
        "torvik2pat: missing.db: error 53: file not found (No such file or directory)\n"},
       {{"history", "--race", "06801", "day.db"}, 0, ""},
+      // A name's control bytes never reach the terminal raw.
+      {{"history", "gone\x1b[2J.db"},
+       1,
+       "torvik2pat: gone\\x1B[2J.db: error 53: file not found (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);

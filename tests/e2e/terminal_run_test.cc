@@ -201,6 +201,20 @@ TEST_F(TerminalRunTest, MkbThatCannotStartIsError75) {
   EXPECT_EQ(t.WaitForExit(), 0);
 }
 
+// A folder named mkb cannot be run either, but no permission mends it.
+TEST_F(TerminalRunTest, MkbThatIsAFolderIsNoPermissionProblem) {
+  folder_.WriteFile("nif1224.jra", OneRaceDay());
+  std::filesystem::create_directory(folder_.path() / "mkb");
+  PtyTerminal& t = Start();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 75 ");
+  EXPECT_TRUE(t.WaitForTextAt(19, 1, "mkb: パスまたはファイルにアクセスできません              "))
+      << t.ScreenText();
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 // The month and day on the command line answer the first prompt; after the
 // restart the prompt waits for the user.
 TEST_F(TerminalRunTest, MonthAndDayOnTheCommandLine) {

@@ -220,6 +220,28 @@ TEST_F(TerminalSetupTest, WhileTheSourceWaitsEachStepShowsAndAResizeRedraws) {
   EXPECT_EQ(t.WaitForExit(), 0);
 }
 
+// Before any program writes the FIFO, its open waits: the status line shows
+// meanwhile, and a window size change is drawn at once, not taken for an error.
+TEST_F(TerminalSetupTest, WhileTheSourceOpenWaitsTheStatusShowsAndAResizeRedraws) {
+  folder_.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
+  std::filesystem::permissions(folder_.path() / "mkb", std::filesystem::perms(0755));
+  const std::filesystem::path source = folder_.path() / "nif1224.jra";
+  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+  PtyTerminal& t = Launch();
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+  t.Type("1224\r");
+  ASSERT_TRUE(t.WaitForTextAt(10, 30, "TORVIKオッズ検索中!!")) << t.ScreenText();
+  t.Resize(40, 120);
+  ASSERT_TRUE(t.WaitForTextAt(17, 50, "TORVIKオッズ検索中!!")) << t.ScreenText();
+  EXPECT_EQ(t.Text(13, 39, 1), "┌");
+  const int day = ::open(source.c_str(), O_WRONLY);
+  ASSERT_GE(day, 0);
+  SendPiece(day, Race(1));
+  ::close(day);
+  EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
 TEST_F(TerminalSetupTest, EverySignalThatEndsTheRunRestoresTheTerminal) {
   const int signals[] = {SIGPWR, SIGSTKFLT, SIGIO, SIGUSR1, SIGALRM, SIGRTMIN + 2, SIGRTMAX};
   for (int signal_number : signals) {

@@ -336,7 +336,12 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
   };
   const Case cases[] = {
       {{"watch"}, "torvik2pat: SOURCE is required"},
-      {{"watch", "--moves", "-5", "in/nif1224.jra"}, "torvik2pat: --moves"},
+      {{"watch", "--moves", "-5", "in/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: -5"},
+      {{"watch", "--moves", "nan", "in/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: nan"},
+      {{"watch", "--moves", "12x", "in/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 12x"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
   };

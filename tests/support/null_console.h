@@ -23,6 +23,7 @@ class NullConsole : public Console {
   void Beep() override {}
   void PlayTone(double, double) override {}
   void WaitForInput(int) override {}
+  void ShowScreen() override {}
   void RunProgram(std::string_view) override {}
 };
 

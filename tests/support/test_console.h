@@ -57,6 +57,7 @@ class TestConsole : public Console {
   }
   // The test's sources are files in memory: nothing to wait for.
   void WaitForInput(int) override {}
+  void ShowScreen() override {}
   // Records the name; raises RunError 53 unless it is in `programs`, 75
   // (permission denied) when it is in `not_executable` too.
   void RunProgram(std::string_view name) override;
