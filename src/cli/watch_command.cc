@@ -178,17 +178,20 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
-      if (ConvertVersion(version)) {
+      bool replaced_files = false;
+      if (ConvertVersion(version, &replaced_files)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash);
+        change_.Failed(version.hash, replaced_files);
       }
     }
   }
 
  private:
   // Converts one version; false when it failed (said on stderr).
-  bool ConvertVersion(const SourceVersion& version) {
+  // *replaced_files tells whether a target file was replaced, also by a
+  // version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
@@ -202,7 +205,10 @@ class Watcher {
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
-      targets.ReportCommits([&](const std::string& name, bool) { names.push_back(name); });
+      targets.ReportCommits([&](const std::string& name, bool replaced) {
+        names.push_back(name);
+        *replaced_files = *replaced_files || replaced;
+      });
       targets.WriteInBackground();
       SourceReader reader = SourceReader::FromBytes(version.bytes, source);
       summary = ConvertSource(reader, targets, clock_, events);

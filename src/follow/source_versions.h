@@ -34,12 +34,17 @@ struct SourceVersion {
 };
 
 // Remembers the last committed and the last failed version: a version with
-// the bytes of either is no news.
+// the bytes of either is no news. A failed version that replaced target
+// files before its error leaves a folder that no longer holds the last
+// committed version, so that version's bytes are news again.
 class ChangeTest {
  public:
   bool IsNew(const std::string& hash) const { return hash != committed_ && hash != failed_; }
   void Committed(const std::string& hash) { committed_ = hash; }
-  void Failed(const std::string& hash) { failed_ = hash; }
+  void Failed(const std::string& hash, bool replaced_files) {
+    failed_ = hash;
+    if (replaced_files) committed_.clear();
+  }
 
  private:
   std::string committed_;

@@ -265,6 +265,26 @@ TEST_F(WatchRunTest, ACutDownloadIsReportedAndTheWholeOneConverted) {
   EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(whole));
 }
 
+TEST_F(WatchRunTest, TheVersionBeforeACutOneIsConvertedAgainWhenItComesBack) {
+  // The cut version changes the first race's odds and commits its files:
+  // the folder no longer holds the version before, so that version's bytes,
+  // downloaded again, are converted again.
+  const std::string before = Day(3);
+  const std::string after = Day(3, {{{1, 1}, " 99.9"}});
+  size_t at = after.find(kBlockMarker);
+  at = after.find(kBlockMarker, at + 1);
+  for (int line = 0; line < 4; ++line) at = after.find("\r\n", at) + 2;
+  WriteInPlace(source_, before);
+  WatchProcess watch(Arguments());
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, after.substr(0, at));
+  ASSERT_TRUE(watch.WaitForError(": error 62: ")) << watch.err();
+  RenameIntoPlace(source_, before);
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr(": 3 races, 1 file written, 5 unchanged"));
+  EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(before));
+}
+
 TEST_F(WatchRunTest, ASourceDeletedIsWaitedForAndConvertedWhenRecreated) {
   WriteInPlace(source_, Day(2));
   WatchProcess watch(Arguments());

@@ -127,7 +127,7 @@ TEST_F(SourceVersionsTest, AVersionReplacedWhileReadIsReadAgainAtOnce) {
 TEST_F(SourceVersionsTest, TheBytesOfTheLastCommittedOrFailedVersionAreNoNews) {
   files_.files[kSource] = "committed";
   change_.Committed(ContentHash("committed"));
-  change_.Failed(ContentHash("failed"));
+  change_.Failed(ContentHash("failed"), false);
   watcher_.script = {
       {[&] { files_.files[kSource] = "failed"; }, {Event(FolderChange::kClosed)}},
       {[&] { files_.files[kSource] = "committed"; }, {Event(FolderChange::kMovedIn)}},
