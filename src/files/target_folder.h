@@ -11,6 +11,7 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -141,9 +142,12 @@ class TargetFolder {
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
-  // Waits under `lock` on mutex_ until `done` holds.
+  // Waits under `lock` on mutex_ until `done` holds. Files queued behind
+  // fewer than kWakeBatch others have not woken a writer yet: they are
+  // handed over first.
   template <typename Done>
   void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
+    if (idle_writers_ > 0 && !jobs_.empty()) job_ready_.notify_all();
     ++callers_waiting_;
     job_done_.wait(lock, done);
     --callers_waiting_;
@@ -190,6 +194,10 @@ class TargetFolder {
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
   static constexpr int kWriters = 2;
+  // Files queued before an idle writer is woken: a wake-up costs the scan
+  // more than a file costs a writer, and an awake writer takes every file
+  // queued.
+  static constexpr size_t kWakeBatch = 32;
   bool background_ = false;
   std::string pending_bytes_;
   std::vector<std::thread> writers_;
@@ -205,6 +213,9 @@ class TargetFolder {
   std::set<size_t> written_ahead_;
   bool stopping_ = false;
   std::optional<RunError> failure_;
+  // Whether failure_ holds one, read without the lock by the thread that
+  // completes the files.
+  std::atomic<bool> any_failure_ = false;
   size_t failed_number_ = 0;
   // The numbers of the files the writers found equal to the folder's.
   std::vector<size_t> unchanged_numbers_;
