@@ -42,7 +42,8 @@ Rounded SplitUnits(std::uint64_t units, int decimals) {
   return SplitDigits(digits, places);
 }
 
-constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+// 10^d for d <= 6, exact doubles.
+constexpr double kUnits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
 // The magnitude (not negative) in units of its last decimal, rounded half
 // up on the exact stored value. A float has 24 significant bits and 10^d at
@@ -51,10 +52,13 @@ constexpr std::uint64_t kUnits[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 // false beyond that.
 bool UnitsHalfUp(float magnitude, int decimals, std::uint64_t* units) {
   if (decimals < 0 || decimals > 6) return false;
-  const double scaled = static_cast<double>(magnitude) * static_cast<double>(kUnits[decimals]);
+  const double scaled = static_cast<double>(magnitude) * kUnits[decimals];
   if (!(scaled < 9007199254740992.0)) return false;
-  const auto whole_units = static_cast<std::uint64_t>(scaled);
-  *units = whole_units + (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
+  // Not negative and below 2^53: the signed conversions (one instruction
+  // each; the unsigned ones are several) give the same numbers.
+  const auto whole_units = static_cast<std::int64_t>(scaled);
+  *units = static_cast<std::uint64_t>(whole_units) +
+           (scaled - static_cast<double>(whole_units) >= 0.5 ? 1 : 0);
   return true;
 }
 
@@ -98,8 +102,14 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
 bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
   std::uint64_t units = 0;
   if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
-  std::uint64_t whole = units / kUnits[decimals];
-  std::uint64_t fraction = units % kUnits[decimals];
+  // The decimals from the last, by tens (a division by a constant is a
+  // multiplication; one by 10^decimals is not).
+  char decimal_digits[6];
+  for (int i = decimals - 1; i >= 0; --i) {
+    decimal_digits[i] = static_cast<char>('0' + units % 10);
+    units /= 10;
+  }
+  std::uint64_t whole = units;
 
   char digits[24];
   size_t count = 0;
@@ -115,12 +125,18 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   while (count > 0) field[at++] = digits[--count];
   if (decimals > 0) {
     field[at++] = '.';
-    for (int i = decimals - 1; i >= 0; --i) {
-      field[at + static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
-      fraction /= 10;
-    }
+    for (int i = 0; i < decimals; ++i) field[at++] = decimal_digits[i];
   }
   return true;
+}
+
+// Where the picture's point stands, or npos: a picture is a few bytes, too
+// few for a call to the library's search.
+size_t PointOf(std::string_view picture) {
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == '.') return i;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -128,7 +144,7 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
 std::string FormatNumberField(std::string_view picture, float value, bool* too_wide) {
   if (too_wide != nullptr) *too_wide = false;
   const size_t width = picture.size();
-  const size_t point = picture.find('.');
+  const size_t point = PointOf(picture);
   const size_t before = point == std::string_view::npos ? width : point;
   const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
   const bool negative = value < 0;
@@ -161,7 +177,7 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
 
 bool PutNumberField(std::string_view picture, float value, char* out) {
   const size_t width = picture.size();
-  const size_t point = picture.find('.');
+  const size_t point = PointOf(picture);
   const size_t before = point == std::string_view::npos ? width : point;
   const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
   if (std::isfinite(value) &&

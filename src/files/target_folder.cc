@@ -79,24 +79,24 @@ void TargetFolder::WriterLoop() {
   // The signals that stop the program are taken by the thread that began the
   // conversion.
   BlockStopSignalsInThisThread();
+  // Held but while a file is written: a writer reports a file and takes the
+  // next one under one lock.
+  std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    Job job;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ++idle_writers_;
-      job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      --idle_writers_;
-      // Stopping without a commit: what is left is not written at all.
-      if (stopping_ || jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.pop_front();
-      // No file after a failing one is written; those before it are.
-      if (failure_ && job.number > failed_number_) {
-        if (callers_waiting_ > 0) job_done_.notify_all();
-        continue;
-      }
-      ++busy_;
+    ++idle_writers_;
+    job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    --idle_writers_;
+    // Stopping without a commit: what is left is not written at all.
+    if (stopping_ || jobs_.empty()) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    // No file after a failing one is written; those before it are.
+    if (failure_ && job.number > failed_number_) {
+      if (callers_waiting_ > 0) job_done_.notify_all();
+      continue;
     }
+    ++busy_;
+    lock.unlock();
     std::optional<RunError> failure;
     bool written = false;
     try {
@@ -104,13 +104,15 @@ void TargetFolder::WriterLoop() {
     } catch (const RunError& error) {
       failure = error;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::string().swap(job.bytes);
+    lock.lock();
     --busy_;
     if (failure) {
       // Of two failing files the earlier one counts.
       if (!failure_ || job.number < failed_number_) {
         failure_ = std::move(failure);
         failed_number_ = job.number;
+        any_failure_.store(true, std::memory_order_release);
       }
     } else {
       if (!written) unchanged_numbers_.push_back(job.number);
@@ -121,7 +123,7 @@ void TargetFolder::WriterLoop() {
 }
 
 void TargetFolder::RaiseIfFailed() {
-  if (!background_) return;
+  if (!background_ || !any_failure_.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (failure_) throw *failure_;
 }
@@ -252,7 +254,7 @@ bool TargetFolder::Complete() {
       if (failure_) throw *failure_;
       jobs_.push_back(
           {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
-      if (idle_writers_ > 0 && jobs_.size() >= wake_batch_) job_ready_.notify_one();
+      if (idle_writers_ > 0 && jobs_.size() >= kWakeBatch) job_ready_.notify_one();
     }
     pending_bytes_.clear();
   } else {
@@ -285,6 +287,7 @@ void TargetFolder::CommitCompleted() {
       // nothing, and those after it written meanwhile go.
       failure = std::move(failure_);
       failure_.reset();
+      any_failure_.store(false, std::memory_order_release);
       const size_t first = FirstOfBatch();
       for (size_t number : written_ahead_) {
         if (number > failed_number_ && number < completed_total_) {

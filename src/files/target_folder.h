@@ -11,6 +11,7 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FOLDER_H_
 #define TORVIK2PAT_FILES_TARGET_FOLDER_H_
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -80,12 +81,6 @@ class TargetFolder {
   // caller that must know a file could be made before it goes on keeps the
   // default.
   void WriteInBackground();
-  // From now on an idle writer is woken only once a few completed files wait
-  // for it, or when a caller waits (the commit): a wake-up costs the
-  // conversion's thread more than a file costs the writer. For a caller
-  // that does not follow the writers' progress between commits (with it,
-  // WrittenSoFar lags by up to that many files).
-  void WakeWritersInBatches() { wake_batch_ = kWakeBatch; }
   // From now on (call it before the first Open) a completed file whose bytes
   // equal those of the plain file the folder holds under its name leaves
   // that file as it is: no rename, the same inode and modification time;
@@ -147,13 +142,12 @@ class TargetFolder {
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
-  // Waits under `lock` on mutex_ until `done` holds. A caller that waits
-  // hands the files waiting to the writers first (Complete wakes them only
-  // for a batch).
+  // Waits under `lock` on mutex_ until `done` holds. Files queued behind
+  // fewer than kWakeBatch others have not woken a writer yet: they are
+  // handed over first.
   template <typename Done>
   void WaitForWriters(std::unique_lock<std::mutex>& lock, Done done) {
-    if (done()) return;
-    if (!jobs_.empty() && idle_writers_ > 0) job_ready_.notify_all();
+    if (idle_writers_ > 0 && !jobs_.empty()) job_ready_.notify_all();
     ++callers_waiting_;
     job_done_.wait(lock, done);
     --callers_waiting_;
@@ -200,12 +194,13 @@ class TargetFolder {
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
   static constexpr int kWriters = 2;
+  // Files queued before an idle writer is woken: a wake-up costs the scan
+  // more than a file costs a writer, and an awake writer takes every file
+  // queued.
+  static constexpr size_t kWakeBatch = 32;
   bool background_ = false;
   std::string pending_bytes_;
   std::vector<std::thread> writers_;
-  // How many files wait before Complete wakes an idle writer.
-  static constexpr size_t kWakeBatch = 8;
-  size_t wake_batch_ = 1;
   std::mutex mutex_;
   std::condition_variable job_ready_;
   std::condition_variable job_done_;
@@ -218,6 +213,9 @@ class TargetFolder {
   std::set<size_t> written_ahead_;
   bool stopping_ = false;
   std::optional<RunError> failure_;
+  // Whether failure_ holds one, read without the lock by the thread that
+  // completes the files.
+  std::atomic<bool> any_failure_ = false;
   size_t failed_number_ = 0;
   // The numbers of the files the writers found equal to the folder's.
   std::vector<size_t> unchanged_numbers_;

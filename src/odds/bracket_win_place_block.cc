@@ -133,7 +133,7 @@ BracketBlockEnd ReadBracketWinPlaceBlock(SourceReader& source, RaceOddsTables& t
     t.place_odds_high[i] = t.parsed_place_odds_high[i];
   }
   for (int n = 1; n <= kBracketPairs; ++n) {
-    const OddsPair pair = BracketPairOfEntry(n);
+    const OddsPair pair = kBracketPairOf[static_cast<size_t>(n)];
     t.bracket_list[n] = t.bracket_matrix[pair.first][pair.second];
   }
   return end;

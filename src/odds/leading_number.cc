@@ -103,7 +103,9 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // double: both factors are exact doubles (at most 15 digits, |exponent| at
 // most 22), so one multiplication or division rounds the exact value.
 double ExactDecimal(std::uint64_t mantissa, long exponent) {
-  const auto m = static_cast<double>(mantissa);
+  // Below 10^15, so the signed conversion (one instruction; the unsigned one
+  // is several) gives the same double.
+  const auto m = static_cast<double>(static_cast<std::int64_t>(mantissa));
   return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
 }
 

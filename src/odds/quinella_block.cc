@@ -131,7 +131,7 @@ QuinellaBlockEnd ReadQuinellaBlock(SourceReader& source, RaceOddsTables& t) {
   if (!closed && row <= last_needed) end.cut_off = true;
 
   for (int n = 1; n <= kHorsePairs; ++n) {
-    const OddsPair pair = QuinellaPairOfEntry(n);
+    const OddsPair pair = kQuinellaPairOf[static_cast<size_t>(n)];
     t.quinella_list[n] = t.quinella_matrix[pair.first][pair.second];
   }
   return end;

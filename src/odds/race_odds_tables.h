@@ -35,6 +35,20 @@ constexpr OddsPair QuinellaPairOfEntry(int n) {
   }
 }
 
+// Both orders worked out once, for the loops that run through a whole
+// list: kBracketPairOf[n] is BracketPairOfEntry(n), kQuinellaPairOf[n] is
+// QuinellaPairOfEntry(n) (slot 0 unused).
+inline constexpr std::array<OddsPair, kBracketPairs + 1> kBracketPairOf = [] {
+  std::array<OddsPair, kBracketPairs + 1> pairs{};
+  for (int n = 1; n <= kBracketPairs; ++n) pairs[static_cast<size_t>(n)] = BracketPairOfEntry(n);
+  return pairs;
+}();
+inline constexpr std::array<OddsPair, kHorsePairs + 1> kQuinellaPairOf = [] {
+  std::array<OddsPair, kHorsePairs + 1> pairs{};
+  for (int n = 1; n <= kHorsePairs; ++n) pairs[static_cast<size_t>(n)] = QuinellaPairOfEntry(n);
+  return pairs;
+}();
+
 // The odds of one pair: the number read from its field and the field's bytes
 // as cut (the text tells a scratched pair).
 struct OddsEntry {

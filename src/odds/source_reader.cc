@@ -33,8 +33,8 @@ int BytesInput::Read(char* buffer, size_t size, size_t* got) {
   return 0;
 }
 
-SourceReader::SourceReader(std::unique_ptr<ByteInput> input, std::string name)
-    : input_(std::move(input)), name_(std::move(name)) {}
+SourceReader::SourceReader(std::unique_ptr<ByteInput> input, std::string name, size_t max_spooled)
+    : input_(std::move(input)), name_(std::move(name)), max_spooled_(max_spooled) {}
 
 SourceReader SourceReader::FromBytes(std::string bytes, std::string name) {
   return SourceReader(std::make_unique<BytesInput>(std::move(bytes)), std::move(name));
@@ -103,8 +103,11 @@ void SourceReader::SpoolUntilDecided() {
   auto spool = std::make_unique<SpoolFile>();
   if (int err = spool->Create(); err != 0) RaiseSystemError(err, name_);
   bool has_cr = false;
+  size_t spooled = 0;
   for (;;) {
     has_cr = buffer_.find('\r') != std::string::npos;
+    spooled += buffer_.size();
+    if (!has_cr && spooled > max_spooled_) TooLong();
     if (int err = spool->Write(buffer_); err != 0) RaiseSystemError(err, name_);
     buffer_.clear();
     if (has_cr || !Fill()) break;

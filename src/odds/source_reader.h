@@ -59,6 +59,11 @@ inline constexpr size_t kMaxLineBytes = size_t{64} << 20;
 // How much of an input that cannot go back is held in memory while its line
 // ends are not yet known.
 inline constexpr size_t kHeldInMemory = size_t{1} << 20;
+// How much of such an input a spool file takes at most. An input without a
+// CR by then either has a first line far longer than kMaxLineBytes, or is
+// endless (`yes |`): it is error 7, as such a line is, and the disk of the
+// spool is never filled.
+inline constexpr size_t kMaxSpooledBytes = size_t{1} << 30;
 
 // Line rules: a line ends at a CR, unless that CR comes right after a LF of
 // the same line; a LF right after the ending CR belongs to the line end; any
@@ -76,7 +81,9 @@ inline constexpr size_t kHeldInMemory = size_t{1} << 20;
 class SourceReader {
  public:
   // `name` names the source in messages.
-  SourceReader(std::unique_ptr<ByteInput> input, std::string name);
+  // `max_spooled`: what a spool file may take (tests give less).
+  SourceReader(std::unique_ptr<ByteInput> input, std::string name,
+               size_t max_spooled = kMaxSpooledBytes);
   // The bytes of a source already in memory.
   static SourceReader FromBytes(std::string bytes, std::string name = "");
   SourceReader(SourceReader&&) = default;
@@ -87,7 +94,8 @@ class SourceReader {
   bool AtEnd();
   // The next line without its line end. Raises RunError naming the source:
   // 62 at the end, 7 for a line longer than kMaxLineBytes (with its line
-  // number), or the number of a failing read.
+  // number) or an input that cannot go back with no CR in max_spooled
+  // bytes, or the number of a failing read.
   // The line stays valid until the next call.
   const std::string& ReadLine();
 
@@ -115,6 +123,7 @@ class SourceReader {
 
   std::unique_ptr<ByteInput> input_;
   std::string name_;
+  size_t max_spooled_;
   std::unique_ptr<char[]> piece_;
   std::string buffer_;
   std::string line_;

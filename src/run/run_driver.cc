@@ -132,9 +132,8 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
     // The files are written beside the scan and the screen, and committed
     // together at the end as before. A write that fails is raised by a
     // later step of the scan or by the commit, with its number and its
-    // file; no file completed after it is written.
+    // file; no file completed after it is committed.
     targets.WriteInBackground();
-    targets.WakeWritersInBatches();
     const ConversionSummary converted = ConvertSource(source, targets, clock, events);
     summary.races = converted.races;
     summary.files = converted.files;

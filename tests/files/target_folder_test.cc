@@ -398,12 +398,11 @@ TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
 // whole batch and more are all written once a caller waits for them, and
 // all committed.
 TEST(TargetFolderTest, WritersWokenInBatchesWriteEveryFile) {
-  for (const int count : {1, 3, 8, 9, 20}) {
+  for (const int count : {1, 3, 32, 33, 70}) {
     SCOPED_TRACE(count);
     MemoryFileSystem files;
     TargetFolder target(files);
     target.WriteInBackground();
-    target.WakeWritersInBatches();
     std::vector<std::string> names;
     for (int i = 1; i <= count; ++i) {
       names.push_back("zo-065" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jra");

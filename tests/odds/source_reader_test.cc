@@ -476,6 +476,32 @@ TEST(SourceReaderTest, PipeHeldBeyondMemoryDecidesAsAFile) {
   }
 }
 
+// A pipe without a CR in what a spool may take (an endless `yes |`) is
+// error 7 on its first line, and its spool is gone; a CR within the limit
+// decides as before.
+TEST(SourceReaderTest, PipeWithoutACrBeyondTheSpoolLimit) {
+  ScratchFolder spool_folder;
+  TemporaryFolderSetting tmpdir(spool_folder.path().string());
+  const size_t limit = 2 * kHeldInMemory;
+  std::string lf_lines;
+  while (lf_lines.size() < 2 * limit) lf_lines += "y\n";
+  SourceReader endless(std::make_unique<PieceInput>(lf_lines, std::vector<size_t>{kPiece}, false),
+                       "-", limit);
+  try {
+    endless.AtEnd();
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.error_number(), 7);
+    EXPECT_EQ(e.file(), "-");
+    EXPECT_EQ(e.line(), 1);
+  }
+  EXPECT_EQ(spool_folder.Names(), std::vector<std::string>{});
+  SourceReader late_cr(std::make_unique<PieceInput>(std::string(limit - 10, 'a') + "\r\nz",
+                                                    std::vector<size_t>{kPiece}, false),
+                       "-", limit);
+  EXPECT_EQ(LinesOf(std::move(late_cr)).back(), "z");
+}
+
 // Without a folder for the spool, a pipe that needs one fails, naming the
 // source; one decided in memory needs none.
 TEST(SourceReaderTest, PipeWithoutASpoolFolder) {
