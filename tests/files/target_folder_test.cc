@@ -379,9 +379,11 @@ TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
     std::string file;
     const int committed_error = ErrorOf([&] { target.CommitCompleted(); }, &file);
     EXPECT_EQ(raised != 0 ? raised : committed_error, kDiskFull);
-    // The third file made may be the second or the third of the run.
+    // Two writers make the files in either order: the third file made may be
+    // any of the first four of the run, the first among them when one writer
+    // is held up before it makes its first.
     const size_t before = files.files.size();
-    ASSERT_TRUE(before == 1 || before == 2 || before == 3) << before;
+    ASSERT_LE(before, 3u);
     for (size_t i = 0; i < before; ++i) {
       EXPECT_EQ(files.files.at(names[i]), "bytes of " + names[i]);
     }
