@@ -212,7 +212,6 @@ class Watcher {
       targets.WriteInBackground();
       SourceReader reader = SourceReader::FromBytes(version.bytes, source);
       summary = ConvertSource(reader, targets, clock_, events);
-      if (summary.blocks == 0) throw RunError(kNoRace, source);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));

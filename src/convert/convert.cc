@@ -41,8 +41,9 @@ class Scan {
       const std::string& line =
           FromSource([&]() -> const std::string& { return source_.ReadLine(); });
       // Until a block is found: whether the text is UTF-8 rather than
-      // Shift-JIS (no block can then be found).
-      if (summary_.blocks == 0) NoteTextEncoding(line);
+      // Shift-JIS (no block can then be found); a line that is not UTF-8
+      // settles it.
+      if (summary_.blocks == 0 && !other_lines_) NoteTextEncoding(line);
       if (IsRaceHeaderLine(line)) StartRace(line);
       if (FindText(line, kBlockMarker) > 0) ReadBlocks();
       ResetRaceTables(*tables_);

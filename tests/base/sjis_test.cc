@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "support/utf8_locale.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -118,17 +120,7 @@ TEST(ClassifyTextEncodingTest, Utf8OnlyWhenEveryHighByteIsInAWholeSequence) {
   for (const auto& c : cases) EXPECT_EQ(ClassifyTextEncoding(c.text), c.encoding) << c.text;
 }
 
-class ShownTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
-
- private:
-  std::string previous_;
-};
+class ShownTextTest : public Utf8LocaleTest {};
 
 TEST_F(ShownTextTest, SjisControlAndUndecodableBytesEscaped) {
   struct {

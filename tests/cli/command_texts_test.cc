@@ -14,6 +14,7 @@
 #include "cli/translate.h"
 #include "cli/usage.h"
 #include "support/source_lines.h"
+#include "support/utf8_locale.h"
 
 namespace torvik2pat {
 namespace {
@@ -37,16 +38,7 @@ TEST(FillInTest, PlacesTakeTheValues) {
 }
 
 // Texts from the source come converted to the locale's encoding: UTF-8.
-class CommandTextsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
-
-  std::string previous_;
-};
+class CommandTextsTest : public Utf8LocaleTest {};
 
 // "中山"
 constexpr const char* kNakayamaSjis = "\x92\x86\x8E\x52";

@@ -16,6 +16,7 @@
 #include "history/odds_history.h"
 #include "support/golden_day.h"
 #include "support/scratch_folder.h"
+#include "support/utf8_locale.h"
 
 namespace torvik2pat {
 namespace {
@@ -61,14 +62,13 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
   return lines;
 }
 
-class HistoryCommandTest : public testing::Test {
+class HistoryCommandTest : public Utf8LocaleTest {
  protected:
   void SetUp() override {
-    previous_ = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+    Utf8LocaleTest::SetUp();
+    if (IsSkipped()) return;
     history_ = OddsHistory::Open((folder_.path() / "history.db").string());
   }
-  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 
   void Record(const std::string& hash, std::int64_t at_ms, std::vector<CommittedFile> files) {
     ASSERT_TRUE(history_->Record({"in/nif0305.jra", hash, at_ms, 540, std::move(files)}));
@@ -87,7 +87,6 @@ class HistoryCommandTest : public testing::Test {
 
   ScratchFolder folder_;
   std::unique_ptr<OddsHistory> history_;
-  std::string previous_;
 };
 
 TEST(LocalTimestampTest, LocalTimeWithMillisecondsAndOffset) {

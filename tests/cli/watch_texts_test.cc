@@ -10,19 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "support/utf8_locale.h"
+
 namespace torvik2pat {
 namespace {
 
-class WatchTextsTest : public testing::Test {
- protected:
-  void SetUp() override {
-    previous_ = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
-  }
-  void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
-
-  std::string previous_;
-};
+class WatchTextsTest : public Utf8LocaleTest {};
 
 // An odds time field as cut: "10:30" and "現在" for odds of the moment.
 std::string Now(const std::string& clock) { return clock + "\x8C\xBB\x8D\xDD"; }
