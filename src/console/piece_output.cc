@@ -87,18 +87,18 @@ const std::string& PieceOutput::CursorTo(int row, int column, int terminal_colum
 bool PieceOutput::Put(int row, int column, const DrawnPiece& piece, int terminal_rows,
                       int terminal_columns, std::string* bytes) {
   if (row == terminal_rows - 1 && column + piece.width >= terminal_columns) return false;
-  std::string text;
+  text_.clear();
   std::mbstate_t state{};
   for (wchar_t c : piece.text) {
     char encoded[MB_LEN_MAX];
     const size_t n = std::wcrtomb(encoded, c, &state);
     if (n == static_cast<size_t>(-1)) return false;
-    text.append(encoded, n);
+    text_.append(encoded, n);
   }
   // A piece right after the one before goes on where that one ended.
   if (row != row_ || column != end_column_) *bytes += CursorTo(row, column, terminal_columns);
   if (!has_style_ || piece.style != style_) *bytes += StyleBytes(piece.style);
-  *bytes += text;
+  *bytes += text_;
   row_ = row;
   end_column_ = column + piece.width;
   style_ = piece.style;

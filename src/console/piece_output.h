@@ -53,6 +53,8 @@ class PieceOutput {
   std::array<bool, 9 * 4> style_made_{};
   std::vector<std::string> cursor_to_;
   int cursor_columns_ = 0;
+  // The text of the piece being put, in the locale's encoding.
+  std::string text_;
   // Where the last piece put ended, and its style, until End.
   int row_ = -1;
   int end_column_ = 0;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -82,45 +83,81 @@ wchar_t LineGlyph(unsigned sides, bool ascii) {
   return vertical ? L'\u2502' : L'\u2500';  // │ ─
 }
 
+namespace {
+
+// One piece of a row from `column` on, as DrawRow draws it.
+void DrawPiece(const ScreenModel& model, int row, int column, bool use_color, bool ascii_lines,
+               DrawnPiece* piece) {
+  const Cell& cell = model.At(row, column);
+  piece->column = column;
+  piece->width = 1;
+  piece->style = StyleForColorCode(cell.color, use_color);
+  if (cell.byte == ' ') {
+    if (unsigned sides = model.LineSidesAt(row, column); sides != kNoLine) {
+      piece->text.assign(1, LineGlyph(sides, ascii_lines));
+      piece->style = StyleForColorCode(model.LineColorAt(row, column), use_color);
+    } else {
+      piece->text.assign(1, L' ');
+      piece->style.blink = false;
+    }
+    return;
+  }
+  const char bytes[2] = {static_cast<char>(cell.byte),
+                         static_cast<char>(model.At(row, column + 1).byte)};
+  const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
+  piece->width = SjisCharLength(text, 0);
+  if (piece->width == 1 && IsSjisLeadByte(cell.byte)) {
+    SetShown(std::nullopt, 1, ascii_lines, &piece->text);
+  } else {
+    SetShown(SjisToWide(text.substr(0, piece->width)), piece->width, ascii_lines, &piece->text);
+  }
+}
+
+}  // namespace
+
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
                                 bool ascii_lines) {
   std::vector<DrawnPiece> pieces;
   pieces.reserve(ScreenModel::kColumns);
-  int column = 1;
-  while (column <= ScreenModel::kColumns) {
-    const Cell& cell = model.At(row, column);
-    DrawnPiece& piece = pieces.emplace_back();
-    piece.column = column;
-    piece.style = StyleForColorCode(cell.color, use_color);
-    if (cell.byte == ' ') {
-      if (unsigned sides = model.LineSidesAt(row, column); sides != kNoLine) {
-        piece.text.assign(1, LineGlyph(sides, ascii_lines));
-        piece.style = StyleForColorCode(model.LineColorAt(row, column), use_color);
-      } else {
-        piece.text.assign(1, L' ');
-        piece.style.blink = false;
-      }
-    } else {
-      const char bytes[2] = {static_cast<char>(cell.byte),
-                             static_cast<char>(model.At(row, column + 1).byte)};
-      const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
-      piece.width = SjisCharLength(text, 0);
-      if (piece.width == 1 && IsSjisLeadByte(cell.byte)) {
-        SetShown(std::nullopt, 1, ascii_lines, &piece.text);
-      } else {
-        SetShown(SjisToWide(text.substr(0, piece.width)), piece.width, ascii_lines, &piece.text);
-      }
-    }
-    column += piece.width;
+  for (int column = 1; column <= ScreenModel::kColumns; column += pieces.back().width) {
+    DrawPiece(model, row, column, use_color, ascii_lines, &pieces.emplace_back());
   }
   return pieces;
 }
 
-std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before,
-                                           const std::vector<DrawnPiece>& pieces, int width,
-                                           int bridge) {
-  std::vector<const DrawnPiece*> to_put;
-  to_put.reserve(pieces.size());
+RowUpdate UpdateRow(const ScreenModel& model, int row, int first_changed, int last_changed,
+                    bool use_color, bool ascii_lines, const std::vector<DrawnPiece>& before,
+                    std::vector<DrawnPiece>* now) {
+  now->clear();
+  // A piece depends on its own cells and, for a byte that may begin a pair,
+  // on the one after: the pieces that end two columns before the first
+  // changed one stay, and so do their columns.
+  size_t kept = 0;
+  while (kept < before.size() && before[kept].column + 1 < first_changed) ++kept;
+  now->assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept));
+  int column = before.empty() ? 1 : kept < before.size() ? before[kept].column
+                                                         : ScreenModel::kColumns + 1;
+  size_t again = kept;
+  while (column <= ScreenModel::kColumns) {
+    // Past the changed cells, from a column where a piece began before, the
+    // rest of the row is drawn as it was.
+    if (column > last_changed) {
+      while (again < before.size() && before[again].column < column) ++again;
+      if (again < before.size() && before[again].column == column) break;
+    }
+    DrawnPiece& piece = now->emplace_back();
+    DrawPiece(model, row, column, use_color, ascii_lines, &piece);
+    column += piece.width;
+  }
+  if (column > ScreenModel::kColumns) again = before.size();
+  const RowUpdate update{kept, now->size(), kept, again};
+  now->insert(now->end(), before.begin() + static_cast<std::ptrdiff_t>(again), before.end());
+  return update;
+}
+
+void PiecesToPut(std::span<const DrawnPiece> before, std::span<const DrawnPiece> pieces, int width,
+                 int bridge, std::vector<const DrawnPiece*>* to_put) {
+  to_put->clear();
   auto same = before.begin();
   // The pieces already there since the last one to put, once there is one.
   const DrawnPiece* gap_from = nullptr;
@@ -128,15 +165,23 @@ std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before
     if (piece.column + piece.width - 1 > width) break;
     while (same != before.end() && same->column < piece.column) ++same;
     if (same != before.end() && *same == piece) {
-      if (!to_put.empty() && gap_from == nullptr) gap_from = &piece;
+      if (!to_put->empty() && gap_from == nullptr) gap_from = &piece;
       continue;
     }
     if (gap_from != nullptr && piece.column - gap_from->column <= bridge) {
-      for (const DrawnPiece* kept = gap_from; kept != &piece; ++kept) to_put.push_back(kept);
+      for (const DrawnPiece* kept = gap_from; kept != &piece; ++kept) to_put->push_back(kept);
     }
     gap_from = nullptr;
-    to_put.push_back(&piece);
+    to_put->push_back(&piece);
   }
+}
+
+std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before,
+                                           const std::vector<DrawnPiece>& pieces, int width,
+                                           int bridge) {
+  std::vector<const DrawnPiece*> to_put;
+  to_put.reserve(pieces.size());
+  PiecesToPut(before, pieces, width, bridge, &to_put);
   return to_put;
 }
 

@@ -7,6 +7,8 @@
 #ifndef TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_
 #define TORVIK2PAT_CONSOLE_SCREEN_DRAWING_H_
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,25 @@ struct DrawnPiece {
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
                                 bool ascii_lines = false);
 
+// Which pieces of a row's drawing UpdateRow drew anew: now[now_from,
+// now_to) in place of before[before_from, before_to); the others are the
+// same pieces as before.
+struct RowUpdate {
+  size_t now_from = 0;
+  size_t now_to = 0;
+  size_t before_from = 0;
+  size_t before_to = 0;
+};
+
+// Sets `now` to DrawRow(model, row, use_color, ascii_lines) when `before`
+// is the row's drawing from before any change since then was made, all of
+// them in columns first_changed..last_changed (and `before` empty for a
+// row not drawn yet): only the pieces that those columns may have changed
+// are drawn anew, the others copied.
+RowUpdate UpdateRow(const ScreenModel& model, int row, int first_changed, int last_changed,
+                    bool use_color, bool ascii_lines, const std::vector<DrawnPiece>& before,
+                    std::vector<DrawnPiece>* now);
+
 // The pieces of a row's drawing `pieces` that are to be put on a terminal
 // that shows `before` (the same row as last put, none for a blank
 // terminal), left to right: those not there already, up to the last that
@@ -68,6 +89,11 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
 std::vector<const DrawnPiece*> PiecesToPut(const std::vector<DrawnPiece>& before,
                                            const std::vector<DrawnPiece>& pieces, int width,
                                            int bridge);
+// The same into `to_put` (emptied first), for pieces of a part of a row:
+// `before` the pieces that the terminal shows from the first column of
+// `pieces` on.
+void PiecesToPut(std::span<const DrawnPiece> before, std::span<const DrawnPiece> pieces, int width,
+                 int bridge, std::vector<const DrawnPiece*>* to_put);
 
 // The screen's text as plain lines in the locale's encoding, as the normal
 // screen shows it once curses has left: each row without its trailing

@@ -14,7 +14,7 @@ void ScreenModel::ClearScreen() {
     lines_.fill(CellLines{});
     plane_blank_ = true;
   }
-  rows_changed_.fill(true);
+  MarkAllChanged();
   // Nothing written before is left to be seen.
   last_undrawn_cell_ = -1;
   last_text_row_ = 1;
@@ -39,7 +39,7 @@ void ScreenModel::PrintText(std::string_view text, bool line_end) {
       const Cell written{static_cast<unsigned char>(c), color_};
       if (cell != written) {
         cell = written;
-        rows_changed_[cursor_row_ - 1] = true;
+        MarkChanged(cursor_row_, cursor_column_);
         last_undrawn_cell_ = std::max(last_undrawn_cell_, CellIndex(cursor_row_, cursor_column_));
       }
     }
@@ -137,7 +137,7 @@ void ScreenModel::UpdateStaleLines() {
     CellLines& kept = lines_[index];
     if (kept.sides == now.sides && kept.color == now.color) continue;
     kept = now;
-    rows_changed_[row - 1] = true;
+    MarkChanged(row, column);
   }
   stale_cells_.clear();
 }
@@ -170,15 +170,22 @@ int ScreenModel::LineColorAt(int row, int column) const {
 }
 
 bool ScreenModel::RowChanged(int row) const {
-  return row >= 1 && row <= kRows && rows_changed_[row - 1];
+  return row >= 1 && row <= kRows && changed_[row - 1].first <= changed_[row - 1].last;
+}
+
+void ScreenModel::MarkChanged(int row, int column) {
+  ChangedColumns& changed = changed_[row - 1];
+  const auto at = static_cast<std::uint8_t>(column);
+  changed.first = std::min(changed.first, at);
+  changed.last = std::max(changed.last, at);
 }
 
 void ScreenModel::MarkDrawn() {
-  rows_changed_.fill(false);
+  changed_.fill(ChangedColumns{});
   last_undrawn_cell_ = -1;
 }
 
-void ScreenModel::MarkAllChanged() { rows_changed_.fill(true); }
+void ScreenModel::MarkAllChanged() { changed_.fill(ChangedColumns{1, kColumns}); }
 
 unsigned ScreenModel::SidesFromPixels(int row, int column) const {
   const int x0 = (column - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;

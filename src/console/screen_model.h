@@ -76,6 +76,11 @@ class ScreenModel {
   // Whether the row may look different: its text, its colours or the line
   // characters in it have changed. ClearScreen changes every row.
   bool RowChanged(int row) const;
+  // The first and the last column of the row whose byte, colour or line
+  // character has changed (every column after ClearScreen or
+  // MarkAllChanged); only for a row that RowChanged.
+  int FirstChangedColumn(int row) const { return changed_[Clamped(row) - 1].first; }
+  int LastChangedColumn(int row) const { return changed_[Clamped(row) - 1].last; }
   // Whether text written by PrintText has not been drawn yet.
   bool HasUndrawnText() const { return last_undrawn_cell_ >= 0; }
   // Whether PrintText(text, ...) at the cursor would change a cell at or
@@ -95,7 +100,15 @@ class ScreenModel {
     std::uint8_t color = 0;
   };
 
+  // The columns of a row changed since MarkDrawn; first > last for none.
+  struct ChangedColumns {
+    std::uint8_t first = kColumns + 1;
+    std::uint8_t last = 0;
+  };
+
   static int CellIndex(int row, int column) { return (row - 1) * kColumns + (column - 1); }
+  static int Clamped(int row) { return row < 1 ? 1 : row > kRows ? kRows : row; }
+  void MarkChanged(int row, int column);
   void SetPixel(int x, int y, int color);
   void PlainLine(int x1, int y1, int x2, int y2, int color);
   // The cells whose line characters may depend on the pixel just changed:
@@ -112,7 +125,7 @@ class ScreenModel {
   std::array<CellLines, kRows * kColumns> lines_{};
   std::array<bool, kRows * kColumns> lines_stale_{};
   std::vector<int> stale_cells_;
-  std::array<bool, kRows> rows_changed_{};
+  std::array<ChangedColumns, kRows> changed_{};
   // Index (CellIndex) of the last cell whose text changed since MarkDrawn;
   // -1 for none.
   int last_undrawn_cell_ = -1;

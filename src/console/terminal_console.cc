@@ -18,6 +18,7 @@
 #include <cstring>
 #include <cwchar>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -410,27 +411,38 @@ void TerminalConsole::Show() {
 
 bool TerminalConsole::ShowDirectly() {
   if (direct_ == nullptr) return false;
-  std::string bytes;
-  std::vector<std::pair<int, std::vector<DrawnPiece>>> rows;
+  const size_t from = pending_output_.size();
   for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
     if (!screen_.RowChanged(row)) continue;
-    std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
+    const std::vector<DrawnPiece>& before = put_[static_cast<size_t>(row - 1)];
+    std::vector<DrawnPiece>& now = drawing_[static_cast<size_t>(row - 1)];
+    const RowUpdate update =
+        UpdateRow(screen_, row, screen_.FirstChangedColumn(row), screen_.LastChangedColumn(row),
+                  use_color_, ascii_lines_, before, &now);
+    PiecesToPut(std::span(before).subspan(update.before_from, update.before_to - update.before_from),
+                std::span(now).subspan(update.now_from, update.now_to - update.now_from),
+                placement_.width, kBridgeColumns, &to_put_);
     const int terminal_row = placement_.top + row - placement_.first_row;
-    for (const DrawnPiece* piece : PiecesToPut(put_[static_cast<size_t>(row - 1)], pieces,
-                                               placement_.width, kBridgeColumns)) {
+    for (const DrawnPiece* piece : to_put_) {
       if (!direct_->Put(terminal_row, placement_.left + piece->column - 1, *piece, LINES, COLS,
-                        &bytes)) {
+                        &pending_output_)) {
+        // Nothing of this drawing is written; the next piece is addressed
+        // afresh.
+        direct_->End(&pending_output_);
+        pending_output_.resize(from);
         return false;
       }
     }
-    rows.emplace_back(row, std::move(pieces));
   }
-  for (auto& [row, pieces] : rows) put_[static_cast<size_t>(row - 1)] = std::move(pieces);
+  for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
+    if (screen_.RowChanged(row)) {
+      std::swap(put_[static_cast<size_t>(row - 1)], drawing_[static_cast<size_t>(row - 1)]);
+    }
+  }
   screen_.MarkDrawn();
-  if (bytes.empty()) return true;
-  direct_->End(&bytes);
+  if (pending_output_.size() == from) return true;
+  direct_->End(&pending_output_);
   curses_stale_ = true;
-  pending_output_ += bytes;
   if (std::chrono::steady_clock::now() - last_write_ >= kOutputBatch) FlushOutput();
   return true;
 }

@@ -215,6 +215,64 @@ TEST_F(ScreenDrawingTest, UndecodableBytesShowAsPlaceholders) {
   EXPECT_EQ(PieceAt(DrawRow(model, 1, true, true), 1)->text, L"??");
 }
 
+// A row drawn again after a change: the pieces the change may reach are
+// drawn anew (a piece depends on its own bytes and on the byte after it,
+// and a pair broken or made pairs the bytes after it anew), the others are
+// kept, and the row is the whole row's drawing.
+TEST_F(ScreenDrawingTest, UpdateRowDrawsOnlyWhatAChangeReaches) {
+  struct Case {
+    const char* name;
+    int column;  // of the text on row 1 before the change
+    const char* before;
+    int change_column;
+    const char* change;  // printed in change_color; empty: the line below
+    int change_color;
+    int first_drawn;  // the first column drawn anew
+    size_t drawn;     // the pieces drawn anew
+  };
+  const Case cases[] = {
+      {"one byte", 34, "zo-06801.jra", 34, "u", kWhite, 33, 2},
+      {"a word's colour", 34, "TORVIK ->PAT", 34, "TORVIK", kMagenta, 33, 7},
+      {"a pair's second byte", 10, "\x93\x8C\x8B\x9E", 11, "\x90", kWhite, 10, 1},
+      {"a byte that begins a pair now", 10, "ABCD", 10, "\x93", kWhite, 9, 2},
+      {"a pair broken, the bytes after it paired anew", 10, "\x93\x8C\x8B\x9E\x93\x73", 10, "X",
+       kWhite, 9, 5},
+      {"a line under blanks", 10, "", 0, "", kRed, 10, 11},
+      {"the last column", 75, "ABCDE", 80, "Z", kWhite, 79, 2},
+      {"a row not drawn before", 1, nullptr, 1, "abc", kWhite, 1, 80},
+  };
+  for (const Case& c : cases) {
+    ScreenModel model;
+    std::vector<DrawnPiece> before;
+    if (c.before != nullptr) {
+      model.MoveCursor(1, c.column);
+      model.PrintText(c.before, false);
+      before = DrawRow(model, 1, true);
+    }
+    model.MarkDrawn();
+    if (*c.change != '\0') {
+      model.SetColor(c.change_color);
+      model.MoveCursor(1, c.change_column);
+      model.PrintText(c.change, false);
+    } else {
+      model.DrawLine(80, 8, 159, 8, c.change_color, false);  // columns 11-20
+    }
+    ASSERT_TRUE(model.RowChanged(1)) << c.name;
+    std::vector<DrawnPiece> now;
+    const RowUpdate update = UpdateRow(model, 1, model.FirstChangedColumn(1),
+                                       model.LastChangedColumn(1), true, false, before, &now);
+    EXPECT_EQ(now, DrawRow(model, 1, true)) << c.name;
+    ASSERT_LT(update.now_from, update.now_to) << c.name;
+    EXPECT_EQ(now[update.now_from].column, c.first_drawn) << c.name;
+    EXPECT_EQ(update.now_to - update.now_from, c.drawn) << c.name;
+    // The pieces drawn anew take the columns of those they replace.
+    EXPECT_EQ(update.before_from, update.now_from) << c.name;
+    const int end = update.now_to < now.size() ? now[update.now_to].column : 81;
+    const int end_before = update.before_to < before.size() ? before[update.before_to].column : 81;
+    EXPECT_EQ(end, end_before) << c.name;
+  }
+}
+
 // Which pieces of a row go to a terminal that shows the row as before:
 // each a letter of one column, written as the row's text ("AB.D" puts "."
 // where the terminal has something else).

@@ -114,6 +114,10 @@ TEST(ScreenModelTest, RowsChangedSinceDrawn) {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     EXPECT_EQ(model.RowChanged(row), row == 7 || row == 12) << row;
   }
+  EXPECT_EQ(model.FirstChangedColumn(12), 34);
+  EXPECT_EQ(model.LastChangedColumn(12), 45);
+  EXPECT_EQ(model.FirstChangedColumn(7), 1);
+  EXPECT_EQ(model.LastChangedColumn(7), 80);
   model.MarkDrawn();
   // The same text and colour again, and the cursor moved: nothing changes.
   model.MoveCursor(12, 34);
@@ -126,6 +130,8 @@ TEST(ScreenModelTest, RowsChangedSinceDrawn) {
   model.MoveCursor(12, 34);
   model.PrintText("zo", false);
   EXPECT_TRUE(model.RowChanged(12));
+  EXPECT_EQ(model.FirstChangedColumn(12), 34);
+  EXPECT_EQ(model.LastChangedColumn(12), 35);
 }
 
 TEST(ScreenModelTest, PrintGoesBackBeforeUndrawnText) {
