@@ -4,6 +4,7 @@
 #include <term.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cwchar>
 
 #include "console/terminal_description.h"
@@ -40,6 +41,9 @@ std::unique_ptr<PieceOutput> PieceOutput::Make(bool use_color) {
   const char* cup = TerminalString("cup");
   const char* sgr0 = TerminalString("sgr0");
   if (cup == nullptr || sgr0 == nullptr) return nullptr;
+  // An encoding without shift states writes a character the same wherever
+  // it stands.
+  output->keep_encoded_ = std::wctomb(nullptr, 0) == 0;
   output->cup_ = cup;
   output->normal_ = Padded(sgr0);
   output->reverse_ = Padded(TerminalString("rev"));
@@ -71,6 +75,16 @@ const std::string& PieceOutput::StyleBytes(const CellStyle& style) {
   return styles_[index];
 }
 
+const PieceOutput::EncodedCharacter& PieceOutput::Encoded(wchar_t c) {
+  EncodedCharacter& encoded = encoded_[static_cast<size_t>(c) % encoded_.size()];
+  if (encoded.size == kNotEncoded || encoded.character != c || !keep_encoded_) {
+    const size_t n = std::wcrtomb(encoded.bytes, c, &state_);
+    encoded.character = c;
+    encoded.size = n == static_cast<size_t>(-1) ? -1 : static_cast<int>(n);
+  }
+  return encoded;
+}
+
 const std::string& PieceOutput::CursorTo(int row, int column, int terminal_columns) {
   if (terminal_columns != cursor_columns_) {
     cursor_columns_ = terminal_columns;
@@ -88,12 +102,11 @@ bool PieceOutput::Put(int row, int column, const DrawnPiece& piece, int terminal
                       int terminal_columns, std::string* bytes) {
   if (row == terminal_rows - 1 && column + piece.width >= terminal_columns) return false;
   text_.clear();
-  std::mbstate_t state{};
+  state_ = std::mbstate_t{};
   for (wchar_t c : piece.text) {
-    char encoded[MB_LEN_MAX];
-    const size_t n = std::wcrtomb(encoded, c, &state);
-    if (n == static_cast<size_t>(-1)) return false;
-    text_.append(encoded, n);
+    const EncodedCharacter& encoded = Encoded(c);
+    if (encoded.size < 0) return false;
+    text_.append(encoded.bytes, static_cast<size_t>(encoded.size));
   }
   // A piece right after the one before goes on where that one ended.
   if (row != row_ || column != end_column_) *bytes += CursorTo(row, column, terminal_columns);

@@ -8,6 +8,8 @@
 #define TORVIK2PAT_CONSOLE_PIECE_OUTPUT_H_
 
 #include <array>
+#include <climits>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +22,8 @@ class PieceOutput {
  public:
   // Nothing when the terminal description lacks a string that the pieces
   // may need (with use_color the colours too). Only while a curses screen
-  // is set up.
+  // is set up. A character is written as the locale (LC_CTYPE) wrote it the
+  // first time it was put.
   static std::unique_ptr<PieceOutput> Make(bool use_color);
 
   // Adds to `bytes` what puts `piece` at the terminal's row and column
@@ -36,7 +39,19 @@ class PieceOutput {
 
  private:
   explicit PieceOutput(bool use_color) : use_color_(use_color) {}
+  // A character in the locale's encoding; a negative size where it has no
+  // form there.
+  static constexpr int kNotEncoded = -2;
+  struct EncodedCharacter {
+    wchar_t character = 0;
+    int size = kNotEncoded;
+    char bytes[MB_LEN_MAX];
+  };
+
   const std::string& StyleBytes(const CellStyle& style);
+  // The character's bytes, kept for the next time unless the encoding has
+  // shift states.
+  const EncodedCharacter& Encoded(wchar_t c);
   // The bytes that put the cursor at a cell, made when first used.
   const std::string& CursorTo(int row, int column, int terminal_columns);
 
@@ -55,6 +70,9 @@ class PieceOutput {
   int cursor_columns_ = 0;
   // The text of the piece being put, in the locale's encoding.
   std::string text_;
+  std::mbstate_t state_{};
+  bool keep_encoded_ = false;
+  std::array<EncodedCharacter, 256> encoded_{};
   // Where the last piece put ended, and its style, until End.
   int row_ = -1;
   int end_column_ = 0;

@@ -2,9 +2,11 @@
 
 #include <wchar.h>
 
+#include <algorithm>
 #include <climits>
-#include <cwchar>
 #include <cstddef>
+#include <cwchar>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -127,32 +129,44 @@ std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_colo
 
 RowUpdate UpdateRow(const ScreenModel& model, int row, int first_changed, int last_changed,
                     bool use_color, bool ascii_lines, const std::vector<DrawnPiece>& before,
-                    std::vector<DrawnPiece>* now) {
-  now->clear();
+                    std::vector<DrawnPiece>* drawn) {
+  drawn->clear();
   // A piece depends on its own cells and, for a byte that may begin a pair,
   // on the one after: the pieces that end two columns before the first
   // changed one stay, and so do their columns.
-  size_t kept = 0;
-  while (kept < before.size() && before[kept].column + 1 < first_changed) ++kept;
-  now->assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(kept));
-  int column = before.empty() ? 1 : kept < before.size() ? before[kept].column
-                                                         : ScreenModel::kColumns + 1;
-  size_t again = kept;
+  size_t from = 0;
+  while (from < before.size() && before[from].column + 1 < first_changed) ++from;
+  int column = before.empty()         ? 1
+               : from < before.size() ? before[from].column
+                                      : ScreenModel::kColumns + 1;
+  size_t to = from;
   while (column <= ScreenModel::kColumns) {
     // Past the changed cells, from a column where a piece began before, the
     // rest of the row is drawn as it was.
     if (column > last_changed) {
-      while (again < before.size() && before[again].column < column) ++again;
-      if (again < before.size() && before[again].column == column) break;
+      while (to < before.size() && before[to].column < column) ++to;
+      if (to < before.size() && before[to].column == column) break;
     }
-    DrawnPiece& piece = now->emplace_back();
+    DrawnPiece& piece = drawn->emplace_back();
     DrawPiece(model, row, column, use_color, ascii_lines, &piece);
     column += piece.width;
   }
-  if (column > ScreenModel::kColumns) again = before.size();
-  const RowUpdate update{kept, now->size(), kept, again};
-  now->insert(now->end(), before.begin() + static_cast<std::ptrdiff_t>(again), before.end());
-  return update;
+  if (column > ScreenModel::kColumns) to = before.size();
+  return {from, to};
+}
+
+void ApplyRowUpdate(const RowUpdate& update, std::vector<DrawnPiece>* drawn,
+                    std::vector<DrawnPiece>* pieces) {
+  const auto from = pieces->begin() + static_cast<std::ptrdiff_t>(update.before_from);
+  const auto to = pieces->begin() + static_cast<std::ptrdiff_t>(update.before_to);
+  if (static_cast<size_t>(to - from) == drawn->size()) {
+    // The same number of pieces (the columns changed kept their widths).
+    std::swap_ranges(drawn->begin(), drawn->end(), from);
+    return;
+  }
+  const auto at = pieces->erase(from, to);
+  pieces->insert(at, std::make_move_iterator(drawn->begin()),
+                 std::make_move_iterator(drawn->end()));
 }
 
 void PiecesToPut(std::span<const DrawnPiece> before, std::span<const DrawnPiece> pieces, int width,

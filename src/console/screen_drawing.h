@@ -61,24 +61,25 @@ struct DrawnPiece {
 std::vector<DrawnPiece> DrawRow(const ScreenModel& model, int row, bool use_color,
                                 bool ascii_lines = false);
 
-// Which pieces of a row's drawing UpdateRow drew anew: now[now_from,
-// now_to) in place of before[before_from, before_to); the others are the
-// same pieces as before.
+// The pieces of a row's drawing that UpdateRow drew anew take the place
+// of before[before_from, before_to); the others stay.
 struct RowUpdate {
-  size_t now_from = 0;
-  size_t now_to = 0;
   size_t before_from = 0;
   size_t before_to = 0;
 };
 
-// Sets `now` to DrawRow(model, row, use_color, ascii_lines) when `before`
-// is the row's drawing from before any change since then was made, all of
-// them in columns first_changed..last_changed (and `before` empty for a
-// row not drawn yet): only the pieces that those columns may have changed
-// are drawn anew, the others copied.
+// Draws anew into `drawn` the pieces of row `row` that changes in columns
+// first_changed..last_changed (all changes since `before` was drawn) may
+// have changed, where `before` is the row's drawing from before them
+// (DrawRow, or empty for a row not drawn yet: then the whole row).
+// ApplyRowUpdate then makes `before` the row's drawing now.
 RowUpdate UpdateRow(const ScreenModel& model, int row, int first_changed, int last_changed,
                     bool use_color, bool ascii_lines, const std::vector<DrawnPiece>& before,
-                    std::vector<DrawnPiece>* now);
+                    std::vector<DrawnPiece>* drawn);
+// Puts the pieces `drawn` (taken from) in the place that `update` gives them
+// in `pieces`.
+void ApplyRowUpdate(const RowUpdate& update, std::vector<DrawnPiece>* drawn,
+                    std::vector<DrawnPiece>* pieces);
 
 // The pieces of a row's drawing `pieces` that are to be put on a terminal
 // that shows `before` (the same row as last put, none for a blank

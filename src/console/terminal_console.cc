@@ -414,14 +414,14 @@ bool TerminalConsole::ShowDirectly() {
   const size_t from = pending_output_.size();
   for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
     if (!screen_.RowChanged(row)) continue;
-    const std::vector<DrawnPiece>& before = put_[static_cast<size_t>(row - 1)];
-    std::vector<DrawnPiece>& now = drawing_[static_cast<size_t>(row - 1)];
-    const RowUpdate update =
+    const size_t index = static_cast<size_t>(row - 1);
+    const std::vector<DrawnPiece>& before = put_[index];
+    const RowUpdate& update = updates_[index] =
         UpdateRow(screen_, row, screen_.FirstChangedColumn(row), screen_.LastChangedColumn(row),
-                  use_color_, ascii_lines_, before, &now);
-    PiecesToPut(std::span(before).subspan(update.before_from, update.before_to - update.before_from),
-                std::span(now).subspan(update.now_from, update.now_to - update.now_from),
-                placement_.width, kBridgeColumns, &to_put_);
+                  use_color_, ascii_lines_, before, &drawn_[index]);
+    PiecesToPut(
+        std::span(before).subspan(update.before_from, update.before_to - update.before_from),
+        drawn_[index], placement_.width, kBridgeColumns, &to_put_);
     const int terminal_row = placement_.top + row - placement_.first_row;
     for (const DrawnPiece* piece : to_put_) {
       if (!direct_->Put(terminal_row, placement_.left + piece->column - 1, *piece, LINES, COLS,
@@ -435,9 +435,8 @@ bool TerminalConsole::ShowDirectly() {
     }
   }
   for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
-    if (screen_.RowChanged(row)) {
-      std::swap(put_[static_cast<size_t>(row - 1)], drawing_[static_cast<size_t>(row - 1)]);
-    }
+    const size_t index = static_cast<size_t>(row - 1);
+    if (screen_.RowChanged(row)) ApplyRowUpdate(updates_[index], &drawn_[index], &put_[index]);
   }
   screen_.MarkDrawn();
   if (pending_output_.size() == from) return true;

@@ -166,8 +166,9 @@ class TerminalConsole : public Console {
   // The pieces of each row as last put into curses (none after curses'
   // picture of the screen was blanked).
   std::array<std::vector<DrawnPiece>, ScreenModel::kRows> put_;
-  // The rows' drawings as ShowDirectly makes them, kept for their room.
-  std::array<std::vector<DrawnPiece>, ScreenModel::kRows> drawing_;
+  // The pieces of each row that ShowDirectly draws anew, and their place.
+  std::array<std::vector<DrawnPiece>, ScreenModel::kRows> drawn_;
+  std::array<RowUpdate, ScreenModel::kRows> updates_;
   std::vector<const DrawnPiece*> to_put_;
   // Drawing without curses: none when the terminal description lacks what
   // it needs. Once it has drawn, curses' picture of the screen is stale

@@ -258,18 +258,22 @@ TEST_F(ScreenDrawingTest, UpdateRowDrawsOnlyWhatAChangeReaches) {
       model.DrawLine(80, 8, 159, 8, c.change_color, false);  // columns 11-20
     }
     ASSERT_TRUE(model.RowChanged(1)) << c.name;
-    std::vector<DrawnPiece> now;
+    std::vector<DrawnPiece> drawn;
     const RowUpdate update = UpdateRow(model, 1, model.FirstChangedColumn(1),
-                                       model.LastChangedColumn(1), true, false, before, &now);
-    EXPECT_EQ(now, DrawRow(model, 1, true)) << c.name;
-    ASSERT_LT(update.now_from, update.now_to) << c.name;
-    EXPECT_EQ(now[update.now_from].column, c.first_drawn) << c.name;
-    EXPECT_EQ(update.now_to - update.now_from, c.drawn) << c.name;
+                                       model.LastChangedColumn(1), true, false, before, &drawn);
+    ASSERT_FALSE(drawn.empty()) << c.name;
+    EXPECT_EQ(drawn.front().column, c.first_drawn) << c.name;
+    EXPECT_EQ(drawn.size(), c.drawn) << c.name;
     // The pieces drawn anew take the columns of those they replace.
-    EXPECT_EQ(update.before_from, update.now_from) << c.name;
-    const int end = update.now_to < now.size() ? now[update.now_to].column : 81;
-    const int end_before = update.before_to < before.size() ? before[update.before_to].column : 81;
-    EXPECT_EQ(end, end_before) << c.name;
+    const int end_drawn = drawn.back().column + drawn.back().width;
+    if (!before.empty()) {
+      EXPECT_EQ(before[update.before_from].column, c.first_drawn) << c.name;
+      const int end = update.before_to < before.size() ? before[update.before_to].column : 81;
+      EXPECT_EQ(end_drawn, end) << c.name;
+    }
+    std::vector<DrawnPiece> now = before;
+    ApplyRowUpdate(update, &drawn, &now);
+    EXPECT_EQ(now, DrawRow(model, 1, true)) << c.name;
   }
 }
 
