@@ -104,6 +104,11 @@ void DrawPiece(const ScreenModel& model, int row, int column, bool use_color, bo
     }
     return;
   }
+  // A printable ASCII character is one column wide in every locale.
+  if (cell.byte > ' ' && cell.byte < 0x7F) {
+    piece->text.assign(1, static_cast<wchar_t>(cell.byte));
+    return;
+  }
   const char bytes[2] = {static_cast<char>(cell.byte),
                          static_cast<char>(model.At(row, column + 1).byte)};
   const std::string_view text(bytes, column < ScreenModel::kColumns ? 2 : 1);
@@ -161,7 +166,7 @@ void ApplyRowUpdate(const RowUpdate& update, std::vector<DrawnPiece>* drawn,
   const auto to = pieces->begin() + static_cast<std::ptrdiff_t>(update.before_to);
   if (static_cast<size_t>(to - from) == drawn->size()) {
     // The same number of pieces (the columns changed kept their widths).
-    std::swap_ranges(drawn->begin(), drawn->end(), from);
+    std::move(drawn->begin(), drawn->end(), from);
     return;
   }
   const auto at = pieces->erase(from, to);

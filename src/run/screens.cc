@@ -117,8 +117,17 @@ void ShowRaceBanner(Console& console, const RaceHeader& race) {
 
 std::string BannerText(const RaceHeader& race) {
   // Half away from zero, as the console prints a number rounded to a whole.
+  const double rounded = std::round(race.race_number) + 0.0;
   char number[32];
-  std::snprintf(number, sizeof number, "%2.0f", std::round(race.race_number) + 0.0);
+  if (rounded >= 0 && rounded < 100) {
+    // Every race of a day: the same as "%2.0f" gives.
+    const int whole = static_cast<int>(rounded);
+    number[0] = whole < 10 ? ' ' : static_cast<char>('0' + whole / 10);
+    number[1] = static_cast<char>('0' + whole % 10);
+    number[2] = '\0';
+  } else {
+    std::snprintf(number, sizeof number, "%2.0f", rounded);
+  }
   std::string text;
   text += kBannerOpen;
   text += race.meeting;

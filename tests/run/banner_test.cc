@@ -26,7 +26,8 @@ TEST(BannerTextTest, MeetingCourseDayAndRaceNumber) {
   struct {
     float race_number;
     const char* shown;
-  } numbers[] = {{9, "  9 R"}, {0, "  0 R"}, {2.5f, "  3 R"}, {12, " 12 R"}};
+  } numbers[] = {{9, "  9 R"},     {0, "  0 R"},      {2.5f, "  3 R"},  {12, " 12 R"},
+                 {99.4f, " 99 R"}, {99.5f, " 100 R"}, {-0.4f, "  0 R"}, {-1, " -1 R"}};
   for (const auto& c : numbers) {
     h.race_number = c.race_number;
     // "日目" then the number.
