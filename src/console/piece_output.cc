@@ -75,6 +75,25 @@ const std::string& PieceOutput::StyleBytes(const CellStyle& style) {
   return styles_[index];
 }
 
+void PieceOutput::AppendStyleChange(const CellStyle& from, const CellStyle& to,
+                                    std::string* bytes) {
+  const int from_color = use_color_ && from.color >= 0 ? from.color : 8;
+  const int to_color = use_color_ && to.color >= 0 ? to.color : 8;
+  // Only the normal attributes take an attribute or the colours off.
+  if ((from.reverse && !to.reverse) || (from.blink && !to.blink) ||
+      (from_color < 8 && to_color == 8)) {
+    *bytes += StyleBytes(to);
+    return;
+  }
+  if (to_color != from_color) {
+    *bytes += foreground_[static_cast<size_t>(to_color)];
+    // The background is black behind every colour once one is set.
+    if (from_color == 8) *bytes += background_;
+  }
+  if (to.reverse && !from.reverse) *bytes += reverse_;
+  if (to.blink && !from.blink) *bytes += blink_;
+}
+
 const PieceOutput::EncodedCharacter& PieceOutput::Encoded(wchar_t c) {
   EncodedCharacter& encoded = encoded_[static_cast<size_t>(c) % encoded_.size()];
   if (encoded.size == kNotEncoded || encoded.character != c || !keep_encoded_) {
@@ -110,7 +129,11 @@ bool PieceOutput::Put(int row, int column, const DrawnPiece& piece, int terminal
   }
   // A piece right after the one before goes on where that one ended.
   if (row != row_ || column != end_column_) *bytes += CursorTo(row, column, terminal_columns);
-  if (!has_style_ || piece.style != style_) *bytes += StyleBytes(piece.style);
+  if (!has_style_) {
+    *bytes += StyleBytes(piece.style);
+  } else if (piece.style != style_) {
+    AppendStyleChange(style_, piece.style, bytes);
+  }
   *bytes += text_;
   row_ = row;
   end_column_ = column + piece.width;

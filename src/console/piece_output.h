@@ -34,8 +34,12 @@ class PieceOutput {
   bool Put(int row, int column, const DrawnPiece& piece, int terminal_rows, int terminal_columns,
            std::string* bytes);
   // Adds what ends the bytes with the attributes and colours off; the next
-  // piece is addressed afresh.
+  // piece is addressed and styled afresh. Between two Ends a piece is
+  // addressed only where the one before did not end, and its style is set
+  // from the one before.
   void End(std::string* bytes);
+  // Whether pieces were put since End.
+  bool Pending() const { return has_style_; }
 
  private:
   explicit PieceOutput(bool use_color) : use_color_(use_color) {}
@@ -48,7 +52,10 @@ class PieceOutput {
     char bytes[MB_LEN_MAX];
   };
 
+  // The bytes of a style from the normal attributes on.
   const std::string& StyleBytes(const CellStyle& style);
+  // Adds the bytes that change `from` into `to`.
+  void AppendStyleChange(const CellStyle& from, const CellStyle& to, std::string* bytes);
   // The character's bytes, kept for the next time unless the encoding has
   // shift states.
   const EncodedCharacter& Encoded(wchar_t c);

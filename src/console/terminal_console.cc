@@ -427,9 +427,9 @@ bool TerminalConsole::ShowDirectly() {
       if (!direct_->Put(terminal_row, placement_.left + piece->column - 1, *piece, LINES, COLS,
                         &pending_output_)) {
         // Nothing of this drawing is written; the next piece is addressed
-        // afresh.
-        direct_->End(&pending_output_);
+        // and styled afresh.
         pending_output_.resize(from);
+        direct_->End(&pending_output_);
         return false;
       }
     }
@@ -440,13 +440,14 @@ bool TerminalConsole::ShowDirectly() {
   }
   screen_.MarkDrawn();
   if (pending_output_.size() == from) return true;
-  direct_->End(&pending_output_);
   curses_stale_ = true;
   if (std::chrono::steady_clock::now() - last_write_ >= kOutputBatch) FlushOutput();
   return true;
 }
 
 void TerminalConsole::FlushOutput() {
+  // Each write leaves the terminal with the attributes and colours off.
+  if (direct_ != nullptr && direct_->Pending()) direct_->End(&pending_output_);
   std::string_view bytes = pending_output_;
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());

@@ -59,7 +59,19 @@ TEST_F(PieceOutputTest, EachRunAddressedOnceAndEachStyleSetOnce) {
        true,
        {{9, 28, {29, 2, L"東", kYellow}}, {9, 30, {31, 1, L"R", kCyanReverse}}},
        "\x1b[10;29H\x1b(B\x1b[m\x1b[39;49m\x1b[33m\x1b[40m\xe6\x9d\xb1"
-       "\x1b(B\x1b[m\x1b[39;49m\x1b[36m\x1b[40m\x1b[7mR\x1b(B\x1b[m\x1b[39;49m"},
+       "\x1b[36m\x1b[7mR\x1b(B\x1b[m\x1b[39;49m"},
+      {"an attribute taken off: the style set in full",
+       true,
+       {{0, 0, {1, 1, L"R", kCyanReverse}}, {0, 1, {2, 1, L"Y", kYellow}}},
+       "\x1b[1;1H\x1b(B\x1b[m\x1b[39;49m\x1b[36m\x1b[40m\x1b[7mR"
+       "\x1b(B\x1b[m\x1b[39;49m\x1b[33m\x1b[40mY\x1b(B\x1b[m\x1b[39;49m"},
+      {"only the colour changed",
+       true,
+       {{0, 0, {1, 1, L"Y", kYellow}},
+        {0, 1, {2, 1, L"M", {5, false, false}}},
+        {0, 2, {3, 1, L"B", {5, false, true}}}},
+       "\x1b[1;1H\x1b(B\x1b[m\x1b[39;49m\x1b[33m\x1b[40mY\x1b[35mM\x1b[5mB"
+       "\x1b(B\x1b[m\x1b[39;49m"},
       {"a gap, then another row",
        true,
        {{11, 33, {34, 1, L"z", kYellow}},
@@ -71,6 +83,12 @@ TEST_F(PieceOutputTest, EachRunAddressedOnceAndEachStyleSetOnce) {
        false,
        {{0, 0, {1, 1, L"E", {-1, true, true}}}},
        "\x1b[1;1H\x1b(B\x1b[m\x1b[7m\x1b[5mE\x1b(B\x1b[m"},
+      {"without colours, an attribute added and one taken off",
+       false,
+       {{0, 0, {1, 1, L"B", {-1, false, true}}},
+        {0, 1, {2, 1, L"R", {-1, true, true}}},
+        {0, 2, {3, 1, L" ", {-1, true, false}}}},
+       "\x1b[1;1H\x1b(B\x1b[m\x1b[5mB\x1b[7mR\x1b(B\x1b[m\x1b[7m \x1b(B\x1b[m"},
   };
   for (const Case& c : cases) {
     std::unique_ptr<PieceOutput> output = PieceOutput::Make(c.use_color);
