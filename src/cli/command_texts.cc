@@ -1,5 +1,7 @@
 #include "cli/command_texts.h"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "base/error.h"
@@ -96,6 +98,14 @@ void LineTexts::AppendRace(const RaceHeader& race, std::string* out) {
     out->append(Translated("(no race header)"));
     return;
   }
+  // A race's warnings and its line follow one another: the last race's text
+  // is kept. (The number by its bits: 0 and -0 read differently.)
+  const auto number_bits = std::bit_cast<std::uint32_t>(race.race_number);
+  if (has_last_race_ && number_bits == last_race_number_ && race.course == last_race_.course &&
+      race.meeting == last_race_.meeting && race.day == last_race_.day) {
+    out->append(last_race_text_);
+    return;
+  }
   course_.clear();
   AppendShown(TrimBlanks(race.course), &course_);
   meeting_.clear();
@@ -103,9 +113,17 @@ void LineTexts::AppendRace(const RaceHeader& race, std::string* out) {
   day_.clear();
   AppendShown(TrimBlanks(race.day), &day_);
   number_ = ShortestNumberText(race.race_number);
+  last_race_text_.clear();
   AppendFilledIn(
       // TRANSLATORS: course, meeting, day and race number of a race.
-      Translated("%1$s meeting %2$s day %3$s race %4$s"), {course_, meeting_, day_, number_}, out);
+      Translated("%1$s meeting %2$s day %3$s race %4$s"), {course_, meeting_, day_, number_},
+      &last_race_text_);
+  out->append(last_race_text_);
+  last_race_.course = race.course;
+  last_race_.meeting = race.meeting;
+  last_race_.day = race.day;
+  last_race_number_ = number_bits;
+  has_last_race_ = true;
 }
 
 void LineTexts::AppendWarning(const Warning& warning, std::string* out) {

@@ -5,6 +5,7 @@
 #ifndef TORVIK2PAT_CLI_COMMAND_TEXTS_H_
 #define TORVIK2PAT_CLI_COMMAND_TEXTS_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,12 @@ class LineTexts {
 
   std::vector<std::pair<const char*, const char*>> translations_;
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> shown_;
+  // The race whose text was built last (its course, meeting and day), its
+  // number's bits, and its text.
+  bool has_last_race_ = false;
+  RaceHeader last_race_;
+  std::uint32_t last_race_number_ = 0;
+  std::string last_race_text_;
   // The parts of the text being built, kept for their room.
   std::string race_, target_, text_, course_, meeting_, day_, number_;
 };

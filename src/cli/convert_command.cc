@@ -192,15 +192,26 @@ class CommandEvents : public ConversionEvents {
   void RaceFound(const RaceHeader& race) override {
     ++races_;
     if (options_.quiet) return;
-    races_behind_.push_back({race, true, options_.json ? clock_.TodayText() : "", {}});
+    Race& behind = races_behind_.emplace_back();
+    if (options_.json) {
+      behind.header = race;
+      behind.today = clock_.TodayText();
+    } else {
+      // What a race line shows of it.
+      behind.header.meeting = race.meeting;
+      behind.header.course = race.course;
+      behind.header.day = race.day;
+      behind.header.race_number = race.race_number;
+    }
     PrintWritten();
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
     if (options_.history) completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
-    if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
-    races_behind_.back().files.push_back({targets_.completed_total() - 1, name});
+    if (races_behind_.empty()) races_behind_.emplace_back().has_header = false;
+    ++races_behind_.back().files;
+    files_behind_.push_back({targets_.completed_total() - 1, name});
   }
   void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
   void WarningFound(const Warning& warning) override {
@@ -230,10 +241,15 @@ class CommandEvents : public ConversionEvents {
   static constexpr size_t kRacesPerAsk = 16;
 
   struct Race {
+    // Whole for JSON; for text only its course, meeting, day and number.
     RaceHeader header;
     bool has_header = true;  // false for the files before any race header line
     std::string today;       // the date of its headers (for JSON)
-    std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
+    size_t files = 0;        // how many of files_behind_ are its
+  };
+  struct File {
+    size_t number = 0;  // among the files completed in the folder
+    std::string name;
   };
 
   // Prints, without waiting, the lines of the races before the last (which
@@ -247,7 +263,7 @@ class CommandEvents : public ConversionEvents {
     written_ = targets_.WrittenSoFar();
     while (races_behind_.size() > 1) {
       const Race& race = races_behind_.front();
-      const bool ready = race.files.empty() || race.files.back().first < written_;
+      const bool ready = race.files == 0 || files_behind_[race.files - 1].number < written_;
       if (!ready && races_behind_.size() <= kMostRacesBehind) break;
       PrintFirst();
     }
@@ -257,21 +273,23 @@ class CommandEvents : public ConversionEvents {
   void PrintFirst() {
     const Race& race = races_behind_.front();
     size_t names = 0;
-    for (const auto& [number, name] : race.files) {
+    for (; names < race.files; ++names) {
+      const size_t number = files_behind_[names].number;
       if (number >= written_) {
         if (!targets_.WaitUntilWritten(number + 1)) break;
         written_ = number + 1;
       }
-      ++names;
     }
     if (options_.json) {
       std::vector<std::string> written;
-      for (size_t i = 0; i < names; ++i) written.push_back(race.files[i].second);
+      for (size_t i = 0; i < names; ++i) written.push_back(files_behind_[i].name);
       printer_.out.Print(RaceJson(race, written));
     } else {
       AppendRaceLine(race, names);
       printer_.out.Print(line_);
     }
+    files_behind_.erase(files_behind_.begin(),
+                        files_behind_.begin() + static_cast<std::ptrdiff_t>(race.files));
     races_behind_.pop_front();
   }
 
@@ -283,7 +301,7 @@ class CommandEvents : public ConversionEvents {
     line_ += ": ";
     for (size_t i = 0; i < names; ++i) {
       if (i > 0) line_ += ' ';
-      printer_.texts.AppendShown(race.files[i].second, &line_);
+      printer_.texts.AppendShown(files_behind_[i].name, &line_);
     }
     if (names == 0) line_ += printer_.texts.Translated("no files");
   }
@@ -316,6 +334,8 @@ class CommandEvents : public ConversionEvents {
   int warnings_ = 0;
   bool reads_as_utf8_ = false;
   std::deque<Race> races_behind_;
+  // The files of races_behind_, in their order.
+  std::deque<File> files_behind_;
   std::vector<std::string> completed_names_;
   // How many files were written when the writers were last asked.
   size_t written_ = 0;
