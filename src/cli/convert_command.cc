@@ -183,7 +183,6 @@ class CommandEvents : public ConversionEvents {
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
                 Clock& clock, Printer& printer)
       : options_(options),
-        source_(source),
         targets_(targets),
         clock_(clock),
         printer_(printer),
@@ -326,7 +325,6 @@ class CommandEvents : public ConversionEvents {
   }
 
   const ConvertOptions& options_;
-  const std::string& source_;
   TargetFolder& targets_;
   Clock& clock_;
   Printer& printer_;
