@@ -27,13 +27,10 @@ using race_source::RaceLines;
 constexpr const char* kKochiSjis = "\x8D\x82\x92\x6D";
 constexpr const char* kKochiUtf8 = "\xE9\xAB\x98\xE7\x9F\xA5";
 
-RaceHeader Race(std::string course, std::string meeting, std::string day, float number) {
-  RaceHeader race;
-  race.course = std::move(course);
-  race.meeting = std::move(meeting);
-  race.day = std::move(day);
-  race.race_number = number;
-  return race;
+// The race of a race line: its course, meeting, day and number.
+RaceHeader Race(const std::string& course, const std::string& meeting, const std::string& day,
+                float number) {
+  return RaceHeader{.meeting = meeting, .course = course, .day = day, .race_number = number};
 }
 
 class LineTextsTest : public Utf8LocaleTest {};
