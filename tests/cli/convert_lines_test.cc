@@ -30,7 +30,13 @@ constexpr const char* kKochiUtf8 = "\xE9\xAB\x98\xE7\x9F\xA5";
 // The race of a race line: its course, meeting, day and number.
 RaceHeader Race(const std::string& course, const std::string& meeting, const std::string& day,
                 float number) {
-  return RaceHeader{.meeting = meeting, .course = course, .day = day, .race_number = number};
+  return RaceHeader{.meeting = meeting,
+                    .course = course,
+                    .day = day,
+                    .race_number = number,
+                    .race_name = {},
+                    .race_class = {},
+                    .odds_time = {}};
 }
 
 class LineTextsTest : public Utf8LocaleTest {};
