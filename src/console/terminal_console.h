@@ -125,7 +125,8 @@ class TerminalConsole : public Console {
   // full redraw, no cursor to place, every piece's text encodable. False
   // when curses must draw.
   bool ShowDirectly();
-  // Writes the bytes that ShowDirectly left waiting.
+  // Writes the bytes that ShowDirectly left waiting, ended with the
+  // attributes and colours off.
   void FlushOutput();
   // The same, and when curses did not draw last, the screen drawn anew by
   // curses, so that it knows where the cursor is before it leaves the
