@@ -139,8 +139,9 @@ RowUpdate UpdateRow(const ScreenModel& model, int row, int first_changed, int la
   // A piece depends on its own cells and, for a byte that may begin a pair,
   // on the one after: the pieces that end two columns before the first
   // changed one stay, and so do their columns.
-  size_t from = 0;
-  while (from < before.size() && before[from].column + 1 < first_changed) ++from;
+  const auto stays = [&](const DrawnPiece& piece) { return piece.column + 1 < first_changed; };
+  const auto first_drawn = std::partition_point(before.begin(), before.end(), stays);
+  const size_t from = static_cast<size_t>(first_drawn - before.begin());
   int column = before.empty()         ? 1
                : from < before.size() ? before[from].column
                                       : ScreenModel::kColumns + 1;
