@@ -1,5 +1,7 @@
 #include "odds/race_odds_tables.h"
 
+#include <ostream>
+
 namespace torvik2pat {
 namespace {
 
@@ -11,12 +13,14 @@ void ClearEntries(auto& matrix) {
   for (size_t a = 1; a < matrix.size(); ++a) {
     for (size_t b = 1; b < matrix[a].size(); ++b) {
       matrix[a][b].number = 0;
-      matrix[a][b].text.clear();  // keeps the capacity: no allocation per line
+      matrix[a][b].text.clear();
     }
   }
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const FieldText& text) { return out << text.view(); }
 
 void ResetRaceTables(RaceOddsTables& t) {
   if (!t.touched) return;
