@@ -31,6 +31,12 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
 // quick way for the many fields of a file.
 bool PutNumberField(std::string_view picture, float value, char* out);
 
+// Whether `value` fits the number picture: false exactly when
+// FormatNumberField would tell it too wide. Cheaper than writing the field,
+// for finding the values too wide for their fields before (or without)
+// writing them.
+bool FitsNumberPicture(std::string_view picture, float value);
+
 // The bytes of `text` by a text picture of width w (its length): a text of
 // at most w bytes followed by spaces up to w; a longer one cut to w bytes,
 // or to w - 1 bytes and a space when byte w would be the first byte of a

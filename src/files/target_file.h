@@ -46,6 +46,15 @@ struct TooWideValue {
   std::string written;
 };
 
+// What a pair's field of a target file body holds for its list entry: the
+// number when it is above 0, else the scratch mark when the entry's text is
+// exactly `scratch`, else spaces.
+enum class PairFieldHolds { kNumber, kScratchMark, kSpaces };
+inline PairFieldHolds PairFieldOf(const OddsEntry& entry, std::string_view scratch) {
+  if (entry.number > 0) return PairFieldHolds::kNumber;
+  return entry.text == scratch ? PairFieldHolds::kScratchMark : PairFieldHolds::kSpaces;
+}
+
 // Writes a pair's field of a target file body from its list entry into the
 // field of `bytes`: the number by `picture` when it is above 0, else the
 // scratch mark when the entry's text is exactly `scratch`, else spaces; as
