@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -201,7 +202,15 @@ int TargetFolder::CreateTemporary(const std::string& name, const std::string& te
   return fd;
 }
 
-bool TargetFolder::WriteWholeFile(const Job& job) {
+bool TargetFolder::WriteWholeFile(Job& job) {
+  if (job.maker != nullptr) {
+    try {
+      job.bytes = job.maker->Make();
+    } catch (const std::bad_alloc&) {
+      throw RunError(kOutOfMemory, job.name, ENOMEM);
+    }
+    job.maker.reset();
+  }
   if (job.compare && files_.HoldsBytes(job.name, job.bytes)) return false;
   const std::string temp_name = TemporaryName(job.name, job.temp);
   const int fd = CreateTemporary(job.name, temp_name);
@@ -231,6 +240,7 @@ void TargetFolder::Open(const std::string& name) {
   temp_ = temp;
   open_ = true;
   pending_bytes_.clear();
+  pending_maker_.reset();
 }
 
 void TargetFolder::Write(std::string_view bytes) {
@@ -239,6 +249,22 @@ void TargetFolder::Write(std::string_view bytes) {
   if (background_ || leave_unchanged_) pending_bytes_.append(bytes);
   if (background_) return;
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
+}
+
+void TargetFolder::WriteMade(std::unique_ptr<const FileMaker> maker) {
+  if (!is_open()) throw RunError(kDeviceIoError, name_);
+  if (background_) {
+    pending_maker_ = std::move(maker);
+    return;
+  }
+  std::string bytes;
+  try {
+    bytes = maker->Make();
+  } catch (const std::bad_alloc&) {
+    Abandon();
+    throw RunError(kOutOfMemory, name_, ENOMEM);
+  }
+  Write(bytes);
 }
 
 bool TargetFolder::Complete() {
@@ -252,8 +278,8 @@ bool TargetFolder::Complete() {
       std::unique_lock<std::mutex> lock(mutex_);
       WaitForWriters(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
-      jobs_.push_back(
-          {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
+      jobs_.push_back({name_, temp_, std::move(pending_bytes_), std::move(pending_maker_),
+                       completed_total_, leave_unchanged_});
       if (idle_writers_ > 0 && jobs_.size() >= kWakeBatch) job_ready_.notify_one();
     }
     pending_bytes_.clear();
@@ -381,6 +407,7 @@ void TargetFolder::Abandon() {
   if (!is_open()) return;
   open_ = false;
   pending_bytes_.clear();
+  pending_maker_.reset();
   if (background_) return;
   files_.Close(fd_);
   fd_ = -1;

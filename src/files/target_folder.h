@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -30,6 +31,13 @@
 namespace torvik2pat {
 
 class FileSystem;
+
+// Makes the bytes of one target file, on whichever thread writes the file.
+class FileMaker {
+ public:
+  virtual ~FileMaker() = default;
+  virtual std::string Make() const = 0;
+};
 
 class TargetFolder {
  public:
@@ -52,6 +60,11 @@ class TargetFolder {
   // Appends bytes. Raises RunError (61 for a full disk) after abandoning the
   // file.
   void Write(std::string_view bytes);
+  // The open file's bytes are those `maker` makes, and nothing else: with
+  // WriteInBackground the writer that takes the file makes them, otherwise
+  // they are made and written here. Raises RunError as Write does; a file
+  // whose bytes cannot be made for want of memory is error 7 naming it.
+  void WriteMade(std::unique_ptr<const FileMaker> maker);
   // The open file is whole: it waits under its temporary name for the next
   // CommitCompleted. Returns true when a file of that name was completed
   // before in this folder. Raises RunError after abandoning the file.
@@ -126,6 +139,8 @@ class TargetFolder {
     std::string name;
     size_t temp = 0;
     std::string bytes;
+    // Makes the bytes, when the caller left that to the writer.
+    std::unique_ptr<const FileMaker> maker;
     size_t number = 0;
     bool compare = false;
   };
@@ -135,10 +150,11 @@ class TargetFolder {
   // The temporary file of `name`, made and opened for writing. Raises
   // RunError naming the file.
   int CreateTemporary(const std::string& name, const std::string& temp_name);
-  // A whole file written under its temporary name and closed; nothing is
-  // left when it fails. Raises RunError naming the file. With job.compare,
+  // A whole file written under its temporary name and closed (its bytes
+  // made first, when the job has a maker); nothing is left when it fails.
+  // Raises RunError naming the file. With job.compare,
   // a file equal to the folder's is not written: returns false then.
-  bool WriteWholeFile(const Job& job);
+  bool WriteWholeFile(Job& job);
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
@@ -200,6 +216,7 @@ class TargetFolder {
   static constexpr size_t kWakeBatch = 32;
   bool background_ = false;
   std::string pending_bytes_;
+  std::unique_ptr<const FileMaker> pending_maker_;
   std::vector<std::thread> writers_;
   std::mutex mutex_;
   std::condition_variable job_ready_;
