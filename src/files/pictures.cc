@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/sjis.h"
 
@@ -94,39 +95,6 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
   return SplitDigits(digits, places);
 }
 
-// 10^k for k <= 19, exact in 64 bits.
-constexpr std::uint64_t kPowersOfTen[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
-
-// Whether a magnitude of `units` of its last decimal (as UnitsHalfUp gives
-// it) fits `before` positions: its integer digits, and "-" for a negative
-// value, take at most that many.
-bool UnitsFit(std::uint64_t units, int decimals, bool negative, size_t before) {
-  const size_t sign = negative ? 1 : 0;
-  if (before < sign) return false;
-  const size_t places = before - sign + static_cast<size_t>(decimals);
-  // units stays below 2^53, below 10^16.
-  return places >= 16 || units < kPowersOfTen[places];
-}
-
 // The field of a value that fits its picture, worked out in whole numbers:
 // the same bytes as the general way below, for the values odds fields hold.
 // Writes the field to `out` (before + 1 + decimals bytes, or `before` when
@@ -134,8 +102,8 @@ bool UnitsFit(std::uint64_t units, int decimals, bool negative, size_t before) {
 // the whole numbers' range.
 bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
   std::uint64_t units = 0;
-  if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
-  if (!UnitsFit(units, decimals, negative, before)) return false;
+  const std::optional<bool> fits = picture_rule::Fits(magnitude, negative, before, decimals);
+  if (!fits || !*fits || !UnitsHalfUp(magnitude, decimals, &units)) return false;
   // The decimals from the last, by tens (a division by a constant is a
   // multiplication; one by 10^decimals is not).
   char decimal_digits[6];
@@ -223,15 +191,7 @@ bool PutNumberField(std::string_view picture, float value, char* out) {
   return too_wide;
 }
 
-bool FitsNumberPicture(std::string_view picture, float value) {
-  const size_t width = picture.size();
-  const size_t point = PointOf(picture);
-  const size_t before = point == std::string_view::npos ? width : point;
-  const int decimals = point == std::string_view::npos ? 0 : static_cast<int>(width - point - 1);
-  std::uint64_t units = 0;
-  if (std::isfinite(value) && before <= 16 && UnitsHalfUp(std::fabs(value), decimals, &units)) {
-    return UnitsFit(units, decimals, value < 0, before);
-  }
+bool FitsNumberPictureSlowly(std::string_view picture, float value) {
   bool too_wide = false;
   FormatNumberField(picture, value, &too_wide);
   return !too_wide;

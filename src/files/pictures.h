@@ -6,6 +6,8 @@
 #ifndef TORVIK2PAT_FILES_PICTURES_H_
 #define TORVIK2PAT_FILES_PICTURES_H_
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,11 +33,44 @@ std::string FormatNumberField(std::string_view picture, float value, bool* too_w
 // quick way for the many fields of a file.
 bool PutNumberField(std::string_view picture, float value, char* out);
 
+namespace picture_rule {
+
+inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Whether a value of `magnitude` (not negative) fits a number picture of
+// `before` positions before the point and `decimals` decimals: rounded half
+// up to the decimals, its integer digits and a "-" when `negative` take at
+// most `before` positions. Nothing when that cannot be decided here (more
+// than 15 places or 6 decimals). The magnitude rounds to fewer than 10^k
+// units of its last decimal exactly when it is below 10^k - 1/2 of them;
+// the product of a float and 10^decimals and that bound are exact doubles,
+// so the comparison decides on the exact stored value. Not finite: false.
+inline std::optional<bool> Fits(float magnitude, bool negative, size_t before, int decimals) {
+  const size_t sign = negative ? 1 : 0;
+  if (before < sign) return false;
+  const size_t places = before - sign + static_cast<size_t>(decimals);
+  if (decimals < 0 || decimals > 6 || places > 15) return std::nullopt;
+  return static_cast<double>(magnitude) * kPowersOfTen[decimals] < kPowersOfTen[places] - 0.5;
+}
+
+}  // namespace picture_rule
+
+bool FitsNumberPictureSlowly(std::string_view picture, float value);
+
 // Whether `value` fits the number picture: false exactly when
-// FormatNumberField would tell it too wide. Cheaper than writing the field,
-// for finding the values too wide for their fields before (or without)
-// writing them.
-bool FitsNumberPicture(std::string_view picture, float value);
+// FormatNumberField would tell it too wide. Far cheaper than writing the
+// field, for finding the values too wide for their fields without writing
+// them.
+inline bool FitsNumberPicture(std::string_view picture, float value) {
+  const size_t point = picture.find('.');
+  const size_t before = point == std::string_view::npos ? picture.size() : point;
+  const int decimals =
+      point == std::string_view::npos ? 0 : static_cast<int>(picture.size() - point - 1);
+  const std::optional<bool> fits =
+      picture_rule::Fits(value < 0 ? -value : value, value < 0, before, decimals);
+  return fits ? *fits : FitsNumberPictureSlowly(picture, value);
+}
 
 // The bytes of `text` by a text picture of width w (its length): a text of
 // at most w bytes followed by spaces up to w; a longer one cut to w bytes,

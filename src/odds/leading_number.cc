@@ -114,8 +114,28 @@ double ExactDecimal(std::uint64_t mantissa, long exponent) {
 // (the scratch mark). Read without decoding; nothing for any other text,
 // which the general rule reads.
 std::optional<float> ReadPlainField(std::string_view text) {
-  size_t at = 0;
   const size_t size = text.size();
+  // The commonest of them: spaces, digits, the point and one decimal, up to
+  // the end ("  12.3", "1720.1"), in a loop without branches on the bytes.
+  if (size >= 2 && size <= 7 && text[size - 2] == '.') {
+    const unsigned last = static_cast<unsigned char>(text[size - 1]) - unsigned{'0'};
+    if (last <= 9) {
+      unsigned mantissa = 0;
+      bool digits = false;
+      bool other = false;
+      for (size_t i = 0; i + 2 < size; ++i) {
+        const unsigned byte = static_cast<unsigned char>(text[i]);
+        const unsigned digit = byte - unsigned{'0'};
+        const bool is_digit = digit <= 9;
+        // A space between digits, or anything but a digit or a space.
+        other |= !is_digit && (byte != ' ' || digits);
+        digits |= is_digit;
+        mantissa = is_digit ? mantissa * 10 + digit : mantissa;
+      }
+      if (!other) return static_cast<float>(ExactDecimal(mantissa * 10 + last, -1));
+    }
+  }
+  size_t at = 0;
   while (at < size && text[at] == ' ') ++at;
   bool negative = false;
   if (at < size && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
@@ -138,8 +158,15 @@ std::optional<float> ReadPlainField(std::string_view text) {
     }
   }
   if (at < size) {
+    // What cannot go on with the number ends it as it would end the full
+    // rule: a half-width katakana byte, or a one-byte character that is no
+    // blank and can begin no exponent or "&" form ("----" reads as 0).
     const auto stop = static_cast<unsigned char>(text[at]);
-    if (stop < 0xA1 || stop > 0xDF) return std::nullopt;
+    const bool ends =
+        (stop >= 0xA1 && stop <= 0xDF) ||
+        (stop < 0x80 &&
+         std::string_view("EeDd\t\n\r&").find(static_cast<char>(stop)) == std::string_view::npos);
+    if (!ends) return std::nullopt;
   }
   if (mantissa == 0) return 0.0f;
   if (exponent < -22) return std::nullopt;
@@ -152,6 +179,10 @@ std::optional<float> ReadPlainField(std::string_view text) {
 
 float ParseLeadingNumber(std::string_view text) {
   if (std::optional<float> plain = ReadPlainField(text)) return *plain;
+  return ParseLeadingNumberByTheFullRule(text);
+}
+
+float ParseLeadingNumberByTheFullRule(std::string_view text) {
   CharStream in(text);
   if (in.Peek() == '&') {
     in.Take();

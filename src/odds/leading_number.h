@@ -24,6 +24,11 @@ namespace torvik2pat {
 // range, or a "&" form beyond 16 bits.
 float ParseLeadingNumber(std::string_view text);
 
+// The same rule read character by character, for any text: ParseLeadingNumber
+// gives the same value or error for every text, and quicker for the fields
+// odds files hold.
+float ParseLeadingNumberByTheFullRule(std::string_view text);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_ODDS_LEADING_NUMBER_H_
