@@ -1,7 +1,7 @@
 // The names of the files a target folder completed, kept small: a day may
 // write a hundred thousand files, and memory must not grow with them. A
-// target file name ("zo-06511.jra") is packed into four bytes; any other
-// name is kept whole.
+// target file name ("zo-06511.jra") is packed into four bytes until the
+// batch ends; any other name is kept whole.
 #ifndef TORVIK2PAT_FILES_COMPLETED_NAMES_H_
 #define TORVIK2PAT_FILES_COMPLETED_NAMES_H_
 
@@ -10,8 +10,9 @@
 #include <deque>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "files/target_name_set.h"
 
 namespace torvik2pat {
 
@@ -40,11 +41,8 @@ class CompletedNames {
   // The names of the batch kept whole, and their codes.
   std::vector<std::string> whole_;
   std::unordered_map<std::string, std::uint32_t> whole_codes_;
-  // Every name added: a bit for each packed name of a race number up to
-  // kBitRaces, the others in a set.
-  std::vector<bool> done_bits_;
-  std::unordered_set<std::uint32_t> done_codes_;
-  std::unordered_set<std::string> done_whole_;
+  // Every name added.
+  TargetNameSet done_;
 };
 
 }  // namespace torvik2pat

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -59,19 +58,6 @@ bool IsTargetFileName(std::string_view name) {
     }
   }
   return false;
-}
-
-void TargetNameSet::Add(std::string_view name) {
-  hashes_.push_back(std::hash<std::string_view>{}(name));
-}
-
-bool TargetNameSet::Contains(std::string_view name) const {
-  if (sorted_ != hashes_.size()) {
-    std::sort(hashes_.begin(), hashes_.end());
-    hashes_.erase(std::unique(hashes_.begin(), hashes_.end()), hashes_.end());
-    sorted_ = hashes_.size();
-  }
-  return std::binary_search(hashes_.begin(), hashes_.end(), std::hash<std::string_view>{}(name));
 }
 
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,

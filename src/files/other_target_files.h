@@ -5,10 +5,11 @@
 #ifndef TORVIK2PAT_FILES_OTHER_TARGET_FILES_H_
 #define TORVIK2PAT_FILES_OTHER_TARGET_FILES_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/target_name_set.h"
 
 namespace torvik2pat {
 
@@ -19,20 +20,6 @@ class FileSystem;
 // the race number as RaceNumberText writes it ("05", "12", "100", "-3"), and
 // ".jra". Hidden files, temporary names and upper-case names are not.
 bool IsTargetFileName(std::string_view name);
-
-// The names a run wrote or left alone, kept in 8 bytes each (a day may have
-// tens of thousands): a name never added is taken for one added only when
-// its 64-bit hash is that of one added, and is then kept, never removed.
-class TargetNameSet {
- public:
-  void Add(std::string_view name);
-  bool Contains(std::string_view name) const;
-  size_t size() const { return hashes_.size(); }
-
- private:
-  mutable std::vector<std::uint64_t> hashes_;
-  mutable size_t sorted_ = 0;  // how many of hashes_ are sorted, from the start
-};
 
 // The entries of the folder of `files` that IsTargetFileName takes and that
 // are not among `names_done` (the names the run wrote, and those it left

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "convert/convert.h"
 #include "files/other_target_files.h"
 #include "files/target_folder.h"
+#include "files/target_name_set.h"
 #include "run/error_recovery.h"
 #include "run/run_texts.h"
 #include "run/screens.h"
@@ -30,7 +32,8 @@ class ScreenEvents : public ConversionEvents {
 
   void RaceFound(const RaceHeader& race) override {
     ShowRaceBanner(console_, race);
-    if (std::string time = OddsTimeOf(race); !time.empty()) odds_times_.push_back(time);
+    // Each time once: a day of many races has few times.
+    if (std::string time = OddsTimeOf(race); !time.empty()) odds_times_.insert(std::move(time));
   }
   void QuinellaBlockStarted() override { StartQuinellaColor(console_); }
   void TargetOpening(TargetKind kind, const std::string& name) override {
@@ -39,22 +42,22 @@ class ScreenEvents : public ConversionEvents {
   void TargetOpened(TargetKind kind, const std::string& name) override {
     if (kind == TargetKind::kQuinella) ShowQuinellaName(console_, name);
   }
-  void TargetCompleted(TargetKind, const std::string& name) override { written_.push_back(name); }
+  void TargetCompleted(TargetKind, const std::string& name) override { written_.Add(name); }
   void WarningFound(const Warning& warning) override {
     if (warnings_++ == 0) first_warning_ = WarningText(warning);
   }
 
   int warnings() const { return warnings_; }
   const std::string& first_warning() const { return first_warning_; }
-  const std::vector<std::string>& odds_times() const { return odds_times_; }
-  const std::vector<std::string>& written() const { return written_; }
+  const std::set<std::string>& odds_times() const { return odds_times_; }
+  const TargetNameSet& written() const { return written_; }
 
  private:
   Console& console_;
   int warnings_ = 0;
   std::string first_warning_;
-  std::vector<std::string> odds_times_;
-  std::vector<std::string> written_;
+  std::set<std::string> odds_times_;
+  TargetNameSet written_;
 };
 
 // The source's bytes, read once the console has shown every step so far
@@ -140,7 +143,7 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
   }
   summary.other_targets =
       static_cast<int>(FindOtherTargetFiles(files, ".", events.written()).size());
-  summary.odds_times = events.odds_times();
+  summary.odds_times.assign(events.odds_times().begin(), events.odds_times().end());
   summary.warnings = events.warnings();
   summary.first_warning = events.first_warning();
   ClosingTones(console);
