@@ -109,6 +109,16 @@ double ExactDecimal(std::uint64_t mantissa, long exponent) {
   return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
 }
 
+// units / 10 rounded to double, then to single precision, for units below
+// 10^6, by a multiplication (a division takes several times as long).
+// units / 10 is never a midpoint between two floats, nor nearer to one than
+// 2^-28 of its float's spacing (an odd multiple of half that spacing times
+// 10 is no whole number), while the product is within 2^-52 of it: both
+// round to the same float.
+float TenthOf(unsigned units) {
+  return static_cast<float>(static_cast<double>(static_cast<int>(units)) * 0.1);
+}
+
 // The fields odds files hold: spaces, an optional sign, digits with at most
 // one point, then the end of the text or a half-width katakana character
 // (the scratch mark). Read without decoding; nothing for any other text,
@@ -132,7 +142,7 @@ std::optional<float> ReadPlainField(std::string_view text) {
         digits |= is_digit;
         mantissa = is_digit ? mantissa * 10 + digit : mantissa;
       }
-      if (!other) return static_cast<float>(ExactDecimal(mantissa * 10 + last, -1));
+      if (!other) return TenthOf(mantissa * 10 + last);
     }
   }
   size_t at = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -212,6 +213,23 @@ TEST(LeadingNumberRules, QuickReadingAgreesWithTheFullRuleOnEveryShortText) {
       }
       text.clear();
       for (size_t k : at) text.push_back(set.alphabet[k]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Every field of digits, the point and one decimal up to 99999.9, as the
+// odds fields hold them, right-aligned in seven bytes: the quick reading
+// gives exactly what the full rule gives.
+TEST(LeadingNumberRules, QuickReadingAgreesWithTheFullRuleOnEveryTenth) {
+  int mismatches = 0;
+  for (int units = 0; units < 1000000; ++units) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5d.%d", units / 10, units % 10);
+    const float quick = ParseLeadingNumber(text);
+    const float full = ParseLeadingNumberByTheFullRule(text);
+    if (std::memcmp(&quick, &full, sizeof quick) != 0 && ++mismatches <= 10) {
+      ADD_FAILURE() << "\"" << text << "\"";
     }
   }
   EXPECT_EQ(mismatches, 0);
