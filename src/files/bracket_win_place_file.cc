@@ -11,17 +11,20 @@ namespace {
 
 using namespace bracket_win_place_layout;
 
+constexpr NumberPicture kCount(kCountPicture);
+constexpr NumberPicture kOdds(kBracketOddsPicture);
+
 // Goes through the fields of the file body in their order: number(field,
 // picture, value) for a number field, text(field, bytes) for a scratch mark;
 // a field left blank is not visited.
 template <typename Number, typename Text>
 void VisitFields(const BracketWinPlaceContents& c, Number number, Text text) {
-  number(kRunnerCount, kCountPicture, c.runner_count);
+  number(kRunnerCount, kCount, c.runner_count);
   for (int n = 1; n <= kBracketFields; ++n) {
     const OddsEntry& entry = c.bracket_list[n];
     switch (PairFieldOf(entry, kBracketScratch)) {
       case PairFieldHolds::kNumber:
-        number(BracketField(n), kBracketOddsPicture, entry.number);
+        number(BracketField(n), kOdds, entry.number);
         break;
       case PairFieldHolds::kScratchMark:
         text(BracketField(n), kBracketScratch);
@@ -36,12 +39,12 @@ void VisitFields(const BracketWinPlaceContents& c, Number number, Text text) {
       return FieldLayout{at + field.offset, field.width};
     };
     if (c.win_odds[i] > 0) {
-      number(in_record(kHorseNumber), kCountPicture, static_cast<float>(i));
-      number(in_record(kWinOdds), kBracketOddsPicture, c.win_odds[i]);
-      number(in_record(kPlaceOddsLow), kBracketOddsPicture, c.place_odds_low[i]);
-      number(in_record(kPlaceOddsHigh), kBracketOddsPicture, c.place_odds_high[i]);
+      number(in_record(kHorseNumber), kCount, static_cast<float>(i));
+      number(in_record(kWinOdds), kOdds, c.win_odds[i]);
+      number(in_record(kPlaceOddsLow), kOdds, c.place_odds_low[i]);
+      number(in_record(kPlaceOddsHigh), kOdds, c.place_odds_high[i]);
     } else if (c.win_odds_text[i] == kBracketScratch) {
-      number(in_record(kHorseNumber), kCountPicture, static_cast<float>(i));
+      number(in_record(kHorseNumber), kCount, static_cast<float>(i));
       text(in_record(kScratchMarks), kHorseScratch);
     }
   }
@@ -80,8 +83,8 @@ std::string MakeBracketWinPlaceFile(std::string_view header,
   header.copy(out, header_layout::kSize);
   VisitFields(
       contents,
-      [out](FieldLayout field, std::string_view picture, float value) {
-        PutNumberField(picture, value, out + field.offset);
+      [out](FieldLayout field, const NumberPicture& picture, float value) {
+        PutNumberField(picture.text(), value, out + field.offset);
       },
       [out](FieldLayout field, std::string_view text) {
         std::memcpy(out + field.offset, text.data(), text.size());
@@ -93,9 +96,9 @@ void FindTooWideValues(const BracketWinPlaceContents& contents,
                        std::vector<TooWideValue>* too_wide) {
   VisitFields(
       contents,
-      [too_wide](FieldLayout, std::string_view picture, float value) {
-        if (!FitsNumberPicture(picture, value)) {
-          too_wide->push_back({value, FormatNumberField(picture, value)});
+      [too_wide](FieldLayout, const NumberPicture& picture, float value) {
+        if (!picture.Fits(value)) {
+          too_wide->push_back({value, FormatNumberField(picture.text(), value)});
         }
       },
       [](FieldLayout, std::string_view) {});

@@ -11,17 +11,20 @@ namespace {
 
 using namespace quinella_layout;
 
+constexpr NumberPicture kCount(kCountPicture);
+constexpr NumberPicture kOdds(kQuinellaOddsPicture);
+
 // Goes through the fields of the file body in their order: number(field,
 // picture, value) for a number field, text(field, bytes) for a scratch mark;
 // a field left blank is not visited.
 template <typename Number, typename Text>
 void VisitFields(const QuinellaContents& c, Number number, Text text) {
-  number(kRunnerCount, kCountPicture, c.runner_count);
+  number(kRunnerCount, kCount, c.runner_count);
   for (int n = 1; n <= kPairFields; ++n) {
     const OddsEntry& entry = c.quinella_list[n];
     switch (PairFieldOf(entry, kQuinellaScratch)) {
       case PairFieldHolds::kNumber:
-        number(PairField(n), kQuinellaOddsPicture, entry.number);
+        number(PairField(n), kOdds, entry.number);
         break;
       case PairFieldHolds::kScratchMark:
         text(PairField(n), kQuinellaScratch);
@@ -54,8 +57,8 @@ std::string MakeQuinellaFile(std::string_view header, const QuinellaContents& co
   header.copy(out, header_layout::kSize);
   VisitFields(
       contents,
-      [out](FieldLayout field, std::string_view picture, float value) {
-        PutNumberField(picture, value, out + field.offset);
+      [out](FieldLayout field, const NumberPicture& picture, float value) {
+        PutNumberField(picture.text(), value, out + field.offset);
       },
       [out](FieldLayout field, std::string_view text) {
         std::memcpy(out + field.offset, text.data(), text.size());
@@ -66,9 +69,9 @@ std::string MakeQuinellaFile(std::string_view header, const QuinellaContents& co
 void FindTooWideValues(const QuinellaContents& contents, std::vector<TooWideValue>* too_wide) {
   VisitFields(
       contents,
-      [too_wide](FieldLayout, std::string_view picture, float value) {
-        if (!FitsNumberPicture(picture, value)) {
-          too_wide->push_back({value, FormatNumberField(picture, value)});
+      [too_wide](FieldLayout, const NumberPicture& picture, float value) {
+        if (!picture.Fits(value)) {
+          too_wide->push_back({value, FormatNumberField(picture.text(), value)});
         }
       },
       [](FieldLayout, std::string_view) {});

@@ -93,6 +93,7 @@ void TargetFolder::WriterLoop() {
     jobs_.pop_front();
     // No file after a failing one is written; those before it are.
     if (failure_ && job.number > failed_number_) {
+      if (job.maker != nullptr) spent_makers_.push_back(std::move(job.maker));
       if (callers_waiting_ > 0) job_done_.notify_all();
       continue;
     }
@@ -107,6 +108,7 @@ void TargetFolder::WriterLoop() {
     }
     std::string().swap(job.bytes);
     lock.lock();
+    if (job.maker != nullptr) spent_makers_.push_back(std::move(job.maker));
     --busy_;
     if (failure) {
       // Of two failing files the earlier one counts.
@@ -209,7 +211,6 @@ bool TargetFolder::WriteWholeFile(Job& job) {
     } catch (const std::bad_alloc&) {
       throw RunError(kOutOfMemory, job.name, ENOMEM);
     }
-    job.maker.reset();
   }
   if (job.compare && files_.HoldsBytes(job.name, job.bytes)) return false;
   const std::string temp_name = TemporaryName(job.name, job.temp);
@@ -276,12 +277,15 @@ bool TargetFolder::Complete() {
     constexpr size_t kMostWaiting = 64;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      makers_to_free_.swap(spent_makers_);
       WaitForWriters(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
       jobs_.push_back({name_, temp_, std::move(pending_bytes_), std::move(pending_maker_),
                        completed_total_, leave_unchanged_});
       if (idle_writers_ > 0 && jobs_.size() >= kWakeBatch) job_ready_.notify_one();
     }
+    // Freed here, after the lock: the memory goes back where it came from.
+    makers_to_free_.clear();
     pending_bytes_.clear();
   } else {
     const int fd = fd_;

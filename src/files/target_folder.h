@@ -206,7 +206,7 @@ class TargetFolder {
   size_t files_left_alone_ = 0;
 
   // The background writers, when there are. Guarded by mutex_: jobs_,
-  // busy_, idle_writers_, callers_waiting_, stopping_, failure_,
+  // spent_makers_, busy_, idle_writers_, callers_waiting_, stopping_, failure_,
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
   static constexpr int kWriters = 2;
@@ -222,6 +222,11 @@ class TargetFolder {
   std::condition_variable job_ready_;
   std::condition_variable job_done_;
   std::deque<Job> jobs_;
+  // The makers of the files written, freed by the thread that made them (a
+  // free on another thread would contend for its memory).
+  std::vector<std::unique_ptr<const FileMaker>> spent_makers_;
+  // Those the caller took over to free (only the caller's thread uses it).
+  std::vector<std::unique_ptr<const FileMaker>> makers_to_free_;
   int busy_ = 0;
   int idle_writers_ = 0;
   int callers_waiting_ = 0;
