@@ -83,7 +83,7 @@ class TargetFolder {
   void Abandon();
 
   // From now on (call it before the first Open) Complete hands each whole
-  // file to one of two writers of its own, which makes its temporary file,
+  // file to one of three writers of its own, which makes its temporary file,
   // writes and closes it while the caller goes on: the disk's work beside
   // the conversion's. The writers take the files in the order completed
   // and may finish them in any order; the commit still renames in the order
@@ -209,7 +209,7 @@ class TargetFolder {
   // spent_makers_, busy_, idle_writers_, callers_waiting_, stopping_, failure_,
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
-  static constexpr int kWriters = 2;
+  static constexpr int kWriters = 3;
   // Files queued before an idle writer is woken: a wake-up costs the scan
   // more than a file costs a writer, and an awake writer takes every file
   // queued.

@@ -109,42 +109,12 @@ double ExactDecimal(std::uint64_t mantissa, long exponent) {
   return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
 }
 
-// units / 10 rounded to double, then to single precision, for units below
-// 10^6, by a multiplication (a division takes several times as long).
-// units / 10 is never a midpoint between two floats, nor nearer to one than
-// 2^-28 of its float's spacing (an odd multiple of half that spacing times
-// 10 is no whole number), while the product is within 2^-52 of it: both
-// round to the same float.
-float TenthOf(unsigned units) {
-  return static_cast<float>(static_cast<double>(static_cast<int>(units)) * 0.1);
-}
-
 // The fields odds files hold: spaces, an optional sign, digits with at most
 // one point, then the end of the text or a half-width katakana character
 // (the scratch mark). Read without decoding; nothing for any other text,
 // which the general rule reads.
 std::optional<float> ReadPlainField(std::string_view text) {
   const size_t size = text.size();
-  // The commonest of them: spaces, digits, the point and one decimal, up to
-  // the end ("  12.3", "1720.1"), in a loop without branches on the bytes.
-  if (size >= 2 && size <= 7 && text[size - 2] == '.') {
-    const unsigned last = static_cast<unsigned char>(text[size - 1]) - unsigned{'0'};
-    if (last <= 9) {
-      unsigned mantissa = 0;
-      bool digits = false;
-      bool other = false;
-      for (size_t i = 0; i + 2 < size; ++i) {
-        const unsigned byte = static_cast<unsigned char>(text[i]);
-        const unsigned digit = byte - unsigned{'0'};
-        const bool is_digit = digit <= 9;
-        // A space between digits, or anything but a digit or a space.
-        other |= !is_digit && (byte != ' ' || digits);
-        digits |= is_digit;
-        mantissa = is_digit ? mantissa * 10 + digit : mantissa;
-      }
-      if (!other) return TenthOf(mantissa * 10 + last);
-    }
-  }
   size_t at = 0;
   while (at < size && text[at] == ' ') ++at;
   bool negative = false;
@@ -187,7 +157,7 @@ std::optional<float> ReadPlainField(std::string_view text) {
 
 }  // namespace
 
-float ParseLeadingNumber(std::string_view text) {
+float ParseLeadingNumberOfOtherShape(std::string_view text) {
   if (std::optional<float> plain = ReadPlainField(text)) return *plain;
   return ParseLeadingNumberByTheFullRule(text);
 }

@@ -67,7 +67,11 @@ class FieldText {
       const Text& text) {  // NOLINT: a text reads as its bytes
     const std::string_view view(text);
     size_ = static_cast<unsigned char>(view.size() < kCapacity ? view.size() : kCapacity);
-    if (size_ > 0) std::memcpy(bytes_, view.data(), size_);
+    if (size_ == kCapacity) {
+      std::memcpy(bytes_, view.data(), kCapacity);
+    } else {
+      for (size_t i = 0; i < size_; ++i) bytes_[i] = view[i];
+    }
   }
 
   std::string_view view() const { return {bytes_, size_}; }
