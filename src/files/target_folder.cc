@@ -8,6 +8,7 @@
 #include <new>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/error.h"
@@ -85,8 +86,17 @@ void TargetFolder::WriterLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     ++idle_writers_;
-    job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    job_ready_.wait(lock,
+                    [this] { return stopping_ || !jobs_.empty() || !holds_to_close_.empty(); });
     --idle_writers_;
+    if (!holds_to_close_.empty()) {
+      std::vector<int> holds;
+      holds.swap(holds_to_close_);
+      lock.unlock();
+      for (int fd : holds) files_.Close(fd);
+      lock.lock();
+      continue;
+    }
     // Stopping without a commit: what is left is not written at all.
     if (stopping_ || jobs_.empty()) return;
     Job job = std::move(jobs_.front());
@@ -354,10 +364,35 @@ void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
   }
 }
 
+void TargetFolder::MarkReplacing(std::vector<bool>* replacing) const {
+  replacing->assign(completed_.size(), false);
+  if (!background_) return;
+  std::unordered_set<std::uint32_t> seen;
+  seen.reserve(completed_.size());
+  for (size_t i = 0; i < completed_.size(); ++i) {
+    const bool again = !seen.insert(completed_.CodeAt(i)).second;
+    (*replacing)[i] = again || MayExist(completed_.NameAt(i));
+  }
+}
+
+void TargetFolder::CloseInBackground(int held) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  holds_to_close_.push_back(held);
+  if (idle_writers_ > 0 && holds_to_close_.size() >= kWakeBatch) job_ready_.notify_one();
+}
+
 void TargetFolder::CommitWritten() {
   // Without LeaveUnchangedFilesAlone nothing is superseded or unchanged.
   std::vector<bool> superseded;
   MarkSuperseded(&superseded);
+  // A file that a rename or removal here frees is held first and let go by
+  // a writer, which then frees it beside the commit instead of in it.
+  std::vector<bool> replacing;
+  MarkReplacing(&replacing);
+  auto held = [&](const std::string& name) {
+    int fd = -1;
+    return files_.Hold(name, &fd) == 0 ? fd : -1;
+  };
   std::optional<size_t> first_renamed;
   for (size_t i = 0; i < completed_.size() && !first_renamed; ++i) {
     if (!superseded[i] && !completed_.unchanged(i)) first_renamed = i;
@@ -381,10 +416,15 @@ void TargetFolder::CommitWritten() {
     }
     const std::string temp_name = TemporaryName(name, first + i);
     if (superseded[i]) {
+      const int hold = background_ ? held(temp_name) : -1;
       files_.Remove(temp_name);
+      if (hold >= 0) CloseInBackground(hold);
       continue;
     }
-    if (int err = files_.Rename(temp_name, name); err != 0) {
+    const int hold = replacing[i] ? held(name) : -1;
+    const int err = files_.Rename(temp_name, name);
+    if (hold >= 0) CloseInBackground(hold);
+    if (err != 0) {
       RemoveCompleted(i);
       RaiseSystemError(err, name);
     }
@@ -393,6 +433,10 @@ void TargetFolder::CommitWritten() {
     last = name;
   }
   completed_.EndBatch();
+  if (background_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!holds_to_close_.empty()) job_ready_.notify_one();
+  }
   if (first_renamed) {
     if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
   }

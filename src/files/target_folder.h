@@ -170,6 +170,12 @@ class TargetFolder {
   }
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
+  // With writers, marks the completed files whose rename replaces a file:
+  // one of a name completed before in the batch, or one the folder may have
+  // had.
+  void MarkReplacing(std::vector<bool>* replacing) const;
+  // Hands a hold (FileSystem::Hold) to the writers to close.
+  void CloseInBackground(int held);
   void RaiseIfFailed();
   void StopWriter();
   [[noreturn]] void Fail(int err);
@@ -206,7 +212,7 @@ class TargetFolder {
   size_t files_left_alone_ = 0;
 
   // The background writers, when there are. Guarded by mutex_: jobs_,
-  // spent_makers_, busy_, idle_writers_, callers_waiting_, stopping_, failure_,
+  // spent_makers_, holds_to_close_, busy_, idle_writers_, callers_waiting_, stopping_, failure_,
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
   static constexpr int kWriters = 3;
@@ -225,6 +231,8 @@ class TargetFolder {
   // The makers of the files written, freed by the thread that made them (a
   // free on another thread would contend for its memory).
   std::vector<std::unique_ptr<const FileMaker>> spent_makers_;
+  // Holds on files the commit freed, for the writers to close.
+  std::vector<int> holds_to_close_;
   // Those the caller took over to free (only the caller's thread uses it).
   std::vector<std::unique_ptr<const FileMaker>> makers_to_free_;
   int busy_ = 0;
