@@ -1,6 +1,6 @@
 # The message catalogue of the command line. Its texts are the English
-# strings given to Translate(), TranslatePlural() and TranslatedLater() in
-# src/cli/ and app/.
+# strings given to Translate(), TranslatePlural(), TranslatedLater() and
+# LineTexts::Translated() in src/cli/ and app/.
 #
 #   MODE=update: extracts them into po/torvik2pat.pot and merges that into
 #     every po/LANG.po (new texts come untranslated, changed ones fuzzy);
@@ -31,7 +31,8 @@ endif()
 
 execute_process(
   COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 -k --keyword=Translate
-    --keyword=TranslatePlural:1,2 --keyword=TranslatedLater --add-comments=TRANSLATORS:
+    --keyword=TranslatePlural:1,2 --keyword=TranslatedLater
+    --keyword=Translated --add-comments=TRANSLATORS:
     --add-location=file --package-name=torvik2pat --msgid-bugs-address= --output=${template}
     ${sources}
   WORKING_DIRECTORY "${SOURCE_DIR}"

@@ -1,5 +1,7 @@
 #include "cli/command_texts.h"
 
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 #include "base/error.h"
@@ -10,20 +12,11 @@
 namespace torvik2pat {
 namespace {
 
-// "中山 meeting 5 day 8 race 12 (line 21), a block (line 22)".
-std::string OverrunText(const Warning& warning) {
-  std::string list;
-  for (const OverrunLine& line : warning.overrun) {
-    const std::string what = line.race ? RaceText(*line.race) : std::string(Translate("a block"));
-    const std::string item =
-        // TRANSLATORS: a race or "a block", and the line of the source it stands on.
-        FillIn(Translate("%1$s (line %2$s)"), {what, std::to_string(line.line_number)});
-    list = list.empty() ? item
-                        // TRANSLATORS: the list so far, and one more of its items.
-                        : FillIn(Translate("%1$s, %2$s"), {list, item});
-  }
-  return list;
-}
+// The longest text from the source kept converted.
+constexpr size_t kLongestKept = 64;
+// How many converted texts are kept: a source naming more courses than this
+// only costs each text its conversion again.
+constexpr size_t kMostKept = 256;
 
 }  // namespace
 
@@ -70,51 +63,142 @@ std::string NumberedErrorText(int error_number) {
                 {std::to_string(error_number), ErrorMeaningText(error_number)});
 }
 
-std::string RaceText(const RaceHeader& race) {
+const char* LineTexts::Translated(const char* english) {
+  for (const auto& [key, translation] : translations_) {
+    if (key == english) return translation;
+  }
+  const char* translation = Translate(english);
+  translations_.emplace_back(english, translation);
+  return translation;
+}
+
+void LineTexts::AppendShown(std::string_view sjis, std::string* out) {
+  bool plain = true;
+  for (const char c : sjis) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) {
+    out->append(sjis);
+    return;
+  }
+  if (sjis.size() > kLongestKept) {
+    out->append(SjisToShownText(sjis));
+    return;
+  }
+  if (auto found = shown_.find(sjis); found != shown_.end()) {
+    out->append(found->second);
+    return;
+  }
+  if (shown_.size() >= kMostKept) shown_.clear();
+  out->append(shown_.emplace(std::string(sjis), SjisToShownText(sjis)).first->second);
+}
+
+void LineTexts::AppendRace(const RaceHeader& race, std::string* out) {
   const bool empty =
       race.meeting.empty() && race.course.empty() && race.day.empty() && race.race_number == 0;
-  if (empty) return Translate("(no race header)");
-  return FillIn(
+  if (empty) {
+    out->append(Translated("(no race header)"));
+    return;
+  }
+  // A race's warnings and its line follow one another: the last race's text
+  // is kept. (The number by its bits: 0 and -0 read differently.)
+  const auto number_bits = std::bit_cast<std::uint32_t>(race.race_number);
+  if (has_last_race_ && number_bits == last_race_number_ && race.course == last_race_.course &&
+      race.meeting == last_race_.meeting && race.day == last_race_.day) {
+    out->append(last_race_text_);
+    return;
+  }
+  course_.clear();
+  AppendShown(TrimBlanks(race.course), &course_);
+  meeting_.clear();
+  AppendShown(TrimBlanks(race.meeting), &meeting_);
+  day_.clear();
+  AppendShown(TrimBlanks(race.day), &day_);
+  number_ = ShortestNumberText(race.race_number);
+  last_race_text_.clear();
+  AppendFilledIn(
       // TRANSLATORS: course, meeting, day and race number of a race.
-      Translate("%1$s meeting %2$s day %3$s race %4$s"),
-      {SjisToShownText(TrimBlanks(race.course)), SjisToShownText(TrimBlanks(race.meeting)),
-       SjisToShownText(TrimBlanks(race.day)), ShortestNumberText(race.race_number)});
+      Translated("%1$s meeting %2$s day %3$s race %4$s"), {course_, meeting_, day_, number_},
+      &last_race_text_);
+  out->append(last_race_text_);
+  last_race_.course = race.course;
+  last_race_.meeting = race.meeting;
+  last_race_.day = race.day;
+  last_race_number_ = number_bits;
+  has_last_race_ = true;
+}
+
+void LineTexts::AppendWarning(const Warning& warning, std::string* out) {
+  race_.clear();
+  AppendRace(warning.race, &race_);
+  target_.clear();
+  AppendShown(warning.target, &target_);
+  text_.clear();
+  switch (warning.kind) {
+    case WarningKind::kQuinellaOverran: {
+      // "中山 meeting 5 day 8 race 12 (line 21), a block (line 22)".
+      std::string list;
+      for (const OverrunLine& line : warning.overrun) {
+        std::string what;
+        if (line.race) {
+          AppendRace(*line.race, &what);
+        } else {
+          what = Translated("a block");
+        }
+        const std::string item =
+            // TRANSLATORS: a race or "a block", and the line of the source it stands on.
+            FillIn(Translated("%1$s (line %2$s)"), {what, std::to_string(line.line_number)});
+        list = list.empty() ? item
+                            // TRANSLATORS: the list so far, and one more of its items.
+                            : FillIn(Translated("%1$s, %2$s"), {list, item});
+      }
+      AppendFilledIn(
+          // TRANSLATORS: the race whose quinella block ran over, and the list
+          // of the races and blocks it ran over.
+          Translated("the quinella block of %1$s has no \"===\" of its own and ran over %2$s; "
+                     "they get no files"),
+          {race_, list}, &text_);
+      break;
+    }
+    case WarningKind::kNoCourseCode:
+      course_.clear();
+      AppendShown(warning.race.course, &course_);
+      // TRANSLATORS: the race, and the course name as the source wrote it.
+      AppendFilledIn(Translated("the course \"%2$s\" of %1$s has no course code; its files are "
+                                "named without one"),
+                     {race_, course_}, &text_);
+      break;
+    case WarningKind::kBlockBeforeRace:
+      text_ = Translated("a block before any race header line");
+      break;
+    case WarningKind::kValueTooWide: {
+      number_ = ShortestNumberText(warning.value);
+      std::string written;
+      AppendShown(warning.written, &written);
+      // TRANSLATORS: the target file, the value, and what was written for it.
+      AppendFilledIn(Translated("%1$s: the value %2$s is too wide for its field and is written as "
+                                "\"%3$s\""),
+                     {target_, number_, written}, &text_);
+      break;
+    }
+    case WarningKind::kNameWrittenTwice:
+      AppendFilledIn(Translated("%s was already written in this run; the later file replaces it"),
+                     {target_}, &text_);
+      break;
+  }
+  AppendFilledIn(Translated("warning: %s"), {text_}, out);
+}
+
+std::string RaceText(const RaceHeader& race) {
+  LineTexts texts;
+  std::string text;
+  texts.AppendRace(race, &text);
+  return text;
 }
 
 std::string WarningLineText(const Warning& warning) {
-  const std::string race = RaceText(warning.race);
-  const std::string target = SjisToShownText(warning.target);
+  LineTexts texts;
   std::string text;
-  switch (warning.kind) {
-    case WarningKind::kQuinellaOverran:
-      text = FillIn(
-          // TRANSLATORS: the race whose quinella block ran over, and the list
-          // of the races and blocks it ran over.
-          Translate("the quinella block of %1$s has no \"===\" of its own and ran over %2$s; "
-                    "they get no files"),
-          {race, OverrunText(warning)});
-      break;
-    case WarningKind::kNoCourseCode:
-      // TRANSLATORS: the race, and the course name as the source wrote it.
-      text = FillIn(Translate("the course \"%2$s\" of %1$s has no course code; its files are "
-                              "named without one"),
-                    {race, SjisToShownText(warning.race.course)});
-      break;
-    case WarningKind::kBlockBeforeRace:
-      text = Translate("a block before any race header line");
-      break;
-    case WarningKind::kValueTooWide:
-      // TRANSLATORS: the target file, the value, and what was written for it.
-      text = FillIn(Translate("%1$s: the value %2$s is too wide for its field and is written as "
-                              "\"%3$s\""),
-                    {target, ShortestNumberText(warning.value), SjisToShownText(warning.written)});
-      break;
-    case WarningKind::kNameWrittenTwice:
-      text = FillIn(Translate("%s was already written in this run; the later file replaces it"),
-                    {target});
-      break;
-  }
-  return FillIn(Translate("warning: %s"), {text});
+  texts.AppendWarning(warning, &text);
+  return text;
 }
 
 std::string SummaryText(int races, int files, int warnings) {

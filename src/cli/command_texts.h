@@ -5,7 +5,13 @@
 #ifndef TORVIK2PAT_CLI_COMMAND_TEXTS_H_
 #define TORVIK2PAT_CLI_COMMAND_TEXTS_H_
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "convert/events.h"
 #include "odds/race_header.h"
@@ -30,6 +36,40 @@ std::string RaceText(const RaceHeader& race);
 // "warning: " and what the warning says, without the source and line it
 // concerns.
 std::string WarningLineText(const Warning& warning);
+
+// The texts of race lines and warnings for a run of many lines in one
+// locale: each catalogue text is looked up once, each text from the source
+// that recurs (course names) is converted once, and the lines are built
+// into the caller's buffer. The texts are those of RaceText and
+// WarningLineText.
+class LineTexts {
+ public:
+  // Appends RaceText(race) to *out.
+  void AppendRace(const RaceHeader& race, std::string* out);
+  // Appends WarningLineText(warning) to *out.
+  void AppendWarning(const Warning& warning, std::string* out);
+  // Appends SjisToShownText(sjis) to *out.
+  void AppendShown(std::string_view sjis, std::string* out);
+  // Translate(english), looked up the first time.
+  const char* Translated(const char* english);
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+
+  std::vector<std::pair<const char*, const char*>> translations_;
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> shown_;
+  // The race whose text was built last (its course, meeting and day), its
+  // number's bits, and its text.
+  bool has_last_race_ = false;
+  RaceHeader last_race_;
+  std::uint32_t last_race_number_ = 0;
+  std::string last_race_text_;
+  // The parts of the text being built, kept for their room.
+  std::string race_, target_, text_, course_, meeting_, day_, number_;
+};
 
 // "36 races, 72 files, 0 warnings".
 std::string SummaryText(int races, int files, int warnings);

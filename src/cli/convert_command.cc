@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -95,9 +96,30 @@ void PrintLine(std::FILE* stream, const std::string& line) {
   std::fflush(stream);
 }
 
+namespace {
+
+// "torvik2pat: PATH:" as a warning of the source at `path` begins.
+std::string WarningPrefix(const std::string& path) {
+  return std::string(kProgram) + LocaleToShownText(path) + ":";
+}
+
+// Appends to *line the rest of a warning's line after its prefix: "LINE:
+// warning: ...".
+void AppendWarning(const Warning& warning, LineTexts& texts, std::string* line) {
+  char digits[16];
+  const auto number = std::to_chars(digits, digits + sizeof digits, warning.line);
+  line->append(digits, number.ptr);
+  line->append(": ");
+  texts.AppendWarning(warning, line);
+}
+
+}  // namespace
+
 std::string WarningMessageLine(const std::string& source, const Warning& warning) {
-  return std::string(kProgram) + LocaleToShownText(source) + ":" + std::to_string(warning.line) +
-         ": " + WarningLineText(warning);
+  LineTexts texts;
+  std::string line = WarningPrefix(source);
+  AppendWarning(warning, texts, &line);
+  return line;
 }
 
 namespace {
@@ -110,7 +132,9 @@ namespace {
 class LineStream {
  public:
   explicit LineStream(std::FILE* stream)
-      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {}
+      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {
+    gathered_.reserve(kBlock + kBlock / 2);
+  }
   LineStream(const LineStream&) = delete;
   LineStream& operator=(const LineStream&) = delete;
   ~LineStream() { Flush(); }
@@ -120,6 +144,8 @@ class LineStream {
     gathered_ += '\n';
     if (terminal_ || gathered_.size() >= kBlock) Flush();
   }
+  // Whether each line goes out at once.
+  bool terminal() const { return terminal_; }
   void Flush() {
     std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
     std::fflush(stream_);
@@ -144,6 +170,8 @@ struct Printer {
 
   LineStream out;
   LineStream err;
+  // The words of the lines.
+  LineTexts texts;
 };
 
 // Prints what happens to one source. A race's line is printed once its
@@ -154,25 +182,42 @@ class CommandEvents : public ConversionEvents {
  public:
   CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
                 Clock& clock, Printer& printer)
-      : options_(options), source_(source), targets_(targets), clock_(clock), printer_(printer) {}
+      : options_(options),
+        targets_(targets),
+        clock_(clock),
+        printer_(printer),
+        warning_prefix_(WarningPrefix(source)) {}
 
   void RaceFound(const RaceHeader& race) override {
     ++races_;
     if (options_.quiet) return;
-    races_behind_.push_back({race, true, options_.json ? clock_.TodayText() : "", {}});
+    Race& behind = races_behind_.emplace_back();
+    if (options_.json) {
+      behind.header = race;
+      behind.today = clock_.TodayText();
+    } else {
+      // What a race line shows of it.
+      behind.header.meeting = race.meeting;
+      behind.header.course = race.course;
+      behind.header.day = race.day;
+      behind.header.race_number = race.race_number;
+    }
     PrintWritten();
   }
   void TargetCompleted(TargetKind, const std::string& name) override {
     if (options_.history) completed_names_.push_back(name);
     if (options_.quiet) return;
     // Files before any race header line belong to the empty race.
-    if (races_behind_.empty()) races_behind_.push_back({RaceHeader{}, false, "", {}});
-    races_behind_.back().files.push_back({targets_.completed_total() - 1, name});
+    if (races_behind_.empty()) races_behind_.emplace_back().has_header = false;
+    ++races_behind_.back().files;
+    files_behind_.push_back({targets_.completed_total() - 1, name});
   }
   void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
   void WarningFound(const Warning& warning) override {
     ++warnings_;
-    printer_.err.Print(WarningMessageLine(source_, warning));
+    line_ = warning_prefix_;
+    AppendWarning(warning, printer_.texts, &line_);
+    printer_.err.Print(line_);
   }
 
   // Prints the lines of all races, waiting for their files to be written.
@@ -190,21 +235,34 @@ class CommandEvents : public ConversionEvents {
  private:
   // How many races the lines may wait behind the writer.
   static constexpr size_t kMostRacesBehind = 256;
+  // How many races behind the writer are asked how far it got, unless the
+  // lines go to a terminal (asking takes the writers' lock).
+  static constexpr size_t kRacesPerAsk = 16;
 
   struct Race {
+    // Whole for JSON; for text only its course, meeting, day and number.
     RaceHeader header;
     bool has_header = true;  // false for the files before any race header line
     std::string today;       // the date of its headers (for JSON)
-    std::vector<std::pair<size_t, std::string>> files;  // number in the folder, name
+    size_t files = 0;        // how many of files_behind_ are its
+  };
+  struct File {
+    size_t number = 0;  // among the files completed in the folder
+    std::string name;
   };
 
   // Prints, without waiting, the lines of the races before the last (which
   // may get more files) whose files are all written.
   void PrintWritten() {
-    const size_t written = targets_.WrittenSoFar();
+    if (races_behind_.size() <= 1) return;
+    if (!printer_.out.terminal() && races_behind_.size() % kRacesPerAsk != 0 &&
+        races_behind_.size() <= kMostRacesBehind) {
+      return;
+    }
+    written_ = targets_.WrittenSoFar();
     while (races_behind_.size() > 1) {
       const Race& race = races_behind_.front();
-      const bool ready = race.files.empty() || race.files.back().first < written;
+      const bool ready = race.files == 0 || files_behind_[race.files - 1].number < written_;
       if (!ready && races_behind_.size() <= kMostRacesBehind) break;
       PrintFirst();
     }
@@ -213,23 +271,38 @@ class CommandEvents : public ConversionEvents {
   // Prints the line of the first race with the files that were written.
   void PrintFirst() {
     const Race& race = races_behind_.front();
-    std::vector<std::string> names;
-    for (const auto& [number, name] : race.files) {
-      if (!targets_.WaitUntilWritten(number + 1)) break;
-      names.push_back(name);
+    size_t names = 0;
+    for (; names < race.files; ++names) {
+      const size_t number = files_behind_[names].number;
+      if (number >= written_) {
+        if (!targets_.WaitUntilWritten(number + 1)) break;
+        written_ = number + 1;
+      }
     }
-    printer_.out.Print(options_.json ? RaceJson(race, names) : RaceLine(race, names));
+    if (options_.json) {
+      std::vector<std::string> written;
+      for (size_t i = 0; i < names; ++i) written.push_back(files_behind_[i].name);
+      printer_.out.Print(RaceJson(race, written));
+    } else {
+      AppendRaceLine(race, names);
+      printer_.out.Print(line_);
+    }
+    files_behind_.erase(files_behind_.begin(),
+                        files_behind_.begin() + static_cast<std::ptrdiff_t>(race.files));
     races_behind_.pop_front();
   }
 
-  // "中山 meeting 5 day 8 race 11: zo-06811.jra uo-06811.jra".
-  static std::string RaceLine(const Race& race, const std::vector<std::string>& names) {
-    std::string line = RaceText(race.header) + ": ";
-    for (size_t i = 0; i < names.size(); ++i) {
-      line += (i > 0 ? " " : "") + SjisToShownText(names[i]);
+  // Into line_, "中山 meeting 5 day 8 race 11: zo-06811.jra uo-06811.jra" of
+  // the race with its first `names` files.
+  void AppendRaceLine(const Race& race, size_t names) {
+    line_.clear();
+    printer_.texts.AppendRace(race.header, &line_);
+    line_ += ": ";
+    for (size_t i = 0; i < names; ++i) {
+      if (i > 0) line_ += ' ';
+      printer_.texts.AppendShown(files_behind_[i].name, &line_);
     }
-    if (names.empty()) line += Translate("no files");
-    return line;
+    if (names == 0) line_ += printer_.texts.Translated("no files");
   }
 
   // {"race":"06811","header":{...},"files":["zo-06811.jra","uo-06811.jra"]}:
@@ -252,7 +325,6 @@ class CommandEvents : public ConversionEvents {
   }
 
   const ConvertOptions& options_;
-  const std::string& source_;
   TargetFolder& targets_;
   Clock& clock_;
   Printer& printer_;
@@ -260,7 +332,14 @@ class CommandEvents : public ConversionEvents {
   int warnings_ = 0;
   bool reads_as_utf8_ = false;
   std::deque<Race> races_behind_;
+  // The files of races_behind_, in their order.
+  std::deque<File> files_behind_;
   std::vector<std::string> completed_names_;
+  // How many files were written when the writers were last asked.
+  size_t written_ = 0;
+  // What each warning begins with; the line being built.
+  const std::string warning_prefix_;
+  std::string line_;
 };
 
 // What one source came to.

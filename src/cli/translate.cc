@@ -2,6 +2,7 @@
 
 #include <libintl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -11,17 +12,21 @@
 
 namespace torvik2pat {
 
-std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  std::string text;
+void AppendFilledIn(std::string_view pattern, std::initializer_list<std::string_view> values,
+                    std::string* text) {
   size_t next = 0;
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] != '%' || i + 1 == pattern.size()) {
-      text += pattern[i];
-      continue;
+  for (size_t i = 0; i < pattern.size();) {
+    // The text up to the next '%' as it is.
+    const size_t percent = std::min(pattern.find('%', i), pattern.size());
+    text->append(pattern.substr(i, percent - i));
+    i = percent;
+    if (i + 1 >= pattern.size()) {
+      if (i < pattern.size()) *text += '%';
+      break;
     }
     if (pattern[i + 1] == '%') {
-      text += '%';
-      ++i;
+      *text += '%';
+      i += 2;
       continue;
     }
     // "%s" or "%N$s".
@@ -34,20 +39,27 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
     }
     if (at > i + 1) {
       if (at >= pattern.size() || pattern[at] != '$' || number == 0) {
-        text += pattern[i];
+        *text += '%';
+        ++i;
         continue;
       }
       index = number - 1;
       ++at;
     }
     if (at >= pattern.size() || pattern[at] != 's') {
-      text += pattern[i];
+      *text += '%';
+      ++i;
       continue;
     }
-    if (index < values.size()) text += values.begin()[index];
+    if (index < values.size()) text->append(values.begin()[index]);
     next = index + 1;
-    i = at;
+    i = at + 1;
   }
+}
+
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string text;
+  AppendFilledIn(pattern, values, &text);
   return text;
 }
 

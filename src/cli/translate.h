@@ -32,6 +32,10 @@ inline const char* TranslatePlural(const char* singular, const char* plural, uns
 // A place without a value stays empty.
 std::string FillIn(std::string_view pattern, std::initializer_list<std::string_view> values);
 
+// The same, appended to *text (a value may not be a view into *text).
+void AppendFilledIn(std::string_view pattern, std::initializer_list<std::string_view> values,
+                    std::string* text);
+
 // Where the catalogue is looked for: the folder "locale" beside the program
 // (the build tree), else "../share/locale" beside it (an installed or
 // unpacked tree), when one of them holds the Japanese catalogue; otherwise
