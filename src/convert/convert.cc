@@ -28,25 +28,17 @@
 namespace torvik2pat {
 namespace {
 
-// The bytes of a "zo-" file, made from its header and contents.
-class BracketWinPlaceMaker : public FileMaker {
+// The bytes of a target file, made from its header and the contents the
+// scan took for it from the race tables.
+template <typename Contents, std::string (*kMake)(std::string_view, const Contents&)>
+class ContentsMaker : public FileMaker {
  public:
-  std::string Make() const override {
-    return MakeBracketWinPlaceFile({header_.data(), header_.size()}, contents_);
-  }
+  std::string Make() const override { return kMake({header_.data(), header_.size()}, contents_); }
   std::array<char, header_layout::kSize> header_;
-  BracketWinPlaceContents contents_;
+  Contents contents_;
 };
-
-// The bytes of a "uo-" file, made from its header and contents.
-class QuinellaMaker : public FileMaker {
- public:
-  std::string Make() const override {
-    return MakeQuinellaFile({header_.data(), header_.size()}, contents_);
-  }
-  std::array<char, header_layout::kSize> header_;
-  QuinellaContents contents_;
-};
+using BracketWinPlaceMaker = ContentsMaker<BracketWinPlaceContents, MakeBracketWinPlaceFile>;
+using QuinellaMaker = ContentsMaker<QuinellaContents, MakeQuinellaFile>;
 
 // One pass over one source: the race of the moment and the tables.
 class Scan {

@@ -78,30 +78,13 @@ void TakeBracketWinPlaceContents(RaceOddsTables& t, BracketWinPlaceContents* con
 
 std::string MakeBracketWinPlaceFile(std::string_view header,
                                     const BracketWinPlaceContents& contents) {
-  std::string bytes(kSize, ' ');
-  char* const out = bytes.data();
-  header.copy(out, header_layout::kSize);
-  VisitFields(
-      contents,
-      [out](FieldLayout field, const NumberPicture& picture, float value) {
-        PutNumberField(picture.text(), value, out + field.offset);
-      },
-      [out](FieldLayout field, std::string_view text) {
-        std::memcpy(out + field.offset, text.data(), text.size());
-      });
-  return bytes;
+  return MakeTargetFile(kSize, header,
+                        [&](auto number, auto text) { VisitFields(contents, number, text); });
 }
 
 void FindTooWideValues(const BracketWinPlaceContents& contents,
                        std::vector<TooWideValue>* too_wide) {
-  VisitFields(
-      contents,
-      [too_wide](FieldLayout, const NumberPicture& picture, float value) {
-        if (!picture.Fits(value)) {
-          too_wide->push_back({value, FormatNumberField(picture.text(), value)});
-        }
-      },
-      [](FieldLayout, std::string_view) {});
+  FindTooWideFields([&](auto number, auto text) { VisitFields(contents, number, text); }, too_wide);
 }
 
 }  // namespace torvik2pat
