@@ -244,10 +244,14 @@ void TargetFolder::Open(const std::string& name) {
   // A number an abandoned file had is taken again: its temporary file is
   // gone.
   const size_t temp = completed_total_;
-  std::string temp_name = TemporaryName(name, temp);
-  if (!background_) fd_ = CreateTemporary(name, temp_name);
+  // A writer makes the temporary file under its name (TemporaryName of the
+  // job) when there are writers.
+  if (!background_) {
+    std::string temp_name = TemporaryName(name, temp);
+    fd_ = CreateTemporary(name, temp_name);
+    temp_name_ = std::move(temp_name);
+  }
   name_ = name;
-  temp_name_ = std::move(temp_name);
   temp_ = temp;
   open_ = true;
   pending_bytes_.clear();
