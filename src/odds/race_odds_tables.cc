@@ -1,5 +1,6 @@
 #include "odds/race_odds_tables.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace torvik2pat {
@@ -10,11 +11,9 @@ void ClearFrom1(auto& table) {
 }
 
 void ClearEntries(auto& matrix) {
+  // Entries hold no pointers: a row from its slot 1 on is cleared at once.
   for (size_t a = 1; a < matrix.size(); ++a) {
-    for (size_t b = 1; b < matrix[a].size(); ++b) {
-      matrix[a][b].number = 0;
-      matrix[a][b].text.clear();
-    }
+    std::fill(matrix[a].begin() + 1, matrix[a].end(), OddsEntry{});
   }
 }
 
