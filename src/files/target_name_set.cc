@@ -23,10 +23,6 @@ constexpr std::string_view kBracketWinPlacePrefix = TargetPrefix(TargetKind::kBr
 constexpr std::string_view kQuinellaPrefix = TargetPrefix(TargetKind::kQuinella);
 static_assert(kBracketWinPlacePrefix.size() == kQuinellaPrefix.size());
 
-std::string CodeText(int code) {
-  return code == 0 ? "" : std::string(code < 10 ? "0" : "") + std::to_string(code);
-}
-
 // The race number a text of RaceNumberText stands for, when it is small.
 std::optional<int> RaceOf(std::string_view text) {
   int race = 0;
@@ -48,8 +44,13 @@ std::optional<size_t> BitOf(std::uint32_t packed) {
 }  // namespace
 
 std::string UnpackTargetName(std::uint32_t packed) {
-  std::string name(packed & 1 ? kQuinellaPrefix : kBracketWinPlacePrefix);
-  name += CodeText(static_cast<int>((packed >> 1) & 0xF));
+  std::string name;
+  name.reserve(24);
+  name += packed & 1 ? kQuinellaPrefix : kBracketWinPlacePrefix;
+  if (const int code = static_cast<int>((packed >> 1) & 0xF); code != 0) {
+    name += static_cast<char>('0' + code / 10);
+    name += static_cast<char>('0' + code % 10);
+  }
   const int day = static_cast<int>((packed >> 5) & 0x1FF);
   if (day != 0) name += static_cast<char>(day - 1);
   const int race = static_cast<int>((packed >> 14) & 0x1FFFF) - kRaceOffset;
@@ -81,14 +82,17 @@ std::optional<std::uint32_t> PackTargetName(std::string_view name) {
     }
     for (size_t day_bytes : {size_t{1}, size_t{0}}) {
       if (at + day_bytes > middle.size()) continue;
-      const std::optional<int> race = RaceOf(middle.substr(at + day_bytes));
-      if (!race) continue;
+      // The course code and the day byte come back as they are; the race
+      // number only from the text RaceNumberText writes for it.
+      const std::string_view race_text = middle.substr(at + day_bytes);
+      const std::optional<int> race = RaceOf(race_text);
+      if (!race || RaceNumberText(static_cast<float>(*race)) != race_text) continue;
       const int day =
           day_bytes == 0 ? 0 : static_cast<int>(static_cast<unsigned char>(middle[at])) + 1;
       const std::uint32_t packed = kind | static_cast<std::uint32_t>(code) << 1 |
                                    static_cast<std::uint32_t>(day) << 5 |
                                    static_cast<std::uint32_t>(*race + kRaceOffset) << 14;
-      if (UnpackTargetName(packed) == name) return packed;
+      return packed;
     }
   }
   return std::nullopt;
