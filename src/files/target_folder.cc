@@ -8,7 +8,6 @@
 #include <new>
 #include <system_error>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "base/error.h"
@@ -317,6 +316,9 @@ bool TargetFolder::Complete() {
   }
   ++completed_total_;
   const bool before = completed_.Add(name_);
+  // Whether its rename may replace a file (one of this folder's, or one it
+  // had): held then, so that a writer frees the replaced file.
+  if (background_) replaces_.push_back(before || MayExist(name_));
   if (unchanged) completed_.set_unchanged(completed_.size() - 1);
   return before;
 }
@@ -340,6 +342,7 @@ void TargetFolder::CommitCompleted() {
       }
       written_ahead_.clear();
       completed_.Truncate(failed_number_ - first);
+      if (replaces_.size() > failed_number_ - first) replaces_.resize(failed_number_ - first);
       completed_total_ = failed_number_;
       written_total_ = failed_number_;
     }
@@ -368,17 +371,6 @@ void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
   }
 }
 
-void TargetFolder::MarkReplacing(std::vector<bool>* replacing) const {
-  replacing->assign(completed_.size(), false);
-  if (!background_) return;
-  std::unordered_set<std::uint32_t> seen;
-  seen.reserve(completed_.size());
-  for (size_t i = 0; i < completed_.size(); ++i) {
-    const bool again = !seen.insert(completed_.CodeAt(i)).second;
-    (*replacing)[i] = again || MayExist(completed_.NameAt(i));
-  }
-}
-
 void TargetFolder::CloseInBackground(int held) {
   std::lock_guard<std::mutex> lock(mutex_);
   holds_to_close_.push_back(held);
@@ -391,8 +383,6 @@ void TargetFolder::CommitWritten() {
   MarkSuperseded(&superseded);
   // A file that a rename or removal here frees is held first and let go by
   // a writer, which then frees it beside the commit instead of in it.
-  std::vector<bool> replacing;
-  MarkReplacing(&replacing);
   auto held = [&](const std::string& name) {
     int fd = -1;
     return files_.Hold(name, &fd) == 0 ? fd : -1;
@@ -425,7 +415,7 @@ void TargetFolder::CommitWritten() {
       if (hold >= 0) CloseInBackground(hold);
       continue;
     }
-    const int hold = replacing[i] ? held(name) : -1;
+    const int hold = i < replaces_.size() && replaces_[i] ? held(name) : -1;
     const int err = files_.Rename(temp_name, name);
     if (hold >= 0) CloseInBackground(hold);
     if (err != 0) {
@@ -437,6 +427,7 @@ void TargetFolder::CommitWritten() {
     last = name;
   }
   completed_.EndBatch();
+  replaces_.clear();
   if (background_) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!holds_to_close_.empty()) job_ready_.notify_one();
@@ -453,6 +444,7 @@ void TargetFolder::RemoveCompleted(size_t from) {
     files_.Remove(TemporaryName(completed_.NameAt(i), first + i));
   }
   completed_.EndBatch();
+  replaces_.clear();
 }
 
 void TargetFolder::Abandon() {

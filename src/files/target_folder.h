@@ -170,10 +170,6 @@ class TargetFolder {
   }
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
-  // With writers, marks the completed files whose rename replaces a file:
-  // one of a name completed before in the batch, or one the folder may have
-  // had.
-  void MarkReplacing(std::vector<bool>* replacing) const;
   // Hands a hold (FileSystem::Hold) to the writers to close.
   void CloseInBackground(int held);
   void RaiseIfFailed();
@@ -231,6 +227,9 @@ class TargetFolder {
   // The makers of the files written, freed by the thread that made them (a
   // free on another thread would contend for its memory).
   std::vector<std::unique_ptr<const FileMaker>> spent_makers_;
+  // With writers, for each file of the batch: whether its rename may
+  // replace a file (a name completed before, or one the folder had).
+  std::vector<bool> replaces_;
   // Holds on files the commit freed, for the writers to close.
   std::vector<int> holds_to_close_;
   // Those the caller took over to free (only the caller's thread uses it).
