@@ -383,7 +383,12 @@ void TargetFolder::CommitWritten() {
   MarkSuperseded(&superseded);
   // A file that a rename or removal here frees is held first and let go by
   // a writer, which then frees it beside the commit instead of in it.
+  // Only so many at once: the descriptors are the process's.
   auto held = [&](const std::string& name) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (holds_to_close_.size() >= kMostHeld) return -1;
+    }
     int fd = -1;
     return files_.Hold(name, &fd) == 0 ? fd : -1;
   };

@@ -216,6 +216,9 @@ class TargetFolder {
   // more than a file costs a writer, and an awake writer takes every file
   // queued.
   static constexpr size_t kWakeBatch = 32;
+  // Holds waiting for a writer to close them, at most; a file replaced
+  // beyond them is freed by its rename.
+  static constexpr size_t kMostHeld = 64;
   bool background_ = false;
   std::string pending_bytes_;
   std::unique_ptr<const FileMaker> pending_maker_;
