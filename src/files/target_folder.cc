@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <functional>
 #include <new>
 #include <system_error>
@@ -33,7 +34,16 @@ TargetFolder::TargetFolder(FileSystem& files)
 }
 
 std::string TargetFolder::TemporaryName(const std::string& name, size_t temp) const {
-  return "." + name + mark_ + std::to_string(temp);
+  // Made once a file by the writers and again by the commit: in one go.
+  char number[24];
+  const char* const end = std::to_chars(number, number + sizeof number, temp).ptr;
+  std::string temp_name;
+  temp_name.reserve(1 + name.size() + mark_.size() + static_cast<size_t>(end - number));
+  temp_name += '.';
+  temp_name += name;
+  temp_name += mark_;
+  temp_name.append(number, static_cast<size_t>(end - number));
+  return temp_name;
 }
 
 TargetFolder::~TargetFolder() {
