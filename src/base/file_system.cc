@@ -284,6 +284,11 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   return ::renameat(folder_fd_, from.c_str(), folder_fd_, to.c_str()) == 0 ? 0 : errno;
 }
 
+int PosixFileSystem::Hold(const std::string& name, int* fd) {
+  *fd = ::openat(folder_fd_, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  return *fd < 0 ? errno : 0;
+}
+
 int PosixFileSystem::Remove(const std::string& name) {
   return ::unlinkat(folder_fd_, name.c_str(), 0) == 0 ? 0 : errno;
 }

@@ -6,6 +6,7 @@
 #ifndef TORVIK2PAT_BASE_FILE_SYSTEM_H_
 #define TORVIK2PAT_BASE_FILE_SYSTEM_H_
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,15 @@ class FileSystem {
   virtual int CheckReplaceable(const std::string& name) = 0;
   // Gives the file `from` the name `to`, replacing any file of that name.
   virtual int Rename(const std::string& from, const std::string& to) = 0;
+  // Takes a hold on the file `name` (no link followed), stored in *fd: the
+  // file's contents stay until Close(*fd), even once a rename replaced it,
+  // so that whoever closes it bears the cost of freeing them. Reads and
+  // writes nothing. ENOTSUP where no hold can be taken.
+  virtual int Hold(const std::string& name, int* fd) {
+    (void)name;
+    *fd = -1;
+    return ENOTSUP;
+  }
   virtual int Remove(const std::string& name) = 0;
   // Makes every file written in the folder's file system durable at once
   // (one sync for many files; a file system that cannot sync counts as
@@ -96,6 +106,7 @@ class PosixFileSystem : public FileSystem {
   int Close(int fd) override;
   int CheckReplaceable(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
+  int Hold(const std::string& name, int* fd) override;
   int Remove(const std::string& name) override;
   int SyncAll() override;
   int SyncFolder() override;

@@ -1,5 +1,6 @@
 #include "convert/convert.h"
 
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "files/bracket_win_place_file.h"
+#include "files/layout.h"
 #include "files/quinella_file.h"
 #include "files/target_file.h"
 #include "files/target_folder.h"
@@ -25,6 +27,18 @@
 
 namespace torvik2pat {
 namespace {
+
+// The bytes of a target file, made from its header and the contents the
+// scan took for it from the race tables.
+template <typename Contents, std::string (*kMake)(std::string_view, const Contents&)>
+class ContentsMaker : public FileMaker {
+ public:
+  std::string Make() const override { return kMake({header_.data(), header_.size()}, contents_); }
+  std::array<char, header_layout::kSize> header_;
+  Contents contents_;
+};
+using BracketWinPlaceMaker = ContentsMaker<BracketWinPlaceContents, MakeBracketWinPlaceFile>;
+using QuinellaMaker = ContentsMaker<QuinellaContents, MakeQuinellaFile>;
 
 // One pass over one source: the race of the moment and the tables.
 class Scan {
@@ -111,6 +125,7 @@ class Scan {
   void StartRace(const std::string& line) {
     race_ = FromSource([&] { return CutRaceHeader(line); });
     have_race_ = true;
+    header_made_ = false;
     ++summary_.races;
     events_.RaceFound(race_);
     if (CourseCode(race_.course).empty()) Warn(MakeWarning(WarningKind::kNoCourseCode));
@@ -124,11 +139,14 @@ class Scan {
         FromSource([&] { return ReadBracketWinPlaceBlock(source_, *tables_); }, zo_name);
     if (end == BracketBlockEnd::kCutOff) CutOff(zo_name);
 
-    std::vector<TooWideValue> too_wide;
-    std::string bytes = BuildBracketWinPlaceFile(race_, *tables_, clock_.TodayText(), &too_wide);
+    too_wide_.clear();
+    auto zo = std::make_unique<BracketWinPlaceMaker>();
+    Header().copy(zo->header_.data(), zo->header_.size());
+    TakeBracketWinPlaceContents(*tables_, &zo->contents_);
+    FindTooWideValues(zo->contents_, &too_wide_);
     events_.TargetOpening(TargetKind::kBracketWinPlace, zo_name);
     targets_.Open(zo_name);
-    WriteTarget(TargetKind::kBracketWinPlace, zo_name, bytes, too_wide);
+    WriteTarget(TargetKind::kBracketWinPlace, zo_name, std::move(zo));
     if (end != BracketBlockEnd::kQuinellaFollows) return;
 
     const std::string uo_name = MakeTargetFileName(TargetKind::kQuinella, race_);
@@ -144,21 +162,37 @@ class Scan {
     }
     if (quinella.cut_off) CutOff(uo_name);
 
-    too_wide.clear();
-    bytes = BuildQuinellaFile(race_, *tables_, clock_.TodayText(), &too_wide);
+    too_wide_.clear();
+    auto uo = std::make_unique<QuinellaMaker>();
+    Header().copy(uo->header_.data(), uo->header_.size());
+    TakeQuinellaContents(*tables_, &uo->contents_);
+    FindTooWideValues(uo->contents_, &too_wide_);
     targets_.Open(uo_name);
     events_.TargetOpened(TargetKind::kQuinella, uo_name);
-    WriteTarget(TargetKind::kQuinella, uo_name, bytes, too_wide);
+    WriteTarget(TargetKind::kQuinella, uo_name, std::move(uo));
   }
 
-  // Writes and completes the open target file.
-  void WriteTarget(TargetKind kind, const std::string& name, const std::string& bytes,
-                   const std::vector<TooWideValue>& too_wide) {
-    targets_.Write(bytes);
+  // The target header of the race for the clock's date of the moment: made
+  // again only when the race or the date changed.
+  const std::string& Header() {
+    std::string today = clock_.TodayText();
+    if (!header_made_ || today != header_today_) {
+      header_ = TargetHeader(race_, today);
+      header_today_ = std::move(today);
+      header_made_ = true;
+    }
+    return header_;
+  }
+
+  // Writes and completes the open target file; too_wide_ holds its values
+  // too wide for their fields.
+  void WriteTarget(TargetKind kind, const std::string& name,
+                   std::unique_ptr<const FileMaker> maker) {
+    targets_.WriteMade(std::move(maker));
     const bool replaced = targets_.Complete();
     ++summary_.files;
     events_.TargetCompleted(kind, name);
-    for (const TooWideValue& value : too_wide) {
+    for (const TooWideValue& value : too_wide_) {
       Warning warning = MakeWarning(WarningKind::kValueTooWide);
       warning.target = name;
       warning.value = value.value;
@@ -179,6 +213,11 @@ class Scan {
   std::unique_ptr<RaceOddsTables> tables_;
   RaceHeader race_;
   bool have_race_ = false;
+  // The target header of race_ and the date it was made for.
+  std::string header_;
+  std::string header_today_;
+  bool header_made_ = false;
+  std::vector<TooWideValue> too_wide_;
   ConversionSummary summary_;
   // Lines read before the first block: some whose text is UTF-8, some with
   // bytes that are no UTF-8.

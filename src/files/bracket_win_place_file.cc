@@ -1,44 +1,90 @@
 #include "files/bracket_win_place_file.h"
 
+#include <cstring>
+
 #include "base/texts.h"
 #include "files/layout.h"
+#include "files/pictures.h"
 
 namespace torvik2pat {
+namespace {
 
-std::string BuildBracketWinPlaceFile(const RaceHeader& header, RaceOddsTables& t,
-                                     std::string_view today, std::vector<TooWideValue>* too_wide) {
-  using namespace bracket_win_place_layout;
-  std::string bytes(kSize, ' ');
-  PutTargetHeader(bytes, header, today);
-  PutNumber(bytes, kRunnerCount, kCountPicture, t.runner_count, too_wide);
+using namespace bracket_win_place_layout;
+
+constexpr NumberPicture kCount(kCountPicture);
+constexpr NumberPicture kOdds(kBracketOddsPicture);
+
+// Goes through the fields of the file body in their order: number(field,
+// picture, value) for a number field, text(field, bytes) for a scratch mark;
+// a field left blank is not visited.
+template <typename Number, typename Text>
+void VisitFields(const BracketWinPlaceContents& c, Number number, Text text) {
+  number(kRunnerCount, kCount, c.runner_count);
   for (int n = 1; n <= kBracketFields; ++n) {
-    OddsEntry& entry = t.bracket_list[n];
-    PutPairField(bytes, BracketField(n), entry, kBracketOddsPicture, kBracketScratch, too_wide);
-    entry.number = 0;
-    entry.text.clear();
+    const OddsEntry& entry = c.bracket_list[n];
+    switch (PairFieldOf(entry, kBracketScratch)) {
+      case PairFieldHolds::kNumber:
+        number(BracketField(n), kOdds, entry.number);
+        break;
+      case PairFieldHolds::kScratchMark:
+        text(BracketField(n), kBracketScratch);
+        break;
+      case PairFieldHolds::kSpaces:
+        break;
+    }
   }
   for (int i = 1; i <= kHorseRecords; ++i) {
     const int at = HorseRecord(i).offset;
     auto in_record = [at](FieldLayout field) {
       return FieldLayout{at + field.offset, field.width};
     };
-    if (t.win_odds[i] > 0) {
-      PutNumber(bytes, in_record(kHorseNumber), kCountPicture, static_cast<float>(i), too_wide);
-      PutNumber(bytes, in_record(kWinOdds), kBracketOddsPicture, t.win_odds[i], too_wide);
-      PutNumber(bytes, in_record(kPlaceOddsLow), kBracketOddsPicture, t.place_odds_low[i],
-                too_wide);
-      PutNumber(bytes, in_record(kPlaceOddsHigh), kBracketOddsPicture, t.place_odds_high[i],
-                too_wide);
-    } else if (t.win_odds_text[i] == kBracketScratch) {
-      PutNumber(bytes, in_record(kHorseNumber), kCountPicture, static_cast<float>(i), too_wide);
-      PutField(bytes, in_record(kScratchMarks), kHorseScratch);
+    if (c.win_odds[i] > 0) {
+      number(in_record(kHorseNumber), kCount, static_cast<float>(i));
+      number(in_record(kWinOdds), kOdds, c.win_odds[i]);
+      number(in_record(kPlaceOddsLow), kOdds, c.place_odds_low[i]);
+      number(in_record(kPlaceOddsHigh), kOdds, c.place_odds_high[i]);
+    } else if (c.win_odds_text[i] == kBracketScratch) {
+      number(in_record(kHorseNumber), kCount, static_cast<float>(i));
+      text(in_record(kScratchMarks), kHorseScratch);
     }
+  }
+}
+
+}  // namespace
+
+std::string BuildBracketWinPlaceFile(const RaceHeader& header, RaceOddsTables& t,
+                                     std::string_view today, std::vector<TooWideValue>* too_wide) {
+  BracketWinPlaceContents contents;
+  TakeBracketWinPlaceContents(t, &contents);
+  if (too_wide != nullptr) FindTooWideValues(contents, too_wide);
+  return MakeBracketWinPlaceFile(TargetHeader(header, today), contents);
+}
+
+void TakeBracketWinPlaceContents(RaceOddsTables& t, BracketWinPlaceContents* contents) {
+  contents->runner_count = t.runner_count;
+  contents->bracket_list = t.bracket_list;
+  contents->win_odds = t.win_odds;
+  contents->place_odds_low = t.place_odds_low;
+  contents->place_odds_high = t.place_odds_high;
+  contents->win_odds_text = t.win_odds_text;
+  for (int n = 1; n <= kBracketFields; ++n) t.bracket_list[n] = {};
+  for (int i = 1; i <= kHorseRecords; ++i) {
     t.win_odds[i] = 0;
     t.win_odds_text[i].clear();
     t.place_odds_low[i] = 0;
     t.place_odds_high[i] = 0;
   }
-  return bytes;
+}
+
+std::string MakeBracketWinPlaceFile(std::string_view header,
+                                    const BracketWinPlaceContents& contents) {
+  return MakeTargetFile(kSize, header,
+                        [&](auto number, auto text) { VisitFields(contents, number, text); });
+}
+
+void FindTooWideValues(const BracketWinPlaceContents& contents,
+                       std::vector<TooWideValue>* too_wide) {
+  FindTooWideFields([&](auto number, auto text) { VisitFields(contents, number, text); }, too_wide);
 }
 
 }  // namespace torvik2pat

@@ -1,10 +1,12 @@
 #include "files/pictures.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "base/sjis.h"
 
@@ -94,6 +96,43 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
   return SplitDigits(digits, places);
 }
 
+// The two digits of each number below 100.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
+// FitWithoutStrings for 2 to 4 positions and at most one decimal (the
+// odds fields' pictures), without a branch on the digits: the four integer
+// positions are made as a word of two digit pairs, those before the first
+// digit become spaces and the one before them "-" when negative, and the
+// last `before` of them are the field's.
+void PutShortField(std::uint64_t units, bool negative, size_t before, int decimals, char* out) {
+  const auto whole = static_cast<std::uint32_t>(decimals == 1 ? units / 10 : units);
+  char word[4];
+  std::memcpy(word, kDigitPairs + 2 * (whole / 100), 2);
+  std::memcpy(word + 2, kDigitPairs + 2 * (whole % 100), 2);
+  // Digits shown: at least one ("0" below 1).
+  const int digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000);
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, word, 4);
+  // Bytes in memory order: on a little-endian machine byte k is bits 8k-8k+7.
+  static_assert(std::endian::native == std::endian::little);
+  const int spaces = 4 - digits;
+  const std::uint32_t space_mask = spaces == 0 ? 0 : (std::uint32_t{1} << (8 * spaces)) - 1;
+  bytes = (bytes & ~space_mask) | (0x20202020u & space_mask);
+  if (negative) {
+    const int at = 8 * (spaces - 1);
+    bytes = (bytes & ~(std::uint32_t{0xFF} << at)) | (std::uint32_t{'-'} << at);
+  }
+  std::memcpy(word, &bytes, 4);
+  std::memcpy(out, word + (4 - before), before);
+  if (decimals == 1) {
+    out[before] = '.';
+    out[before + 1] = static_cast<char>('0' + units % 10);
+  }
+}
+
 // The field of a value that fits its picture, worked out in whole numbers:
 // the same bytes as the general way below, for the values odds fields hold.
 // Writes the field to `out` (before + 1 + decimals bytes, or `before` when
@@ -101,7 +140,12 @@ Rounded RoundHalfUpExactly(float magnitude, int decimals) {
 // the whole numbers' range.
 bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decimals, char* out) {
   std::uint64_t units = 0;
-  if (before > 16 || !UnitsHalfUp(magnitude, decimals, &units)) return false;
+  const std::optional<bool> fits = picture_rule::Fits(magnitude, negative, before, decimals);
+  if (!fits || !*fits || !UnitsHalfUp(magnitude, decimals, &units)) return false;
+  if (before >= 2 && before <= 4 && decimals <= 1) {
+    PutShortField(units, negative, before, decimals, out);
+    return true;
+  }
   // The decimals from the last, by tens (a division by a constant is a
   // multiplication; one by 10^decimals is not).
   char decimal_digits[6];
@@ -115,7 +159,6 @@ bool FitWithoutStrings(float magnitude, bool negative, size_t before, int decima
   size_t count = 0;
   for (; whole > 0; whole /= 10) digits[count++] = static_cast<char>('0' + whole % 10);
   const size_t needed = count + (negative ? 1 : 0);
-  if (needed > before) return false;
   if (count == 0 && needed < before) digits[count++] = '0';
 
   char* field = out;
@@ -188,6 +231,12 @@ bool PutNumberField(std::string_view picture, float value, char* out) {
   const std::string field = FormatNumberField(picture, value, &too_wide);
   std::memcpy(out, field.data(), width);
   return too_wide;
+}
+
+bool FitsNumberPictureSlowly(std::string_view picture, float value) {
+  bool too_wide = false;
+  FormatNumberField(picture, value, &too_wide);
+  return !too_wide;
 }
 
 std::string FormatTextField(std::string_view picture, std::string_view text) {

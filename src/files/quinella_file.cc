@@ -1,22 +1,63 @@
 #include "files/quinella_file.h"
 
+#include <cstring>
+
 #include "base/texts.h"
 #include "files/layout.h"
+#include "files/pictures.h"
 
 namespace torvik2pat {
+namespace {
+
+using namespace quinella_layout;
+
+constexpr NumberPicture kCount(kCountPicture);
+constexpr NumberPicture kOdds(kQuinellaOddsPicture);
+
+// Goes through the fields of the file body in their order: number(field,
+// picture, value) for a number field, text(field, bytes) for a scratch mark;
+// a field left blank is not visited.
+template <typename Number, typename Text>
+void VisitFields(const QuinellaContents& c, Number number, Text text) {
+  number(kRunnerCount, kCount, c.runner_count);
+  for (int n = 1; n <= kPairFields; ++n) {
+    const OddsEntry& entry = c.quinella_list[n];
+    switch (PairFieldOf(entry, kQuinellaScratch)) {
+      case PairFieldHolds::kNumber:
+        number(PairField(n), kOdds, entry.number);
+        break;
+      case PairFieldHolds::kScratchMark:
+        text(PairField(n), kQuinellaScratch);
+        break;
+      case PairFieldHolds::kSpaces:
+        break;
+    }
+  }
+}
+
+}  // namespace
 
 std::string BuildQuinellaFile(const RaceHeader& header, RaceOddsTables& t, std::string_view today,
                               std::vector<TooWideValue>* too_wide) {
-  using namespace quinella_layout;
-  std::string bytes(kSize, ' ');
-  PutTargetHeader(bytes, header, today);
-  PutNumber(bytes, kRunnerCount, kCountPicture, t.runner_count, too_wide);
-  for (int n = 1; n <= kPairFields; ++n) {
-    OddsEntry& entry = t.quinella_list[n];
-    PutPairField(bytes, PairField(n), entry, kQuinellaOddsPicture, kQuinellaScratch, too_wide);
-    entry.number = 0;
-  }
-  return bytes;
+  QuinellaContents contents;
+  TakeQuinellaContents(t, &contents);
+  if (too_wide != nullptr) FindTooWideValues(contents, too_wide);
+  return MakeQuinellaFile(TargetHeader(header, today), contents);
+}
+
+void TakeQuinellaContents(RaceOddsTables& t, QuinellaContents* contents) {
+  contents->runner_count = t.runner_count;
+  contents->quinella_list = t.quinella_list;
+  for (int n = 1; n <= kPairFields; ++n) t.quinella_list[n].number = 0;
+}
+
+std::string MakeQuinellaFile(std::string_view header, const QuinellaContents& contents) {
+  return MakeTargetFile(kSize, header,
+                        [&](auto number, auto text) { VisitFields(contents, number, text); });
+}
+
+void FindTooWideValues(const QuinellaContents& contents, std::vector<TooWideValue>* too_wide) {
+  FindTooWideFields([&](auto number, auto text) { VisitFields(contents, number, text); }, too_wide);
 }
 
 }  // namespace torvik2pat

@@ -78,12 +78,16 @@ void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, 
 void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
                   std::string_view picture, std::string_view scratch,
                   std::vector<TooWideValue>* too_wide) {
-  if (entry.number > 0) {
-    PutNumber(bytes, field, picture, entry.number, too_wide);
-  } else if (entry.text == scratch) {
-    PutField(bytes, field, scratch);
-  } else {
-    std::memset(bytes.data() + field.offset, ' ', static_cast<size_t>(field.width));
+  switch (PairFieldOf(entry, scratch)) {
+    case PairFieldHolds::kNumber:
+      PutNumber(bytes, field, picture, entry.number, too_wide);
+      break;
+    case PairFieldHolds::kScratchMark:
+      PutField(bytes, field, scratch);
+      break;
+    case PairFieldHolds::kSpaces:
+      std::memset(bytes.data() + field.offset, ' ', static_cast<size_t>(field.width));
+      break;
   }
 }
 

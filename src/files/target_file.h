@@ -3,11 +3,14 @@
 #ifndef TORVIK2PAT_FILES_TARGET_FILE_H_
 #define TORVIK2PAT_FILES_TARGET_FILE_H_
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/layout.h"
+#include "files/pictures.h"
 #include "files/target_kind.h"
 #include "odds/race_header.h"
 #include "odds/race_odds_tables.h"
@@ -46,6 +49,15 @@ struct TooWideValue {
   std::string written;
 };
 
+// What a pair's field of a target file body holds for its list entry: the
+// number when it is above 0, else the scratch mark when the entry's text is
+// exactly `scratch`, else spaces.
+enum class PairFieldHolds { kNumber, kScratchMark, kSpaces };
+inline PairFieldHolds PairFieldOf(const OddsEntry& entry, std::string_view scratch) {
+  if (entry.number > 0) return PairFieldHolds::kNumber;
+  return entry.text == scratch ? PairFieldHolds::kScratchMark : PairFieldHolds::kSpaces;
+}
+
 // Writes a pair's field of a target file body from its list entry into the
 // field of `bytes`: the number by `picture` when it is above 0, else the
 // scratch mark when the entry's text is exactly `scratch`, else spaces; as
@@ -54,6 +66,38 @@ struct TooWideValue {
 void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
                   std::string_view picture, std::string_view scratch,
                   std::vector<TooWideValue>* too_wide);
+
+// The bytes of a target file of `size` bytes: `header` (its 128 bytes) and
+// the fields of the body as visit_fields(number, text) goes through them in
+// their order, calling number(field, picture, value) for a number field
+// (a NumberPicture) and text(field, bytes) for a mark; every other byte a
+// space.
+template <typename VisitFields>
+std::string MakeTargetFile(size_t size, std::string_view header, VisitFields visit_fields) {
+  std::string bytes(size, ' ');
+  char* const out = bytes.data();
+  header.copy(out, header_layout::kSize);
+  visit_fields([out](FieldLayout field, const NumberPicture& picture,
+                     float value) { PutNumberField(picture.text(), value, out + field.offset); },
+               [out](FieldLayout field, std::string_view text) {
+                 std::memcpy(out + field.offset, text.data(), text.size());
+               });
+  return bytes;
+}
+
+// Adds the values of the number fields visit_fields goes through (as for
+// MakeTargetFile) that are too wide for their picture to *too_wide, in their
+// order, each with the bytes written for it.
+template <typename VisitFields>
+void FindTooWideFields(VisitFields visit_fields, std::vector<TooWideValue>* too_wide) {
+  visit_fields(
+      [too_wide](FieldLayout, const NumberPicture& picture, float value) {
+        if (!picture.Fits(value)) {
+          too_wide->push_back({value, FormatNumberField(picture.text(), value)});
+        }
+      },
+      [](FieldLayout, std::string_view) {});
+}
 
 // Writes `text` into `bytes` at the field's place; `text` is exactly as wide
 // as the field.

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <functional>
+#include <new>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -32,7 +34,16 @@ TargetFolder::TargetFolder(FileSystem& files)
 }
 
 std::string TargetFolder::TemporaryName(const std::string& name, size_t temp) const {
-  return "." + name + mark_ + std::to_string(temp);
+  // Made once a file by the writers and again by the commit: in one go.
+  char number[24];
+  const char* const end = std::to_chars(number, number + sizeof number, temp).ptr;
+  std::string temp_name;
+  temp_name.reserve(1 + name.size() + mark_.size() + static_cast<size_t>(end - number));
+  temp_name += '.';
+  temp_name += name;
+  temp_name += mark_;
+  temp_name.append(number, static_cast<size_t>(end - number));
+  return temp_name;
 }
 
 TargetFolder::~TargetFolder() {
@@ -84,14 +95,24 @@ void TargetFolder::WriterLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     ++idle_writers_;
-    job_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    job_ready_.wait(lock,
+                    [this] { return stopping_ || !jobs_.empty() || !holds_to_close_.empty(); });
     --idle_writers_;
+    if (!holds_to_close_.empty()) {
+      std::vector<int> holds;
+      holds.swap(holds_to_close_);
+      lock.unlock();
+      for (int fd : holds) files_.Close(fd);
+      lock.lock();
+      continue;
+    }
     // Stopping without a commit: what is left is not written at all.
     if (stopping_ || jobs_.empty()) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     // No file after a failing one is written; those before it are.
     if (failure_ && job.number > failed_number_) {
+      if (job.maker != nullptr) spent_makers_.push_back(std::move(job.maker));
       if (callers_waiting_ > 0) job_done_.notify_all();
       continue;
     }
@@ -106,6 +127,7 @@ void TargetFolder::WriterLoop() {
     }
     std::string().swap(job.bytes);
     lock.lock();
+    if (job.maker != nullptr) spent_makers_.push_back(std::move(job.maker));
     --busy_;
     if (failure) {
       // Of two failing files the earlier one counts.
@@ -201,7 +223,14 @@ int TargetFolder::CreateTemporary(const std::string& name, const std::string& te
   return fd;
 }
 
-bool TargetFolder::WriteWholeFile(const Job& job) {
+bool TargetFolder::WriteWholeFile(Job& job) {
+  if (job.maker != nullptr) {
+    try {
+      job.bytes = job.maker->Make();
+    } catch (const std::bad_alloc&) {
+      throw RunError(kOutOfMemory, job.name, ENOMEM);
+    }
+  }
   if (job.compare && files_.HoldsBytes(job.name, job.bytes)) return false;
   const std::string temp_name = TemporaryName(job.name, job.temp);
   const int fd = CreateTemporary(job.name, temp_name);
@@ -224,13 +253,18 @@ void TargetFolder::Open(const std::string& name) {
   // A number an abandoned file had is taken again: its temporary file is
   // gone.
   const size_t temp = completed_total_;
-  std::string temp_name = TemporaryName(name, temp);
-  if (!background_) fd_ = CreateTemporary(name, temp_name);
+  // A writer makes the temporary file under its name (TemporaryName of the
+  // job) when there are writers.
+  if (!background_) {
+    std::string temp_name = TemporaryName(name, temp);
+    fd_ = CreateTemporary(name, temp_name);
+    temp_name_ = std::move(temp_name);
+  }
   name_ = name;
-  temp_name_ = std::move(temp_name);
   temp_ = temp;
   open_ = true;
   pending_bytes_.clear();
+  pending_maker_.reset();
 }
 
 void TargetFolder::Write(std::string_view bytes) {
@@ -239,6 +273,22 @@ void TargetFolder::Write(std::string_view bytes) {
   if (background_ || leave_unchanged_) pending_bytes_.append(bytes);
   if (background_) return;
   if (int err = files_.Write(fd_, bytes); err != 0) Fail(err);
+}
+
+void TargetFolder::WriteMade(std::unique_ptr<const FileMaker> maker) {
+  if (!is_open()) throw RunError(kDeviceIoError, name_);
+  if (background_) {
+    pending_maker_ = std::move(maker);
+    return;
+  }
+  std::string bytes;
+  try {
+    bytes = maker->Make();
+  } catch (const std::bad_alloc&) {
+    Abandon();
+    throw RunError(kOutOfMemory, name_, ENOMEM);
+  }
+  Write(bytes);
 }
 
 bool TargetFolder::Complete() {
@@ -250,12 +300,15 @@ bool TargetFolder::Complete() {
     constexpr size_t kMostWaiting = 64;
     {
       std::unique_lock<std::mutex> lock(mutex_);
+      makers_to_free_.swap(spent_makers_);
       WaitForWriters(lock, [this] { return jobs_.size() < kMostWaiting || failure_; });
       if (failure_) throw *failure_;
-      jobs_.push_back(
-          {name_, temp_, std::move(pending_bytes_), completed_total_, leave_unchanged_});
+      jobs_.push_back({name_, temp_, std::move(pending_bytes_), std::move(pending_maker_),
+                       completed_total_, leave_unchanged_});
       if (idle_writers_ > 0 && jobs_.size() >= kWakeBatch) job_ready_.notify_one();
     }
+    // Freed here, after the lock: the memory goes back where it came from.
+    makers_to_free_.clear();
     pending_bytes_.clear();
   } else {
     const int fd = fd_;
@@ -273,6 +326,9 @@ bool TargetFolder::Complete() {
   }
   ++completed_total_;
   const bool before = completed_.Add(name_);
+  // Whether its rename may replace a file (one of this folder's, or one it
+  // had): held then, so that a writer frees the replaced file.
+  if (background_) replaces_.push_back(before || MayExist(name_));
   if (unchanged) completed_.set_unchanged(completed_.size() - 1);
   return before;
 }
@@ -296,6 +352,7 @@ void TargetFolder::CommitCompleted() {
       }
       written_ahead_.clear();
       completed_.Truncate(failed_number_ - first);
+      if (replaces_.size() > failed_number_ - first) replaces_.resize(failed_number_ - first);
       completed_total_ = failed_number_;
       written_total_ = failed_number_;
     }
@@ -324,10 +381,27 @@ void TargetFolder::MarkSuperseded(std::vector<bool>* superseded) const {
   }
 }
 
+void TargetFolder::CloseInBackground(int held) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  holds_to_close_.push_back(held);
+  if (idle_writers_ > 0 && holds_to_close_.size() >= kWakeBatch) job_ready_.notify_one();
+}
+
 void TargetFolder::CommitWritten() {
   // Without LeaveUnchangedFilesAlone nothing is superseded or unchanged.
   std::vector<bool> superseded;
   MarkSuperseded(&superseded);
+  // A file that a rename or removal here frees is held first and let go by
+  // a writer, which then frees it beside the commit instead of in it.
+  // Only so many at once: the descriptors are the process's.
+  auto held = [&](const std::string& name) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (holds_to_close_.size() >= kMostHeld) return -1;
+    }
+    int fd = -1;
+    return files_.Hold(name, &fd) == 0 ? fd : -1;
+  };
   std::optional<size_t> first_renamed;
   for (size_t i = 0; i < completed_.size() && !first_renamed; ++i) {
     if (!superseded[i] && !completed_.unchanged(i)) first_renamed = i;
@@ -351,10 +425,15 @@ void TargetFolder::CommitWritten() {
     }
     const std::string temp_name = TemporaryName(name, first + i);
     if (superseded[i]) {
+      const int hold = background_ ? held(temp_name) : -1;
       files_.Remove(temp_name);
+      if (hold >= 0) CloseInBackground(hold);
       continue;
     }
-    if (int err = files_.Rename(temp_name, name); err != 0) {
+    const int hold = i < replaces_.size() && replaces_[i] ? held(name) : -1;
+    const int err = files_.Rename(temp_name, name);
+    if (hold >= 0) CloseInBackground(hold);
+    if (err != 0) {
       RemoveCompleted(i);
       RaiseSystemError(err, name);
     }
@@ -363,6 +442,11 @@ void TargetFolder::CommitWritten() {
     last = name;
   }
   completed_.EndBatch();
+  replaces_.clear();
+  if (background_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!holds_to_close_.empty()) job_ready_.notify_one();
+  }
   if (first_renamed) {
     if (int err = files_.SyncFolder(); err != 0) RaiseSystemError(err, last);
   }
@@ -375,12 +459,14 @@ void TargetFolder::RemoveCompleted(size_t from) {
     files_.Remove(TemporaryName(completed_.NameAt(i), first + i));
   }
   completed_.EndBatch();
+  replaces_.clear();
 }
 
 void TargetFolder::Abandon() {
   if (!is_open()) return;
   open_ = false;
   pending_bytes_.clear();
+  pending_maker_.reset();
   if (background_) return;
   files_.Close(fd_);
   fd_ = -1;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -30,6 +31,13 @@
 namespace torvik2pat {
 
 class FileSystem;
+
+// Makes the bytes of one target file, on whichever thread writes the file.
+class FileMaker {
+ public:
+  virtual ~FileMaker() = default;
+  virtual std::string Make() const = 0;
+};
 
 class TargetFolder {
  public:
@@ -52,6 +60,11 @@ class TargetFolder {
   // Appends bytes. Raises RunError (61 for a full disk) after abandoning the
   // file.
   void Write(std::string_view bytes);
+  // The open file's bytes are those `maker` makes, and nothing else: with
+  // WriteInBackground the writer that takes the file makes them, otherwise
+  // they are made and written here. Raises RunError as Write does; a file
+  // whose bytes cannot be made for want of memory is error 7 naming it.
+  void WriteMade(std::unique_ptr<const FileMaker> maker);
   // The open file is whole: it waits under its temporary name for the next
   // CommitCompleted. Returns true when a file of that name was completed
   // before in this folder. Raises RunError after abandoning the file.
@@ -70,7 +83,7 @@ class TargetFolder {
   void Abandon();
 
   // From now on (call it before the first Open) Complete hands each whole
-  // file to one of two writers of its own, which makes its temporary file,
+  // file to one of three writers of its own, which makes its temporary file,
   // writes and closes it while the caller goes on: the disk's work beside
   // the conversion's. The writers take the files in the order completed
   // and may finish them in any order; the commit still renames in the order
@@ -126,6 +139,8 @@ class TargetFolder {
     std::string name;
     size_t temp = 0;
     std::string bytes;
+    // Makes the bytes, when the caller left that to the writer.
+    std::unique_ptr<const FileMaker> maker;
     size_t number = 0;
     bool compare = false;
   };
@@ -135,10 +150,11 @@ class TargetFolder {
   // The temporary file of `name`, made and opened for writing. Raises
   // RunError naming the file.
   int CreateTemporary(const std::string& name, const std::string& temp_name);
-  // A whole file written under its temporary name and closed; nothing is
-  // left when it fails. Raises RunError naming the file. With job.compare,
+  // A whole file written under its temporary name and closed (its bytes
+  // made first, when the job has a maker); nothing is left when it fails.
+  // Raises RunError naming the file. With job.compare,
   // a file equal to the folder's is not written: returns false then.
-  bool WriteWholeFile(const Job& job);
+  bool WriteWholeFile(Job& job);
   void WriterLoop();
   // Counts file `number` written (under mutex_).
   void MarkWritten(size_t number);
@@ -154,6 +170,8 @@ class TargetFolder {
   }
   // Syncs, renames and syncs the folder for completed_ (all written).
   void CommitWritten();
+  // Hands a hold (FileSystem::Hold) to the writers to close.
+  void CloseInBackground(int held);
   void RaiseIfFailed();
   void StopWriter();
   [[noreturn]] void Fail(int err);
@@ -190,21 +208,35 @@ class TargetFolder {
   size_t files_left_alone_ = 0;
 
   // The background writers, when there are. Guarded by mutex_: jobs_,
-  // busy_, idle_writers_, callers_waiting_, stopping_, failure_,
+  // spent_makers_, holds_to_close_, busy_, idle_writers_, callers_waiting_, stopping_, failure_,
   // failed_number_, unchanged_numbers_, written_total_ and written_ahead_
   // (then).
-  static constexpr int kWriters = 2;
+  static constexpr int kWriters = 3;
   // Files queued before an idle writer is woken: a wake-up costs the scan
   // more than a file costs a writer, and an awake writer takes every file
   // queued.
   static constexpr size_t kWakeBatch = 32;
+  // Holds waiting for a writer to close them, at most; a file replaced
+  // beyond them is freed by its rename.
+  static constexpr size_t kMostHeld = 64;
   bool background_ = false;
   std::string pending_bytes_;
+  std::unique_ptr<const FileMaker> pending_maker_;
   std::vector<std::thread> writers_;
   std::mutex mutex_;
   std::condition_variable job_ready_;
   std::condition_variable job_done_;
   std::deque<Job> jobs_;
+  // The makers of the files written, freed by the thread that made them (a
+  // free on another thread would contend for its memory).
+  std::vector<std::unique_ptr<const FileMaker>> spent_makers_;
+  // With writers, for each file of the batch: whether its rename may
+  // replace a file (a name completed before, or one the folder had).
+  std::vector<bool> replaces_;
+  // Holds on files the commit freed, for the writers to close.
+  std::vector<int> holds_to_close_;
+  // Those the caller took over to free (only the caller's thread uses it).
+  std::vector<std::unique_ptr<const FileMaker>> makers_to_free_;
   int busy_ = 0;
   int idle_writers_ = 0;
   int callers_waiting_ = 0;

@@ -114,8 +114,8 @@ double ExactDecimal(std::uint64_t mantissa, long exponent) {
 // (the scratch mark). Read without decoding; nothing for any other text,
 // which the general rule reads.
 std::optional<float> ReadPlainField(std::string_view text) {
-  size_t at = 0;
   const size_t size = text.size();
+  size_t at = 0;
   while (at < size && text[at] == ' ') ++at;
   bool negative = false;
   if (at < size && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
@@ -138,8 +138,15 @@ std::optional<float> ReadPlainField(std::string_view text) {
     }
   }
   if (at < size) {
+    // What cannot go on with the number ends it as it would end the full
+    // rule: a half-width katakana byte, or a one-byte character that is no
+    // blank and can begin no exponent or "&" form ("----" reads as 0).
     const auto stop = static_cast<unsigned char>(text[at]);
-    if (stop < 0xA1 || stop > 0xDF) return std::nullopt;
+    const bool ends =
+        (stop >= 0xA1 && stop <= 0xDF) ||
+        (stop < 0x80 &&
+         std::string_view("EeDd\t\n\r&").find(static_cast<char>(stop)) == std::string_view::npos);
+    if (!ends) return std::nullopt;
   }
   if (mantissa == 0) return 0.0f;
   if (exponent < -22) return std::nullopt;
@@ -150,8 +157,12 @@ std::optional<float> ReadPlainField(std::string_view text) {
 
 }  // namespace
 
-float ParseLeadingNumber(std::string_view text) {
+float ParseLeadingNumberOfOtherShape(std::string_view text) {
   if (std::optional<float> plain = ReadPlainField(text)) return *plain;
+  return ParseLeadingNumberByTheFullRule(text);
+}
+
+float ParseLeadingNumberByTheFullRule(std::string_view text) {
   CharStream in(text);
   if (in.Peek() == '&') {
     in.Take();

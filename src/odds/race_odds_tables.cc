@@ -1,5 +1,8 @@
 #include "odds/race_odds_tables.h"
 
+#include <algorithm>
+#include <ostream>
+
 namespace torvik2pat {
 namespace {
 
@@ -8,15 +11,15 @@ void ClearFrom1(auto& table) {
 }
 
 void ClearEntries(auto& matrix) {
+  // Entries hold no pointers: a row from its slot 1 on is cleared at once.
   for (size_t a = 1; a < matrix.size(); ++a) {
-    for (size_t b = 1; b < matrix[a].size(); ++b) {
-      matrix[a][b].number = 0;
-      matrix[a][b].text.clear();  // keeps the capacity: no allocation per line
-    }
+    std::fill(matrix[a].begin() + 1, matrix[a].end(), OddsEntry{});
   }
 }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& out, const FieldText& text) { return out << text.view(); }
 
 void ResetRaceTables(RaceOddsTables& t) {
   if (!t.touched) return;

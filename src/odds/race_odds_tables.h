@@ -3,7 +3,11 @@
 #define TORVIK2PAT_ODDS_RACE_ODDS_TABLES_H_
 
 #include <array>
-#include <string>
+#include <concepts>
+#include <cstddef>
+#include <cstring>
+#include <iosfwd>
+#include <string_view>
 
 namespace torvik2pat {
 
@@ -49,11 +53,47 @@ inline constexpr std::array<OddsPair, kHorsePairs + 1> kQuinellaPairOf = [] {
   return pairs;
 }();
 
+// The bytes of an odds field as cut from a source line, held in place: a
+// field is at most kCapacity bytes wide, so setting or copying one never
+// allocates. A longer text keeps its first kCapacity bytes (no field is
+// that long).
+class FieldText {
+ public:
+  static constexpr size_t kCapacity = 6;
+
+  FieldText() = default;
+  template <typename Text>
+  requires std::convertible_to<const Text&, std::string_view> FieldText(
+      const Text& text) {  // NOLINT: a text reads as its bytes
+    const std::string_view view(text);
+    size_ = static_cast<unsigned char>(view.size() < kCapacity ? view.size() : kCapacity);
+    if (size_ == kCapacity) {
+      std::memcpy(bytes_, view.data(), kCapacity);
+    } else {
+      for (size_t i = 0; i < size_; ++i) bytes_[i] = view[i];
+    }
+  }
+
+  std::string_view view() const { return {bytes_, size_}; }
+  operator std::string_view() const { return view(); }  // NOLINT
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  void clear() { size_ = 0; }
+
+  bool operator==(std::string_view other) const { return view() == other; }
+
+ private:
+  char bytes_[kCapacity] = {};
+  unsigned char size_ = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const FieldText& text);
+
 // The odds of one pair: the number read from its field and the field's bytes
 // as cut (the text tells a scratched pair).
 struct OddsEntry {
   float number = 0;
-  std::string text;
+  FieldText text;
 };
 
 // Fixed-size tables, indexed from 1 like horse, bracket, pair and list
@@ -65,7 +105,7 @@ struct RaceOddsTables {
   std::array<float, kHorses + 1> win_odds{};
   std::array<float, kHorses + 1> place_odds_low{};
   std::array<float, kHorses + 1> place_odds_high{};
-  std::array<std::string, kHorses + 1> win_odds_text;
+  std::array<FieldText, kHorses + 1> win_odds_text;
   // Entry (a, b) with 1 <= a <= b <= 8.
   std::array<std::array<OddsEntry, kBrackets + 1>, kBrackets + 1> bracket_matrix;
   // Entry (i, j) with 1 <= i < j <= 18.

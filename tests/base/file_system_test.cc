@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -112,6 +113,34 @@ TEST(HoldsBytesTest, RealFolder) {
   std::string changed = big;
   changed[39999] = 'r';
   EXPECT_FALSE(files.HoldsBytes("big.jra", changed));
+}
+
+// A hold keeps the file it was taken on, not its name: a rename that
+// replaces the file leaves the held one unlinked but there until the hold
+// is closed; a link is held itself, and no hold is taken on nothing.
+TEST(HoldTest, RealFolder) {
+  ScratchFolder folder;
+  folder.WriteFile("zo-06511.jra", "earlier");
+  folder.WriteFile(".zo-06511.jra.part1-2", "later!");
+  std::filesystem::create_symlink("zo-06511.jra", folder.path() / "link.jra");
+  int err = 0;
+  std::unique_ptr<PosixFileSystem> files = PosixFileSystem::OpenFolder(folder.path(), &err);
+  ASSERT_NE(files, nullptr);
+  int held = -1;
+  ASSERT_EQ(files->Hold("zo-06511.jra", &held), 0);
+  ASSERT_EQ(files->Rename(".zo-06511.jra.part1-2", "zo-06511.jra"), 0);
+  struct stat st {};
+  ASSERT_EQ(::fstat(held, &st), 0);
+  EXPECT_EQ(st.st_nlink, 0u);
+  EXPECT_EQ(st.st_size, 7);
+  EXPECT_EQ(files->Close(held), 0);
+  EXPECT_EQ(folder.ReadFile("zo-06511.jra"), "later!");
+
+  ASSERT_EQ(files->Hold("link.jra", &held), 0);
+  ASSERT_EQ(::fstat(held, &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(files->Close(held), 0);
+  EXPECT_EQ(files->Hold("missing.jra", &held), ENOENT);
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ TEST_P(NumberFieldTest, WritesTheFieldInExactlyItsWidth) {
   EXPECT_EQ(PutNumberField(c.picture, c.value, out), c.too_wide);
   EXPECT_EQ(std::string(out, field.size()), c.written);
   EXPECT_EQ(out[field.size()], 'x');
+  EXPECT_EQ(FitsNumberPicture(c.picture, c.value), !c.too_wide);
 }
 
 const NumberCase kFitsCases[] = {
@@ -167,6 +168,9 @@ TEST(NumberFieldRoundingTest, AgreesWithTheExactDecimalValue) {
     int mismatches = 0;
     for (float value : values) {
       const std::string expected = ExactlyRounded(value, p.before, p.decimals);
+      if (FitsNumberPicture(p.picture, value) == expected.empty() && ++mismatches <= 10) {
+        ADD_FAILURE() << value << (expected.empty() ? " fits" : " does not fit");
+      }
       if (expected.empty()) continue;
       if (FormatNumberField(p.picture, value) != expected && ++mismatches <= 10) {
         ADD_FAILURE() << std::hexfloat << value << std::defaultfloat << " (" << value << ") gave \""
@@ -179,6 +183,9 @@ TEST(NumberFieldRoundingTest, AgreesWithTheExactDecimalValue) {
       if (value > 0 && first_digit > 0) {
         std::string negative = expected;
         negative[first_digit - 1] = '-';
+        if (!FitsNumberPicture(p.picture, -value) && ++mismatches <= 10) {
+          ADD_FAILURE() << -value << " does not fit";
+        }
         if (FormatNumberField(p.picture, -value) != negative && ++mismatches <= 10) {
           ADD_FAILURE() << -value << " gave \"" << FormatNumberField(p.picture, -value)
                         << "\", expected \"" << negative << "\"";

@@ -379,11 +379,12 @@ TEST(TargetFolderTest, BackgroundFailureCommitsExactlyTheFilesBeforeIt) {
     std::string file;
     const int committed_error = ErrorOf([&] { target.CommitCompleted(); }, &file);
     EXPECT_EQ(raised != 0 ? raised : committed_error, kDiskFull);
-    // Two writers make the files in either order: the third file made may be
-    // any of the first four of the run, the first among them when one writer
-    // is held up before it makes its first.
+    // Three writers make the files in any order: when a writer takes the
+    // failing third file made, the other two may hold two earlier ones not
+    // made yet, so it is one of the first five of the run (the first among
+    // them when writers are held up before they make their first).
     const size_t before = files.files.size();
-    ASSERT_LE(before, 3u);
+    ASSERT_LE(before, 4u);
     for (size_t i = 0; i < before; ++i) {
       EXPECT_EQ(files.files.at(names[i]), "bytes of " + names[i]);
     }

@@ -1,9 +1,10 @@
 // Fuzzes ParseLeadingNumber on arbitrary text. Every outcome must be a finite
-// value other than -0.0, or error 6; the outcome must not change when blanks
-// are put before the text or between its characters, nor when one-byte
-// characters of a number are written in their full-width forms (or letters
-// in the other case); and a decimal number must have the value that strtod
-// gives for the same characters, rounded to single precision.
+// value other than -0.0, or error 6, and the same as the full rule's; the
+// outcome must not change when blanks are put before the text or between
+// its characters, nor when one-byte characters of a number are written in
+// their full-width forms (or letters in the other case); and a decimal
+// number must have the value that strtod gives for the same characters,
+// rounded to single precision.
 //
 // Input: byte 0 chooses the blank put before the text and how many, byte 1
 // between which characters blanks go, byte 2 which characters turn
@@ -48,10 +49,10 @@ std::string Describe(const Outcome& outcome) {
   return text;
 }
 
-Outcome Parse(std::string_view text) {
+Outcome Parse(std::string_view text, float (*parse)(std::string_view) = ParseLeadingNumber) {
   Outcome outcome;
   try {
-    outcome.value = ParseLeadingNumber(text);
+    outcome.value = parse(text);
   } catch (const RunError& error) {
     if (error.error_number() != kOverflow) {
       Broken("an error other than 6", std::string(error.what()) + " for \"" + Escaped(text) + "\"");
@@ -205,6 +206,12 @@ void Check(const std::uint8_t* data, size_t size) {
     text.remove_prefix(kControlBytes);
   }
   const Outcome outcome = Parse(text);
+  // The quick reading of the common fields is the full rule's.
+  if (!(Parse(text, ParseLeadingNumberByTheFullRule) == outcome)) {
+    Broken("the full rule read it otherwise",
+           "\"" + Escaped(text) + "\": " + Describe(outcome) + ", by the full rule " +
+               Describe(Parse(text, ParseLeadingNumberByTheFullRule)));
+  }
 
   // Blanks before the text.
   std::string prefixed;

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/error.h"
 
@@ -162,6 +167,72 @@ TEST(LeadingNumberRange, BeyondSinglePrecisionIsErrorSix) {
       EXPECT_EQ(e.error_number(), kOverflow) << text;
     }
   }
+}
+
+// The value of a text, or nothing for error 6.
+std::optional<float> Outcome(float (*parse)(std::string_view), std::string_view text) {
+  try {
+    return parse(text);
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.error_number(), kOverflow) << text;
+    return std::nullopt;
+  }
+}
+
+// Every text of up to five characters of an alphabet of the bytes that
+// begin, continue or end a number, and of up to seven of the bytes of odds
+// fields: the quick reading gives exactly what the full rule gives.
+TEST(LeadingNumberRules, QuickReadingAgreesWithTheFullRuleOnEveryShortText) {
+  struct {
+    std::string_view alphabet;
+    size_t longest;
+  } sets[] = {
+      {std::string_view(" 059.-+Ed&H,\t\xC4\x82\0", 16), 5},
+      {" 10.-\xC4", 7},
+  };
+  int mismatches = 0;
+  for (const auto& set : sets) {
+    std::string text;
+    std::vector<size_t> at;
+    for (;;) {
+      const std::optional<float> quick = Outcome(ParseLeadingNumber, text);
+      const std::optional<float> full = Outcome(ParseLeadingNumberByTheFullRule, text);
+      const bool same = quick.has_value() == full.has_value() &&
+                        (!quick || std::memcmp(&*quick, &*full, sizeof(float)) == 0);
+      if (!same && ++mismatches <= 10) ADD_FAILURE() << "\"" << text << "\"";
+      // The next text: the last character that can advance does, the
+      // characters after it start over; a text one longer after the last.
+      size_t i = at.size();
+      while (i > 0 && at[i - 1] + 1 == set.alphabet.size()) --i;
+      if (i == 0) {
+        if (at.size() == set.longest) break;
+        at.assign(at.size() + 1, 0);
+      } else {
+        ++at[i - 1];
+        std::fill(at.begin() + static_cast<std::ptrdiff_t>(i), at.end(), 0);
+      }
+      text.clear();
+      for (size_t k : at) text.push_back(set.alphabet[k]);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Every field of digits, the point and one decimal up to 99999.9, as the
+// odds fields hold them, right-aligned in seven bytes: the quick reading
+// gives exactly what the full rule gives.
+TEST(LeadingNumberRules, QuickReadingAgreesWithTheFullRuleOnEveryTenth) {
+  int mismatches = 0;
+  for (int units = 0; units < 1000000; ++units) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5d.%d", units / 10, units % 10);
+    const float quick = ParseLeadingNumber(text);
+    const float full = ParseLeadingNumberByTheFullRule(text);
+    if (std::memcmp(&quick, &full, sizeof quick) != 0 && ++mismatches <= 10) {
+      ADD_FAILURE() << "\"" << text << "\"";
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace
