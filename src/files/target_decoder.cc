@@ -46,14 +46,14 @@ constexpr PictureShape ShapeOf(std::string_view picture) {
 // writers write: right-aligned after spaces, "-" for a negative value, then
 // the picture's form (whole digits, "." and exactly its decimals), a whole
 // number too wide for the positions before the point, or all "9"s.
-std::optional<std::string> FixedNumber(std::string_view field, PictureShape shape) {
+std::optional<std::string_view> FixedNumber(std::string_view field, PictureShape shape) {
   const size_t first = field.find_first_not_of(' ');
   if (first == field.npos) return std::nullopt;
   const std::string_view shown = field.substr(first);
   const bool negative = shown[0] == '-';
   const std::string_view unsigned_part = shown.substr(negative ? 1 : 0);
   if (shown.size() == shape.width && AllOf(unsigned_part, '9') && !unsigned_part.empty()) {
-    return std::string(shown);
+    return shown;
   }
   const size_t point = unsigned_part.find('.');
   if (shape.decimals == 0 || point == unsigned_part.npos) {
@@ -61,15 +61,19 @@ std::optional<std::string> FixedNumber(std::string_view field, PictureShape shap
     // With decimals in the picture, a whole number stands only for a value
     // too wide for the positions before the point.
     if (shape.decimals > 0 && shown.size() <= shape.before) return std::nullopt;
-    return std::string(shown);
+    return shown;
   }
   const std::string_view whole = unsigned_part.substr(0, point);
   const std::string_view decimals = unsigned_part.substr(point + 1);
   if (!IsWholeDigits(whole) || decimals.size() != shape.decimals || !AllDigits(decimals)) {
     return std::nullopt;
   }
-  return std::string(shown);
+  return shown;
 }
+
+inline constexpr PictureShape kCountShape = ShapeOf(kCountPicture);
+inline constexpr PictureShape kBracketOddsShape = ShapeOf(kBracketOddsPicture);
+inline constexpr PictureShape kQuinellaOddsShape = ShapeOf(kQuinellaOddsPicture);
 
 // A float has at most 39 digits before its point.
 constexpr size_t kMostWholeDigits = 39;
@@ -96,12 +100,12 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
     if (!AllDigits(text.substr(at + 1, shape.decimals))) return 0;
     at += 1 + shape.decimals;
   }
-  *number = std::string(text.substr(1, at - 1));
+  number->assign(text.substr(1, at - 1));
   if (at + 4 <= text.size() &&
       (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd') &&
       (text[at + 1] == '+' || text[at + 1] == '-') && AllDigits(text.substr(at + 2, 2))) {
     *number += 'E';
-    *number += text.substr(at + 1, 3);
+    number->append(text.substr(at + 1, 3));
     at += 4;
   }
   return at;
@@ -201,44 +205,50 @@ class FieldReader {
 
   // A number field by `picture`. `scratch`, when not empty, is the mark the
   // field may hold; `blank_allowed` whether it may be all spaces.
-  DecodedNumber Number(FieldLayout field, const FieldName& name, std::string_view picture,
+  DecodedNumber Number(FieldLayout field, const FieldName& name, PictureShape shape,
                        std::string_view scratch, bool blank_allowed) {
-    const PictureShape shape = ShapeOf(picture);
     DecodedNumber number;
+    Number(field, name, shape, scratch, blank_allowed, &number);
+    return number;
+  }
+
+  // The same into *number, which holds a number field's defaults.
+  void Number(FieldLayout field, const FieldName& name, PictureShape shape,
+              std::string_view scratch, bool blank_allowed, DecodedNumber* out) {
+    DecodedNumber& number = *out;
     const size_t at = Place(field);
     number.offset = static_cast<int>(at);
     if (at < bytes_.size() && bytes_[at] == '%') {
       const size_t length = PercentFormLength(bytes_.substr(at), shape, &number.number);
       if (length > shape.width) {
         number.form = DecodedNumber::Form::kNumber;
-        number.bytes = std::string(bytes_.substr(at, length));
+        number.bytes.assign(bytes_.substr(at, length));
         const int moved = static_cast<int>(length - shape.width);
         shift_ += moved;
         Add(static_cast<int>(at), name, ProblemKind::kPercentShift, std::to_string(moved),
             std::to_string(shift_), number.bytes);
-        return number;
+        return;
       }
       number.number.clear();
     }
     if (!HoldsWhole(at, field.width, name)) {
-      number.bytes = std::string(Available(at, field.width));
-      return number;
+      number.bytes.assign(Available(at, field.width));
+      return;
     }
     const std::string_view bytes = bytes_.substr(at, shape.width);
-    number.bytes = std::string(bytes);
+    number.bytes.assign(bytes);
     if (AllOf(bytes, ' ')) {
       number.form = DecodedNumber::Form::kBlank;
       if (!blank_allowed) Add(number.offset, name, ProblemKind::kMissingNumber);
     } else if (!scratch.empty() && bytes == scratch) {
       number.form = DecodedNumber::Form::kScratch;
-    } else if (std::optional<std::string> value = FixedNumber(bytes, shape)) {
+    } else if (const std::optional<std::string_view> value = FixedNumber(bytes, shape)) {
       number.form = DecodedNumber::Form::kNumber;
-      number.number = std::move(*value);
+      number.number.assign(*value);
     } else {
       number.form = DecodedNumber::Form::kBad;
       Add(number.offset, name, ProblemKind::kBadNumber, {}, {}, number.bytes);
     }
-    return number;
   }
 
   void Add(int offset, const FieldName& name, ProblemKind kind, std::string arg1 = {},
@@ -294,7 +304,7 @@ void DecodeHeader(FieldReader& reader, DecodedHeader& header) {
   header.meeting = reader.Text(kMeeting, "meeting");
   header.day = reader.Text(kDay, "day");
   reader.Spaces(kGap, "gap");
-  header.race = reader.Number(kRaceNumber, "race", kCountPicture, {}, false);
+  header.race = reader.Number(kRaceNumber, "race", kCountShape, {}, false);
   const bool now = reader.HoldsText(kTimeFlag, "0");
   if (!now && !reader.HoldsText(kTimeFlag, "1")) {
     reader.Expect(kTimeFlag, "time_flag", "1", ProblemKind::kBadTimeFlag);
@@ -321,26 +331,28 @@ std::string_view HorseNumberBytes(int i) {
 
 // The `count` fields of a list in list order: field n holds the pair
 // pair_of(n), at field_of(n).
-void DecodePairs(FieldReader& reader, std::string_view what, int count, OddsPair (*pair_of)(int),
-                 FieldLayout (*field_of)(int), std::string_view picture, std::string_view scratch,
-                 std::vector<DecodedPair>* pairs) {
+template <size_t kEntries>
+void DecodePairs(FieldReader& reader, std::string_view what,
+                 const std::array<OddsPair, kEntries>& pair_of, FieldLayout (*field_of)(int),
+                 PictureShape shape, std::string_view scratch, std::vector<DecodedPair>* pairs) {
+  const int count = static_cast<int>(kEntries) - 1;
   pairs->reserve(static_cast<size_t>(count));
   for (int n = 1; n <= count; ++n) {
-    const OddsPair pair = pair_of(n);
+    const OddsPair pair = pair_of[static_cast<size_t>(n)];
     DecodedPair& entry = pairs->emplace_back();
     entry.first = pair.first;
     entry.second = pair.second;
-    entry.odds =
-        reader.Number(field_of(n), {what, pair.first, pair.second}, picture, scratch, true);
+    reader.Number(field_of(n), {what, pair.first, pair.second}, shape, scratch, true, &entry.odds);
   }
 }
 
 void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
   using namespace bracket_win_place_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
-  file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  DecodePairs(reader, "bracket", kBracketFields, BracketPairOfEntry, BracketField,
-              kBracketOddsPicture, kBracketScratch, &file.bracket);
+  file.runners = reader.Number(kRunnerCount, "runners", kCountShape, {}, false);
+  static_assert(kBracketPairOf.size() == kBracketFields + 1);
+  DecodePairs(reader, "bracket", kBracketPairOf, BracketField, kBracketOddsShape, kBracketScratch,
+              &file.bracket);
   file.horses.reserve(kHorseRecords);
   for (int i = 1; i <= kHorseRecords; ++i) {
     const FieldLayout record = HorseRecord(i);
@@ -348,15 +360,14 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
       return FieldLayout{record.offset + field.offset, field.width};
     };
     const FieldName name("horse", i, 0);
-    DecodedHorse horse;
+    DecodedHorse& horse = file.horses.emplace_back();
     horse.horse = i;
     if (reader.HoldsSpaces(record)) {
       horse.number.form = horse.win.form = horse.place_low.form = horse.place_high.form =
           DecodedNumber::Form::kBlank;
-      file.horses.push_back(std::move(horse));
       continue;
     }
-    horse.number = reader.Number(in_record(kHorseNumber), name, kCountPicture, {}, false);
+    reader.Number(in_record(kHorseNumber), name, kCountShape, {}, false, &horse.number);
     // A blank or bad number is a problem already.
     if (horse.number.is_number() && horse.number.bytes != HorseNumberBytes(i)) {
       reader.Add(horse.number.offset, name, ProblemKind::kWrongHorseNumber, std::to_string(i), {},
@@ -365,16 +376,14 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
     if (reader.HoldsText(in_record(kScratchMarks), kHorseScratch)) {
       horse.scratched = true;
       horse.win.form = horse.place_low.form = horse.place_high.form = DecodedNumber::Form::kScratch;
-      file.horses.push_back(std::move(horse));
       continue;
     }
-    horse.win =
-        reader.Number(in_record(kWinOdds), {"horse", i, 0, "win"}, kBracketOddsPicture, {}, false);
-    horse.place_low = reader.Number(in_record(kPlaceOddsLow), {"horse", i, 0, "place_low"},
-                                    kBracketOddsPicture, {}, false);
-    horse.place_high = reader.Number(in_record(kPlaceOddsHigh), {"horse", i, 0, "place_high"},
-                                     kBracketOddsPicture, {}, false);
-    file.horses.push_back(std::move(horse));
+    reader.Number(in_record(kWinOdds), {"horse", i, 0, "win"}, kBracketOddsShape, {}, false,
+                  &horse.win);
+    reader.Number(in_record(kPlaceOddsLow), {"horse", i, 0, "place_low"}, kBracketOddsShape, {},
+                  false, &horse.place_low);
+    reader.Number(in_record(kPlaceOddsHigh), {"horse", i, 0, "place_high"}, kBracketOddsShape, {},
+                  false, &horse.place_high);
   }
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
@@ -382,17 +391,20 @@ void DecodeBracketWinPlace(FieldReader& reader, DecodedTargetFile& file) {
 void DecodeQuinella(FieldReader& reader, DecodedTargetFile& file) {
   using namespace quinella_layout;
   reader.Spaces(kLeadingSpaces, "leading_spaces");
-  file.runners = reader.Number(kRunnerCount, "runners", kCountPicture, {}, false);
-  DecodePairs(reader, "quinella", kPairFields, QuinellaPairOfEntry, PairField, kQuinellaOddsPicture,
-              kQuinellaScratch, &file.quinella);
+  file.runners = reader.Number(kRunnerCount, "runners", kCountShape, {}, false);
+  static_assert(kQuinellaPairOf.size() == kPairFields + 1);
+  DecodePairs(reader, "quinella", kQuinellaPairOf, PairField, kQuinellaOddsShape, kQuinellaScratch,
+              &file.quinella);
   reader.Spaces(kTrailingSpaces, "trailing_spaces");
 }
 
 }  // namespace
 
 bool LooksLikeOddsFile(std::string_view bytes) {
-  if (bytes.substr(header_layout::kOddsMark.offset, header_layout::kOddsMark.width) ==
-      torvik2pat::kOddsMark) {
+  // A file shorter than the mark holds no mark.
+  if (bytes.size() >= static_cast<size_t>(header_layout::kOddsMark.offset) &&
+      bytes.substr(header_layout::kOddsMark.offset, header_layout::kOddsMark.width) ==
+          torvik2pat::kOddsMark) {
     return false;
   }
   for (size_t at = 0; at < bytes.size();) {

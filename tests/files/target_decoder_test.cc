@@ -202,6 +202,29 @@ TEST(TargetDecoderTest, DamagedFiles) {
   }
 }
 
+// Files shorter than the header's mark, down to an empty one, are target
+// files cut short, not odds files; a target file's start is not an odds
+// file's.
+TEST(TargetDecoderTest, ShortFilesAreNoOddsFiles) {
+  const struct {
+    std::string bytes;
+    bool odds_file;
+  } cases[] = {
+      {"", false},       {"2", false},        {"24122", false},
+      {"241224", false}, {SampleZo(), false}, {SampleUo().substr(0, 20), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LooksLikeOddsFile(c.bytes), c.odds_file) << c.bytes.size();
+  }
+  for (const auto& c : cases) {
+    const DecodedTargetFile file = DecodeTargetFile("zo-1.jra", c.bytes);
+    if (c.bytes.size() >= 711) continue;
+    ASSERT_FALSE(file.problems.empty()) << c.bytes.size();
+    EXPECT_EQ(file.problems[0].kind, ProblemKind::kCut) << c.bytes.size();
+    EXPECT_EQ(file.problems[0].offset, static_cast<int>(c.bytes.size()));
+  }
+}
+
 // The original program writes a value too wide for its picture as "%" and
 // all its digits: every later byte moves, and each field is still found.
 TEST(TargetDecoderTest, PercentFieldsMoveTheRest) {
