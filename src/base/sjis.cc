@@ -189,7 +189,20 @@ std::string EscapedByte(unsigned char byte) {
   return hex;
 }
 
+namespace {
+
+// Whether every byte is printable ASCII: text that shows as it is.
+bool IsPrintableAscii(std::string_view text) {
+  for (const char c : text) {
+    if (c < 0x20 || c >= 0x7F) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string SjisToShownText(std::string_view sjis) {
+  if (IsPrintableAscii(sjis)) return std::string(sjis);
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 2);
   // A run of whole Shift-JIS characters goes through the converter in one
@@ -233,6 +246,7 @@ std::string SjisToShownText(std::string_view sjis) {
 }
 
 std::string LocaleToShownText(std::string_view text) {
+  if (IsPrintableAscii(text)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   // UTF-8 by its strict rules (the C library takes longer forms too).

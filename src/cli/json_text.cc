@@ -15,7 +15,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 }  // namespace
 
 std::string JsonString(std::string_view utf8) {
-  std::string out = "\"";
+  std::string out;
+  AppendJsonString(utf8, &out);
+  return out;
+}
+
+void AppendJsonString(std::string_view utf8, std::string* into) {
+  std::string& out = *into;
+  out += '"';
   for (size_t at = 0; at < utf8.size();) {
     const auto c = static_cast<unsigned char>(utf8[at]);
     if (c < 0x80) {
@@ -47,7 +54,7 @@ std::string JsonString(std::string_view utf8) {
       at += length;
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string SjisToUtf8(std::string_view sjis) {
@@ -66,12 +73,18 @@ std::string SjisToUtf8(std::string_view sjis) {
 }
 
 std::string JsonText(std::string_view sjis) {
+  std::string out;
+  AppendJsonText(sjis, &out);
+  return out;
+}
+
+void AppendJsonText(std::string_view sjis, std::string* out) {
   const std::string_view text = TrimTrailingBlanks(sjis);
   // ASCII is the same in UTF-8.
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return JsonString(SjisToUtf8(text));
+    if (static_cast<unsigned char>(c) >= 0x80) return AppendJsonString(SjisToUtf8(text), out);
   }
-  return JsonString(text);
+  AppendJsonString(text, out);
 }
 
 std::string JsonNumber(const DecodedNumber& number) {
@@ -89,7 +102,7 @@ std::string JsonHeader(const DecodedHeader& header) {
 void AppendJsonHeader(const DecodedHeader& h, std::string* out) {
   const auto text = [out](const char* key, std::string_view sjis) {
     *out += key;
-    *out += JsonText(sjis);
+    AppendJsonText(sjis, out);
   };
   text("{\"date\":", h.date);
   text(",\"course\":", h.course);
@@ -111,7 +124,7 @@ void AppendJsonHeader(const DecodedHeader& h, std::string* out) {
   if (TrimBlanks(h.hour).empty() && TrimBlanks(h.minute).empty()) {
     *out += "\"\"";
   } else {
-    *out += JsonText(h.hour + ":" + h.minute);
+    AppendJsonText(h.hour + ":" + h.minute, out);
   }
   *out += '}';
 }

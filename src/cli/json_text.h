@@ -16,11 +16,17 @@ namespace torvik2pat {
 // part of a whole, shortest-form UTF-8 sequence as U+FFFD.
 std::string JsonString(std::string_view utf8);
 
+// The same appended to *out.
+void AppendJsonString(std::string_view utf8, std::string* out);
+
 // Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 
 // A JSON string of Shift-JIS text from a file, without its trailing blanks.
 std::string JsonText(std::string_view sjis);
+
+// The same appended to *out.
+void AppendJsonText(std::string_view sjis, std::string* out);
 
 // The value of a number field, or null when the field holds no number.
 std::string JsonNumber(const DecodedNumber& number);

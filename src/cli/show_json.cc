@@ -63,15 +63,15 @@ void AppendProblem(const DecodeProblem& problem, std::string* out) {
   *out += "{\"offset\":";
   AppendInteger(problem.offset, out);
   *out += ",\"field\":";
-  *out += JsonString(problem.field);
+  AppendJsonString(problem.field, out);
   *out += ",\"message\":";
-  *out += JsonString(ProblemMessage(problem, ProblemPattern(problem.kind)));
+  AppendJsonString(ProblemMessage(problem, ProblemPattern(problem.kind)), out);
   *out += '}';
 }
 
 void AppendFileAndKind(const std::string& path, std::optional<TargetKind> kind, std::string* out) {
   *out += "{\"file\":";
-  *out += JsonString(path);
+  AppendJsonString(path, out);
   *out += ",\"kind\":";
   if (kind) {
     *out += '"';

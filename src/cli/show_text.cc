@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -120,13 +121,7 @@ void AppendTriangle(const PairGrid& grid, int first_row, int last_row, int first
 
 void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels& labels,
                       std::string* out) {
-  AppendSpaces(2, out);
-  *out += PadLeft(labels.horse, 6);
-  *out += ' ';
-  *out += PadLeft(labels.win, 7);
-  *out += ' ';
-  *out += PadLeft(labels.place, 6);
-  *out += '\n';
+  *out += labels.horse_heading;
   std::string line;
   for (const DecodedHorse& h : horses) {
     line.assign(2, ' ');
@@ -148,9 +143,10 @@ void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels&
   }
 }
 
-void AppendHeaderLine(const std::string& label, const ShowLabels& labels, std::string* out) {
+// The start of a header line; the label is padded already.
+void AppendHeaderLine(const std::string& label, std::string* out) {
   AppendSpaces(2, out);
-  *out += PadRight(label, labels.header_columns);
+  *out += label;
   AppendSpaces(2, out);
 }
 
@@ -178,10 +174,15 @@ ShowLabels ShowLabels::Translated() {
   l.problems = Translate("problems:");
   l.offset = Translate("offset");
   l.scratch_mark = SjisToShownText(kScratchMark);
-  for (const std::string* label : {&l.date, &l.course, &l.meeting, &l.day, &l.race, &l.odds_time,
-                                   &l.race_name, &l.race_class, &l.runners}) {
+  const std::initializer_list<std::string*> header = {&l.date,      &l.course,     &l.meeting,
+                                                      &l.day,       &l.race,       &l.odds_time,
+                                                      &l.race_name, &l.race_class, &l.runners};
+  for (const std::string* label : header) {
     l.header_columns = std::max(l.header_columns, Columns(*label));
   }
+  for (std::string* label : header) *label = PadRight(*label, l.header_columns);
+  l.horse_heading =
+      "  " + PadLeft(l.horse, 6) + ' ' + PadLeft(l.win, 7) + ' ' + PadLeft(l.place, 6) + '\n';
   return l;
 }
 
@@ -198,7 +199,7 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
   *out += '\n';
 
   const auto text_line = [&](const std::string& label, std::string_view sjis) {
-    AppendHeaderLine(label, labels, out);
+    AppendHeaderLine(label, out);
     *out += SjisToShownText(sjis);
     *out += '\n';
   };
@@ -207,7 +208,7 @@ void AppendShowText(const std::string& path, const DecodedTargetFile& file,
   text_line(labels.meeting, h.meeting);
   text_line(labels.day, h.day);
   text_line(labels.race, Cell(h.race));
-  AppendHeaderLine(labels.odds_time, labels, out);
+  AppendHeaderLine(labels.odds_time, out);
   *out += SjisToShownText(h.hour);
   *out += ':';
   *out += SjisToShownText(h.minute);

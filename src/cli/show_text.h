@@ -17,8 +17,11 @@ struct ShowLabels {
       offset;
   // The scratch mark in the locale's encoding.
   std::string scratch_mark;
-  // The columns of the widest label of the header lines.
+  // The columns of the widest label of the header lines (date to runners),
+  // which hold their labels padded with blanks to as many columns.
   size_t header_columns = 0;
+  // The first line of the table of horses.
+  std::string horse_heading;
 
   // The labels in the locale's language.
   static ShowLabels Translated();
