@@ -160,9 +160,13 @@ StopSignalsBlocked::StopSignalsBlocked() {
 
 StopSignalsBlocked::~StopSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-void BlockStopSignalsInThisThread() {
-  const sigset_t stops = StopSignalSet();
-  ::pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+void BlockProcessSignalsInThisThread() {
+  sigset_t sent;
+  sigfillset(&sent);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+    sigdelset(&sent, fault);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &sent, nullptr);
 }
 
 }  // namespace torvik2pat

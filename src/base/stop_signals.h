@@ -75,9 +75,12 @@ class StopSignalsBlocked {
   sigset_t previous_;
 };
 
-// Blocks the kStop signals in the calling thread for good: a thread beside
-// the one that takes the stops (a background writer).
-void BlockStopSignalsInThisThread();
+// Blocks, in the calling thread for good, every signal sent to the process
+// rather than caused by the thread itself (a fault): a thread beside the one
+// that takes them (a background writer). The stops, and a window size change
+// that the terminal run waits for while a source blocks, then always reach
+// the thread that began the conversion.
+void BlockProcessSignalsInThisThread();
 
 }  // namespace torvik2pat
 

@@ -87,9 +87,9 @@ void TargetFolder::MarkWritten(size_t number) {
 }
 
 void TargetFolder::WriterLoop() {
-  // The signals that stop the program are taken by the thread that began the
-  // conversion.
-  BlockStopSignalsInThisThread();
+  // The signals sent to the program (its stops, a window size change) are
+  // taken by the thread that began the conversion.
+  BlockProcessSignalsInThisThread();
   // Held but while a file is written: a writer reports a file and takes the
   // next one under one lock.
   std::unique_lock<std::mutex> lock(mutex_);

@@ -8,9 +8,26 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace torvik2pat {
 namespace {
+
+// A thread beside the one that waits for the signals takes none of them: a
+// window size change taken by a writer thread would leave the terminal run
+// waiting unseen on a source that blocks. Its own faults stay its own.
+TEST(StopSignalsTest, AThreadBesideTakesNoSignalSentToTheProgram) {
+  sigset_t blocked;
+  std::thread([&] {
+    BlockProcessSignalsInThisThread();
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  }).join();
+  for (int sent : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGCHLD, SIGPIPE,
+                   SIGTSTP, SIGCONT}) {
+    EXPECT_EQ(sigismember(&blocked, sent), 1) << sent;
+  }
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) EXPECT_EQ(sigismember(&blocked, fault), 0);
+}
 
 TEST(StopSignalsTest, EverySignalThatWouldEndTheProgram) {
   struct Case {
