@@ -76,10 +76,11 @@ void AppendRightAligned(CellText cell, size_t columns, std::string* out) {
   *out += cell.shown;
 }
 
-// A line of a table, built in `line` in the locale's encoding, ended
-// without its trailing blanks.
-void AppendLine(std::string_view line, std::string* out) {
-  *out += TrimTrailingBlanks(line);
+// Ends the line of a table that begins at `line_start` in *out, without
+// its trailing blanks.
+void EndLine(size_t line_start, std::string* out) {
+  const size_t end = out->find_last_not_of(' ');
+  out->resize(end == out->npos || end < line_start ? line_start : end + 1);
   *out += '\n';
 }
 
@@ -103,43 +104,43 @@ void AppendTriangle(const PairGrid& grid, int first_row, int last_row, int first
     AppendNumberRightAligned(column, kCell, out);
   }
   *out += '\n';
-  std::string line;
   for (int row = first_row; row <= last_row; ++row) {
-    line.assign(2, ' ');
-    AppendNumberRightAligned(row, 2, &line);
+    const size_t line_start = out->size();
+    AppendSpaces(2, out);
+    AppendNumberRightAligned(row, 2, out);
     for (int column = first_column; column <= last_column; ++column) {
       const DecodedNumber* odds = grid[row][column];
       if (column < row || (column == row && !same_allowed) || odds == nullptr) {
-        AppendSpaces(kCell, &line);
+        AppendSpaces(kCell, out);
       } else {
-        AppendRightAligned(ShownCell(*odds, labels), kCell, &line);
+        AppendRightAligned(ShownCell(*odds, labels), kCell, out);
       }
     }
-    AppendLine(line, out);
+    EndLine(line_start, out);
   }
 }
 
 void AppendHorseTable(const std::vector<DecodedHorse>& horses, const ShowLabels& labels,
                       std::string* out) {
   *out += labels.horse_heading;
-  std::string line;
   for (const DecodedHorse& h : horses) {
-    line.assign(2, ' ');
-    AppendNumberRightAligned(h.horse, 6, &line);
-    line += ' ';
+    const size_t line_start = out->size();
+    AppendSpaces(2, out);
+    AppendNumberRightAligned(h.horse, 6, out);
+    *out += ' ';
     if (h.scratched) {
-      AppendRightAligned(CellText{labels.scratch_mark, kScratchMark.size()}, 7, &line);
+      AppendRightAligned(CellText{labels.scratch_mark, kScratchMark.size()}, 7, out);
     } else if (h.win.form == DecodedNumber::Form::kBlank &&
                h.number.form == DecodedNumber::Form::kBlank) {
-      AppendRightAligned("-", 7, &line);
+      AppendRightAligned("-", 7, out);
     } else {
-      AppendRightAligned(ShownCell(h.win, labels), 7, &line);
-      line += ' ';
-      AppendRightAligned(ShownCell(h.place_low, labels), 6, &line);
-      line += " - ";
-      AppendRightAligned(ShownCell(h.place_high, labels), 6, &line);
+      AppendRightAligned(ShownCell(h.win, labels), 7, out);
+      *out += ' ';
+      AppendRightAligned(ShownCell(h.place_low, labels), 6, out);
+      *out += " - ";
+      AppendRightAligned(ShownCell(h.place_high, labels), 6, out);
     }
-    AppendLine(line, out);
+    EndLine(line_start, out);
   }
 }
 

@@ -82,7 +82,8 @@ constexpr size_t kMostWholeDigits = 39;
 // negative value, the whole digits, "." and the picture's decimals, and
 // maybe an exponent ("E+05"); 0 when there is none. A picture without
 // decimals gives no end to its digits, so its "%" form is taken to be one
-// position wider than the picture (the least a value too wide needs).
+// position wider than the picture (the least a value too wide needs). The
+// value's text is appended to *number, which is empty.
 size_t PercentFormLength(std::string_view text, PictureShape shape, std::string* number) {
   if (text.empty() || text[0] != '%') return 0;
   size_t at = 1;
@@ -100,7 +101,7 @@ size_t PercentFormLength(std::string_view text, PictureShape shape, std::string*
     if (!AllDigits(text.substr(at + 1, shape.decimals))) return 0;
     at += 1 + shape.decimals;
   }
-  number->assign(text.substr(1, at - 1));
+  number->append(text.substr(1, at - 1));
   if (at + 4 <= text.size() &&
       (text[at] == 'E' || text[at] == 'e' || text[at] == 'D' || text[at] == 'd') &&
       (text[at + 1] == '+' || text[at + 1] == '-') && AllDigits(text.substr(at + 2, 2))) {
@@ -212,7 +213,7 @@ class FieldReader {
     return number;
   }
 
-  // The same into *number, which holds a number field's defaults.
+  // The same into *out, a DecodedNumber as it is made (its texts empty).
   void Number(FieldLayout field, const FieldName& name, PictureShape shape,
               std::string_view scratch, bool blank_allowed, DecodedNumber* out) {
     DecodedNumber& number = *out;
@@ -222,7 +223,7 @@ class FieldReader {
       const size_t length = PercentFormLength(bytes_.substr(at), shape, &number.number);
       if (length > shape.width) {
         number.form = DecodedNumber::Form::kNumber;
-        number.bytes.assign(bytes_.substr(at, length));
+        number.bytes.append(bytes_.substr(at, length));
         const int moved = static_cast<int>(length - shape.width);
         shift_ += moved;
         Add(static_cast<int>(at), name, ProblemKind::kPercentShift, std::to_string(moved),
@@ -232,11 +233,11 @@ class FieldReader {
       number.number.clear();
     }
     if (!HoldsWhole(at, field.width, name)) {
-      number.bytes.assign(Available(at, field.width));
+      number.bytes.append(Available(at, field.width));
       return;
     }
     const std::string_view bytes = bytes_.substr(at, shape.width);
-    number.bytes.assign(bytes);
+    number.bytes.append(bytes);
     if (AllOf(bytes, ' ')) {
       number.form = DecodedNumber::Form::kBlank;
       if (!blank_allowed) Add(number.offset, name, ProblemKind::kMissingNumber);
@@ -244,7 +245,7 @@ class FieldReader {
       number.form = DecodedNumber::Form::kScratch;
     } else if (const std::optional<std::string_view> value = FixedNumber(bytes, shape)) {
       number.form = DecodedNumber::Form::kNumber;
-      number.number.assign(*value);
+      number.number.append(*value);
     } else {
       number.form = DecodedNumber::Form::kBad;
       Add(number.offset, name, ProblemKind::kBadNumber, {}, {}, number.bytes);
