@@ -60,15 +60,40 @@ void AppendJsonString(std::string_view utf8, std::string* into) {
 std::string SjisToUtf8(std::string_view sjis) {
   static IconvConverter converter("UTF-8", "CP932");
   std::string out;
-  ForEachSjisCharacter(sjis, [&](std::string_view character) {
-    if (static_cast<unsigned char>(character[0]) < 0x80) {
-      out += character;
+  out.reserve(sjis.size() * 3 / 2);
+  // A run of whole characters goes through the converter in one call; a
+  // run it refuses, character by character.
+  size_t run_start = 0;
+  size_t run_end = 0;
+  const auto flush_run = [&] {
+    if (run_end == run_start) return;
+    const std::string_view run = sjis.substr(run_start, run_end - run_start);
+    if (std::optional<std::string> utf8 = converter.Convert(run)) {
+      out += *utf8;
       return;
     }
-    std::optional<std::string> utf8;
-    if (converter.ok() && IsWholeSjisCharacter(character)) utf8 = converter.Convert(character);
-    out += utf8.value_or(std::string(kReplacement));
-  });
+    ForEachSjisCharacter(run, [&](std::string_view character) {
+      std::optional<std::string> utf8 = converter.Convert(character);
+      out += utf8 ? std::string_view(*utf8) : kReplacement;
+    });
+  };
+  for (size_t at = 0; at < sjis.size();) {
+    const size_t length = static_cast<size_t>(SjisCharLength(sjis, at));
+    const std::string_view character = sjis.substr(at, length);
+    if (static_cast<unsigned char>(character[0]) < 0x80) {
+      flush_run();
+      out += character;
+      run_start = run_end = at + length;
+    } else if (converter.ok() && IsWholeSjisCharacter(character)) {
+      run_end = at + length;
+    } else {
+      flush_run();
+      out += kReplacement;
+      run_start = run_end = at + length;
+    }
+    at += length;
+  }
+  flush_run();
   return out;
 }
 

@@ -1,9 +1,14 @@
 #include "cli/show_json.h"
 
 #include <charconv>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/json_text.h"
 #include "cli/show_problems.h"
+#include "odds/race_odds_tables.h"
 
 namespace torvik2pat {
 namespace {
@@ -20,16 +25,43 @@ void AppendNumber(const DecodedNumber& number, std::string* out) {
 
 void AppendBool(bool value, std::string* out) { *out += value ? "true" : "false"; }
 
+// The start of a pair's object: "{"pair":[1,2],"odds":".
+void AppendPairStart(int first, int second, std::string* out) {
+  *out += "{\"pair\":[";
+  AppendInteger(first, out);
+  *out += ',';
+  AppendInteger(second, out);
+  *out += "],\"odds\":";
+}
+
+// The same, made once for each two numbers of 0 to kHorses.
+std::string_view PairStart(int first, int second) {
+  constexpr int kNumbers = kHorses + 1;
+  static const auto starts = [] {
+    std::vector<std::string> texts;
+    texts.reserve(kNumbers * kNumbers);
+    for (int a = 0; a < kNumbers; ++a) {
+      for (int b = 0; b < kNumbers; ++b) {
+        std::string text;
+        AppendPairStart(a, b, &text);
+        texts.push_back(std::move(text));
+      }
+    }
+    return texts;
+  }();
+  return starts[static_cast<size_t>(first * kNumbers + second)];
+}
+
 void AppendPairs(const std::vector<DecodedPair>& pairs, std::string* out) {
   *out += '[';
   for (size_t i = 0; i < pairs.size(); ++i) {
     const DecodedPair& pair = pairs[i];
     if (i > 0) *out += ',';
-    *out += "{\"pair\":[";
-    AppendInteger(pair.first, out);
-    *out += ',';
-    AppendInteger(pair.second, out);
-    *out += "],\"odds\":";
+    if (pair.first >= 0 && pair.first <= kHorses && pair.second >= 0 && pair.second <= kHorses) {
+      *out += PairStart(pair.first, pair.second);
+    } else {
+      AppendPairStart(pair.first, pair.second, out);
+    }
     AppendNumber(pair.odds, out);
     *out += ",\"scratched\":";
     AppendBool(pair.odds.is_scratch(), out);
