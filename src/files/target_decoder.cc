@@ -204,8 +204,9 @@ class FieldReader {
            bytes_.substr(at, static_cast<size_t>(field.width)) == text;
   }
 
-  // A number field by `picture`. `scratch`, when not empty, is the mark the
-  // field may hold; `blank_allowed` whether it may be all spaces.
+  // A number field by its picture's shape. `scratch`, when not empty, is
+  // the mark the field may hold; `blank_allowed` whether it may be all
+  // spaces.
   DecodedNumber Number(FieldLayout field, const FieldName& name, PictureShape shape,
                        std::string_view scratch, bool blank_allowed) {
     DecodedNumber number;
@@ -330,8 +331,8 @@ std::string_view HorseNumberBytes(int i) {
   return numbers[static_cast<size_t>(i)];
 }
 
-// The `count` fields of a list in list order: field n holds the pair
-// pair_of(n), at field_of(n).
+// The fields of a list in list order, one for each pair of `pair_of` after
+// its unused slot 0: field n holds the pair pair_of[n], at field_of(n).
 template <size_t kEntries>
 void DecodePairs(FieldReader& reader, std::string_view what,
                  const std::array<OddsPair, kEntries>& pair_of, FieldLayout (*field_of)(int),
