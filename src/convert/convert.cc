@@ -139,11 +139,7 @@ class Scan {
         FromSource([&] { return ReadBracketWinPlaceBlock(source_, *tables_); }, zo_name);
     if (end == BracketBlockEnd::kCutOff) CutOff(zo_name);
 
-    too_wide_.clear();
-    auto zo = std::make_unique<BracketWinPlaceMaker>();
-    Header().copy(zo->header_.data(), zo->header_.size());
-    TakeBracketWinPlaceContents(*tables_, &zo->contents_);
-    FindTooWideValues(zo->contents_, &too_wide_);
+    auto zo = TakeFile<BracketWinPlaceMaker>(TakeBracketWinPlaceContents);
     events_.TargetOpening(TargetKind::kBracketWinPlace, zo_name);
     targets_.Open(zo_name);
     WriteTarget(TargetKind::kBracketWinPlace, zo_name, std::move(zo));
@@ -162,14 +158,23 @@ class Scan {
     }
     if (quinella.cut_off) CutOff(uo_name);
 
-    too_wide_.clear();
-    auto uo = std::make_unique<QuinellaMaker>();
-    Header().copy(uo->header_.data(), uo->header_.size());
-    TakeQuinellaContents(*tables_, &uo->contents_);
-    FindTooWideValues(uo->contents_, &too_wide_);
+    auto uo = TakeFile<QuinellaMaker>(TakeQuinellaContents);
     targets_.Open(uo_name);
     events_.TargetOpened(TargetKind::kQuinella, uo_name);
     WriteTarget(TargetKind::kQuinella, uo_name, std::move(uo));
+  }
+
+  // The maker of a target file: the race's header and the contents `take`
+  // copies out of the tables; too_wide_ then holds its values too wide for
+  // their fields.
+  template <typename Maker, typename Contents>
+  std::unique_ptr<Maker> TakeFile(void (*take)(RaceOddsTables&, Contents*)) {
+    auto maker = std::make_unique<Maker>();
+    Header().copy(maker->header_.data(), maker->header_.size());
+    take(*tables_, &maker->contents_);
+    too_wide_.clear();
+    FindTooWideValues(maker->contents_, &too_wide_);
+    return maker;
   }
 
   // The target header of the race for the clock's date of the moment: made
