@@ -13,6 +13,7 @@
 #include "base/locale.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/command_lines.h"
 #include "cli/command_texts.h"
 #include "cli/json_text.h"
 #include "cli/text_output.h"
@@ -22,7 +23,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr int kHorses = 18;
 
 // ---- The text form ----
@@ -305,18 +305,6 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
   return rows;
 }
 
-std::string HistoryErrorLine(const RunError& error, const std::string& file) {
-  std::string line = std::string(kProgram) + LocaleToShownText(file) + ": " +
-                     NumberedErrorText(error.error_number());
-  if (error.system_error() != 0) {
-    line += std::string(" (") + std::strerror(error.system_error()) + ")";
-  } else if (error.error_number() == kPathFileAccessError) {
-    // TRANSLATORS: said of a file given as the odds history database.
-    line += std::string(" (") + Translate("not an odds history of torvik2pat") + ")";
-  }
-  return line;
-}
-
 CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
   CLI::App* command = app.add_subcommand(
       "history",
@@ -354,7 +342,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     }
     if (!found) {
       // TRANSLATORS: the race id asked for with --race.
-      const std::string line = std::string(kProgram) + options.file + ": " +
+      const std::string line = std::string(kProgramPrefix) + options.file + ": " +
                                FillIn(Translate("no race %s recorded"), {*options.race});
       std::fprintf(err, "%s\n", line.c_str());
       return 1;

@@ -22,9 +22,9 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
-#include "cli/convert_command.h"
-#include "cli/history_command.h"
+#include "cli/command_lines.h"
 #include "cli/history_recording.h"
+#include "cli/target_folder_options.h"
 #include "cli/translate.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
@@ -41,8 +41,6 @@ extern char** environ;
 
 namespace torvik2pat {
 namespace {
-
-constexpr std::string_view kProgram = "torvik2pat: ";
 
 // The largest --moves threshold taken.
 constexpr double kMostMovesPercent = 1e9;
@@ -285,8 +283,8 @@ class Watcher {
       failure = CommandEndText(status);
     }
     if (!failure.empty()) {
-      PrintLine(err_,
-                std::string(kProgram) + "--exec: " + LocaleToShownText(command) + ": " + failure);
+      PrintLine(err_, std::string(kProgramPrefix) + "--exec: " + LocaleToShownText(command) + ": " +
+                          failure);
     }
   }
 
