@@ -93,15 +93,6 @@ std::string LocalClockTime(std::time_t when) {
   return text;
 }
 
-std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
-  std::vector<HorseWinOdds> horses;
-  horses.reserve(recorded.size());
-  for (const RecordedWinOdds& horse : recorded) {
-    horses.push_back({horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched});
-  }
-  return horses;
-}
-
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
 // TORVIK2PAT_SOURCE set.
 std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
@@ -168,7 +159,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = FromHistory(history_->LastVersionWinOdds());
+    if (history_) last_odds_ = history_->LastVersionWinOdds();
   }
 
   // Converts each version as it lands; returns only by raising the error
