@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -110,14 +109,6 @@ class VersionEvents : public ConversionEvents {
   std::vector<std::string> race_ids_;
   std::vector<std::string> labels_;
 };
-
-std::string LocalClockTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
 // TORVIK2PAT_SOURCE set.
@@ -220,7 +211,7 @@ class Watcher {
     std::vector<std::string> written;
     size_t replaced = 0;
     // One date for the whole version.
-    FixedClock version_clock(clock_.TodayText());
+    FixedClock version_clock(clock_.TodayText(), clock_.Now());
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
@@ -237,16 +228,17 @@ class Watcher {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
       return false;
     }
-    const std::time_t now = std::time(nullptr);
+    // The moment the version line shows and the history records.
+    const ClockTime now = clock_.Now();
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        CommittedWinOdds(names), options_.moves);
-    if (history_) Record(version, names);
+    if (history_) Record(version, names, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
       PrintLine(out_, VersionLineText(
-                          LocalClockTime(now), LocaleToShownText(source), summary.races,
+                          LocalClockText(now), LocaleToShownText(source), summary.races,
                           static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
                           OddsTimesText(events.odds_times()), events.LabelsOf(written)));
     }
@@ -282,9 +274,10 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
+  void Record(const SourceVersion& version, const std::vector<std::string>& names,
+              const ClockTime& now) {
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
+      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
     } catch (const RunError& error) {
       const std::string& database = *options_.history;
       PrintLine(err_, error.file() == database
@@ -378,9 +371,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   Watcher watcher(options, *target_files, clock, out, err);
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));

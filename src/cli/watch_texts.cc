@@ -205,7 +205,8 @@ std::string MovesJsonLines(const std::vector<OddsMove>& moves) {
     out += ", \"odds\": " + JsonOdds(move.newly_scratched ? "" : move.now.odds);
     out += ", \"last\": " + JsonOdds(move.last);
     out += ", \"first\": " + JsonOdds(move.first);
-    out += ", \"scratched\": " + JsonBool(move.newly_scratched || move.now.scratched) + "}\n";
+    out += move.newly_scratched || move.now.scratched ? ", \"scratched\": true}\n"
+                                                      : ", \"scratched\": false}\n";
   }
   return out;
 }
