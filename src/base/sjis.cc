@@ -124,6 +124,23 @@ size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value) {
   return length;
 }
 
+std::string WholeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const size_t length = Utf8CharLength(text, at, &value);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
 TextEncoding ClassifyTextEncoding(std::string_view text) {
   TextEncoding found = TextEncoding::kAscii;
   for (size_t at = 0; at < text.size();) {

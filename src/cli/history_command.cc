@@ -19,11 +19,10 @@
 #include "cli/text_output.h"
 #include "cli/translate.h"
 #include "history/odds_history.h"
+#include "odds/race_odds_tables.h"
 
 namespace torvik2pat {
 namespace {
-
-constexpr int kHorses = 18;
 
 // ---- The text form ----
 
@@ -208,32 +207,6 @@ std::string ShortestDecimal(const std::string& text) {
   return std::string(digits, result.ptr);
 }
 
-// The text as UTF-8: kept when it is UTF-8 already, else each byte that is
-// not as U+FFFD.
-std::string AsUtf8(std::string_view text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    size_t length = c < 0x80                 ? 1
-                    : c >= 0xC2 && c <= 0xDF ? 2
-                    : c >= 0xE0 && c <= 0xEF ? 3
-                    : c >= 0xF0 && c <= 0xF4 ? 4
-                                             : 0;
-    bool whole = length > 0 && at + length <= text.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
-    }
-    if (whole) {
-      out += text.substr(at, length);
-      at += length;
-    } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-      ++at;
-    }
-  }
-  return out;
-}
-
 constexpr std::string_view kCsvHeader =
     "converted_at,source,odds_time,odds_now,race,race_name,bet,runner,odds,odds_high,scratched";
 
@@ -286,7 +259,7 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
           const RecordedField& field) {
         if (version.id != last_version) {
           version_part = LocalTimestamp(version.committed_at_ms, version.utc_offset_minutes) + "," +
-                         CsvField(AsUtf8(version.source)) + ",";
+                         CsvField(WholeUtf8(version.source)) + ",";
           last_race.clear();
         }
         if (version.id != last_version || recorded.race_id != last_race) {

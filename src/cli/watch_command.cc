@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -91,23 +90,6 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-std::string LocalClockTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
-
-std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
-  std::vector<HorseWinOdds> horses;
-  horses.reserve(recorded.size());
-  for (const RecordedWinOdds& horse : recorded) {
-    horses.push_back({horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched});
-  }
-  return horses;
-}
-
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
 // TORVIK2PAT_SOURCE set.
 std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
@@ -174,7 +156,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = FromHistory(history_->LastVersionWinOdds());
+    if (history_) last_odds_ = history_->LastVersionWinOdds();
   }
 
   // Converts each version as it lands; returns only by raising the error
@@ -229,12 +211,13 @@ class Watcher {
       *failure = error;
       return false;
     }
-    const std::time_t now = std::time(nullptr);
-    if (history_) Record(version, names);
+    // The moment the version line shows and the history records.
+    const ClockTime now = clock_.Now();
+    if (history_) Record(version, names, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source), summary.races,
+      PrintLine(out_, VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
                                       static_cast<int>(replaced),
                                       static_cast<int>(names.size() - replaced),
                                       OddsTimesText(events.odds_times())));
@@ -275,9 +258,10 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
+  void Record(const SourceVersion& version, const std::vector<std::string>& names,
+              const ClockTime& now) {
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
+      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
     } catch (const RunError& error) {
       const std::string& database = *options_.history;
       PrintLine(err_, error.file() == database
@@ -380,9 +364,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   Watcher watcher(options, *target_files, clock, out, err);
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));

@@ -159,12 +159,6 @@ class Statement {
   sqlite3_stmt* statement_ = nullptr;
 };
 
-// The number a decoded field shows; empty when blank, scratched or no
-// number a writer writes.
-std::string NumberOf(const DecodedNumber& number) {
-  return number.is_number() ? number.number : std::string();
-}
-
 std::string PairText(int first, int second) {
   return std::to_string(first) + "-" + std::to_string(second);
 }
@@ -358,8 +352,8 @@ class SqliteOddsHistory : public OddsHistory {
           .BindText(3, BetWord(bet))
           .Bind(4, position)
           .BindText(5, runner)
-          .BindTextOrNull(6, scratched ? std::string() : NumberOf(odds))
-          .BindTextOrNull(7, high != nullptr && !scratched ? NumberOf(*high) : std::string())
+          .BindTextOrNull(6, OddsAsShown(odds, scratched))
+          .BindTextOrNull(7, high != nullptr ? OddsAsShown(*high, scratched) : std::string())
           .Bind(8, scratched ? 1 : 0)
           .Run();
     };
