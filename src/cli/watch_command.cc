@@ -110,6 +110,12 @@ class VersionEvents : public ConversionEvents {
   std::vector<std::string> labels_;
 };
 
+// Said once when SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
+}
+
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
 // TORVIK2PAT_SOURCE set.
 std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
@@ -184,23 +190,30 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
+      if (version.not_regular) {
+        PrintLine(err_, NotRegularSourceLine(options_.source));
+        continue;
+      }
       bool replaced_files = false;
-      if (ConvertVersion(version, &replaced_files)) {
+      std::optional<RunError> failure;
+      if (ConvertVersion(version, &replaced_files, &failure)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash, replaced_files);
+        change_.Failed(version.hash, replaced_files, *failure);
       }
     }
   }
 
  private:
-  // Converts one version; false when it failed (said on stderr).
-  // *replaced_files tells whether a target file was replaced, also by a
-  // version that failed later.
-  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
+  // Converts one version; false when it failed (said on stderr, the error
+  // in *failure). *replaced_files tells whether a target file was
+  // replaced, also by a version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files,
+                      std::optional<RunError>* failure) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
+      *failure = version.read_error;
       return false;
     }
     VersionEvents events(source, err_);
@@ -221,11 +234,12 @@ class Watcher {
         *replaced_files = *replaced_files || replaced;
       });
       targets.WriteInBackground();
-      SourceReader reader = SourceReader::FromBytes(version.bytes, source);
+      SourceReader reader(version.Input(), source);
       summary = ConvertSource(reader, targets, version_clock, events);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
+      *failure = error;
       return false;
     }
     // The moment the version line shows and the history records.
@@ -353,7 +367,16 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
+  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // A path that names no file of a folder can never land.
+            const std::string name = NameOfPath(text);
+            const bool file = !name.empty() && name != "." && name != "..";
+            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
+          },
+          "SOURCE"));
   return command;
 }
 
@@ -382,11 +405,13 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
 
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  PosixFileSystem source_files;
   std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
   std::unique_ptr<SourceVersions> versions;
-  if (folder_watcher != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, source_files, options.source,
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
                                                 std::vector{source_folder, options.output_folder});
     watch_error = versions->Start(&failed);
   }
