@@ -243,7 +243,7 @@ class SqliteOddsHistory : public OddsHistory {
                         "ORDER BY r.position, f.position");
     while (statement.Step()) {
       odds.push_back({statement.Text(0), statement.Text(1), static_cast<int>(statement.Int(2)),
-                      statement.Text(3), statement.Int(4) != 0});
+                      statement.Text(3), statement.Int(4) != 0, ""});
     }
     return odds;
   }
