@@ -37,7 +37,6 @@ std::string HashingInput::Finish(const std::string& name) {
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
                             const std::vector<std::string>& names) {
-  if (history.HasContent(content_hash)) return false;
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
