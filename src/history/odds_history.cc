@@ -143,7 +143,9 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
   if (CheckPath(path, false)) {
     // Looked at without a write first: a file that is no history stays as
     // it is, not even a journal is made beside it.
-    SchemaVersionOf(*OpenDatabase(path, SQLITE_OPEN_READONLY));
+    // A damaged one is refused before recording.
+    std::unique_ptr<SqliteOddsHistory> existing = OpenDatabase(path, SQLITE_OPEN_READONLY);
+    if (SchemaVersionOf(*existing) != 0) CheckWhole(*existing);
   }
   std::unique_ptr<SqliteOddsHistory> history =
       OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -158,9 +160,8 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
                  ("PRAGMA application_id = " + std::to_string(kHistoryApplicationId)).c_str());
       ExecuteSql(history->db(), path,
                  ("PRAGMA user_version = " + std::to_string(kHistorySchemaVersion)).c_str());
-    } else {
-      CheckWhole(*history);
-      if (version < kHistorySchemaVersion) UpgradeSchema(history->db(), path, version);
+    } else if (version < kHistorySchemaVersion) {
+      UpgradeSchema(history->db(), path, version);
     }
     ExecuteSql(history->db(), path, "COMMIT");
   } catch (...) {
