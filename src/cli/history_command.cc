@@ -13,17 +13,16 @@
 #include "base/locale.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/command_lines.h"
 #include "cli/command_texts.h"
 #include "cli/json_text.h"
 #include "cli/text_output.h"
 #include "cli/translate.h"
 #include "history/odds_history.h"
+#include "odds/race_odds_tables.h"
 
 namespace torvik2pat {
 namespace {
-
-constexpr std::string_view kProgram = "torvik2pat: ";
-constexpr int kHorses = 18;
 
 // ---- The text form ----
 
@@ -208,32 +207,6 @@ std::string ShortestDecimal(const std::string& text) {
   return std::string(digits, result.ptr);
 }
 
-// The text as UTF-8: kept when it is UTF-8 already, else each byte that is
-// not as U+FFFD.
-std::string AsUtf8(std::string_view text) {
-  std::string out;
-  for (size_t at = 0; at < text.size();) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    size_t length = c < 0x80                 ? 1
-                    : c >= 0xC2 && c <= 0xDF ? 2
-                    : c >= 0xE0 && c <= 0xEF ? 3
-                    : c >= 0xF0 && c <= 0xF4 ? 4
-                                             : 0;
-    bool whole = length > 0 && at + length <= text.size();
-    for (size_t i = 1; whole && i < length; ++i) {
-      whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
-    }
-    if (whole) {
-      out += text.substr(at, length);
-      at += length;
-    } else {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-      ++at;
-    }
-  }
-  return out;
-}
-
 constexpr std::string_view kCsvHeader =
     "converted_at,source,odds_time,odds_now,race,race_name,bet,runner,odds,odds_high,scratched";
 
@@ -286,7 +259,7 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
           const RecordedField& field) {
         if (version.id != last_version) {
           version_part = LocalTimestamp(version.committed_at_ms, version.utc_offset_minutes) + "," +
-                         CsvField(AsUtf8(version.source)) + ",";
+                         CsvField(WholeUtf8(version.source)) + ",";
           last_race.clear();
         }
         if (version.id != last_version || recorded.race_id != last_race) {
@@ -303,18 +276,6 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
         ++rows;
       });
   return rows;
-}
-
-std::string HistoryErrorLine(const RunError& error, const std::string& file) {
-  std::string line = std::string(kProgram) + LocaleToShownText(file) + ": " +
-                     NumberedErrorText(error.error_number());
-  if (error.system_error() != 0) {
-    line += std::string(" (") + std::strerror(error.system_error()) + ")";
-  } else if (error.error_number() == kPathFileAccessError) {
-    // TRANSLATORS: said of a file given as the odds history database.
-    line += std::string(" (") + Translate("not an odds history of torvik2pat") + ")";
-  }
-  return line;
 }
 
 CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
@@ -354,7 +315,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     }
     if (!found) {
       // TRANSLATORS: the race id asked for with --race.
-      const std::string line = std::string(kProgram) + options.file + ": " +
+      const std::string line = std::string(kProgramPrefix) + options.file + ": " +
                                FillIn(Translate("no race %s recorded"), {*options.race});
       std::fprintf(err, "%s\n", line.c_str());
       return 1;

@@ -52,10 +52,6 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& r
 // "2024-03-05T10:31:02.125+09:00": the moment in the local time of the offset.
 std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes);
 
-// "torvik2pat: FILE: error 75: path/file access error (not an odds history)":
-// an error of the history database FILE.
-std::string HistoryErrorLine(const RunError& error, const std::string& file);
-
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CLI_HISTORY_COMMAND_H_

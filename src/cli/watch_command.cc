@@ -22,9 +22,9 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
-#include "cli/convert_command.h"
-#include "cli/history_command.h"
+#include "cli/command_lines.h"
 #include "cli/history_recording.h"
+#include "cli/target_folder_options.h"
 #include "cli/translate.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
@@ -41,8 +41,6 @@ extern char** environ;
 
 namespace torvik2pat {
 namespace {
-
-constexpr std::string_view kProgram = "torvik2pat: ";
 
 // The largest --moves threshold taken.
 constexpr double kMostMovesPercent = 1e9;
@@ -93,15 +91,6 @@ std::string LocalClockTime(std::time_t when) {
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &local);
   return text;
-}
-
-std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
-  std::vector<HorseWinOdds> horses;
-  horses.reserve(recorded.size());
-  for (const RecordedWinOdds& horse : recorded) {
-    horses.push_back({horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched});
-  }
-  return horses;
 }
 
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
@@ -170,7 +159,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = FromHistory(history_->LastVersionWinOdds());
+    if (history_) last_odds_ = history_->LastVersionWinOdds();
   }
 
   // Converts each version as it lands; returns only by raising the error
@@ -285,8 +274,8 @@ class Watcher {
       failure = CommandEndText(status);
     }
     if (!failure.empty()) {
-      PrintLine(err_,
-                std::string(kProgram) + "--exec: " + LocaleToShownText(command) + ": " + failure);
+      PrintLine(err_, std::string(kProgramPrefix) + "--exec: " + LocaleToShownText(command) + ": " +
+                          failure);
     }
   }
 

@@ -8,17 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "files/target_decoder.h"
-#include "files/target_kind.h"
-
 namespace torvik2pat {
 namespace {
-
-std::string CutTrailingBlanks(std::string text) {
-  const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
 
 // The odds as a number; false when the text is not one above zero.
 bool OddsValue(const std::string& text, double* value) {
@@ -29,24 +20,6 @@ bool OddsValue(const std::string& text, double* value) {
 }
 
 }  // namespace
-
-std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
-  std::vector<HorseWinOdds> horses;
-  if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) return horses;
-  const DecodedTargetFile file = DecodeTargetFile(name, bytes);
-  const std::string race_id = RaceIdOfName(name).value_or("");
-  const std::string race_name = CutTrailingBlanks(file.header.race_name);
-  for (const DecodedHorse& decoded : file.horses) {
-    HorseWinOdds horse;
-    horse.race_id = race_id;
-    horse.race_name = race_name;
-    horse.horse = decoded.horse;
-    horse.scratched = decoded.scratched;
-    if (!decoded.scratched && decoded.win.is_number()) horse.odds = decoded.win.number;
-    horses.push_back(std::move(horse));
-  }
-  return horses;
-}
 
 Moves FindMoves(const std::vector<HorseWinOdds>& before, const std::vector<HorseWinOdds>& after,
                 double percent, size_t most) {

@@ -5,24 +5,11 @@
 #define TORVIK2PAT_FOLLOW_MOVES_H_
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "files/win_odds.h"
+
 namespace torvik2pat {
-
-// The win odds of one horse as its "zo-" file holds them.
-struct HorseWinOdds {
-  std::string race_id;    // "06511": the file's name between "zo-" and ".jra"
-  std::string race_name;  // Shift-JIS bytes, trailing blanks cut
-  int horse = 0;          // 1-18
-  std::string odds;       // the number as the file shows it ("12.4"); empty when blank or scratched
-  bool scratched = false;
-};
-
-// The win odds of the 18 horse records of a "zo-" file (`name`, `bytes`),
-// in record order; nothing for another kind of file. A record whose win
-// field holds no number has empty odds.
-std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes);
 
 struct OddsMove {
   HorseWinOdds before;

@@ -36,12 +36,6 @@ struct RaceFiles {
   std::optional<DecodedTargetFile> quinella;
 };
 
-// The number a decoded field shows; empty when blank, scratched or no
-// number a writer writes.
-std::string NumberOf(const DecodedNumber& number) {
-  return number.is_number() ? number.number : std::string();
-}
-
 std::string PairText(int first, int second) {
   return std::to_string(first) + "-" + std::to_string(second);
 }
@@ -70,8 +64,8 @@ std::vector<FieldRow> FieldRowsOf(const RaceFiles& race) {
   auto add = [&](Bet bet, int position, std::string runner, const DecodedNumber& odds,
                  const DecodedNumber* high, bool scratched) {
     rows.push_back({static_cast<int>(bet), position, std::move(runner),
-                    scratched ? std::string() : NumberOf(odds),
-                    high != nullptr && !scratched ? NumberOf(*high) : std::string(), scratched});
+                    OddsAsShown(odds, scratched),
+                    high != nullptr ? OddsAsShown(*high, scratched) : std::string(), scratched});
   };
   if (race.bracket_win_place) {
     const DecodedTargetFile& file = *race.bracket_win_place;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/win_odds.h"
+
 namespace torvik2pat {
 
 // A target file of a committed version, as the folder holds it after the
@@ -38,15 +40,8 @@ struct VersionToRecord {
   std::vector<CommittedFile> files;
 };
 
-// The win odds of one horse of the last recorded version, as its "zo-" file
-// holds them.
-struct RecordedWinOdds {
-  std::string race_id;    // "06511": the part of the file name between "zo-" and ".jra"
-  std::string race_name;  // Shift-JIS bytes, trailing blanks cut
-  int horse = 0;          // 1-18
-  std::string odds;       // the number as the file shows it ("12.4"), empty when blank or scratched
-  bool scratched = false;
-};
+// The win odds of one horse of a recorded version.
+using RecordedWinOdds = HorseWinOdds;
 
 // A recorded version, as the table "version" holds it.
 struct RecordedVersion {

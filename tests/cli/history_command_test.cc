@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_text.h"
 #include "cli/text_output.h"
 #include "files/layout.h"
 #include "history/odds_history.h"
@@ -160,6 +161,28 @@ TEST_F(HistoryCommandTest, CsvHeaderQuotingValuesAndOrder) {
   // --race keeps only that race's rows.
   EXPECT_EQ(Lines(Csv("06802"), "\r\n").size(), 1u + 72u);
   EXPECT_EQ(Lines(Csv("06999"), "\r\n").size(), 1u);
+}
+
+// A source path that is not whole UTF-8 comes out in the CSV as in the
+// JSON: the same bytes replaced.
+TEST_F(HistoryCommandTest, CsvSourceIsUtf8AsJsonHasIt) {
+  const std::string sources[] = {"in/\xED\xA0\x80.jra", "in/\xE0\x80\xAF.jra", "in/\x92\x86.jra"};
+  for (size_t i = 0; i < std::size(sources); ++i) {
+    ASSERT_TRUE(history_->Record({sources[i],
+                                  std::to_string(i),
+                                  1709602262125 + 1000 * static_cast<std::int64_t>(i),
+                                  540,
+                                  {Golden("zo-06801.jra")}}));
+  }
+  const std::vector<std::string> rows = Lines(Csv(), "\r\n");
+  ASSERT_EQ(rows.size(), 1u + 3u * 72u);
+  for (size_t i = 0; i < std::size(sources); ++i) {
+    const std::string row = rows[1 + 72 * i];
+    const size_t start = row.find(',') + 1;
+    const std::string json = JsonString(sources[i]);
+    EXPECT_EQ(row.substr(start, row.find(',', start) - start), json.substr(1, json.size() - 2))
+        << i;
+  }
 }
 
 // The race's horses with their win odds at each odds time, the change and

@@ -1,8 +1,8 @@
-#include "base/stop_signals.h"
-
 #include <unistd.h>
 
 #include <atomic>
+
+#include "base/stop_signals.h"
 
 namespace torvik2pat {
 namespace {
