@@ -75,12 +75,11 @@ std::vector<FieldRow> FieldRowsOf(const RaceFiles& race) {
           nullptr, pair.odds.is_scratch());
     }
     for (const DecodedHorse& horse : file.horses) {
-      add(Bet::kWin, horse.horse, std::to_string(horse.horse), horse.win, nullptr,
-          horse.scratched);
+      add(Bet::kWin, horse.horse, std::to_string(horse.horse), horse.win, nullptr, horse.scratched);
     }
     for (const DecodedHorse& horse : file.horses) {
-      add(Bet::kPlace, horse.horse, std::to_string(horse.horse), horse.place_low,
-          &horse.place_high, horse.scratched);
+      add(Bet::kPlace, horse.horse, std::to_string(horse.horse), horse.place_low, &horse.place_high,
+          horse.scratched);
     }
   }
   if (race.quinella) {
@@ -94,10 +93,11 @@ std::vector<FieldRow> FieldRowsOf(const RaceFiles& race) {
   return rows;
 }
 
-// "2024-12-24" of a header's yymmdd; none when it is no date.
+// "2024-12-24" of a header's yymmdd (00-79 are 2000-2079, 80-99
+// 1980-1999); none when it is no date.
 std::optional<std::string> DateOfHeader(std::string_view yymmdd) {
   if (yymmdd.size() != 6) return std::nullopt;
-  std::string date = "20" + std::string(yymmdd.substr(0, 2)) + "-" +
+  std::string date = (yymmdd[0] >= '8' ? "19" : "20") + std::string(yymmdd.substr(0, 2)) + "-" +
                      std::string(yymmdd.substr(2, 2)) + "-" + std::string(yymmdd.substr(4, 2));
   if (!IsCalendarDate(date)) return std::nullopt;
   return date;
@@ -194,13 +194,12 @@ bool SqliteOddsHistory::RecordInTransaction(const VersionToRecord& version) {
         size_t at = 0;
         bool same = true;
         while (same && stored_fields.Step()) {
-          same = at < rows.size() &&
-                 rows[at] == FieldRow{static_cast<int>(stored_fields.Int(0)),
-                                      static_cast<int>(stored_fields.Int(1)),
-                                      stored_fields.Text(2),
-                                      stored_fields.Text(3),
-                                      stored_fields.Text(4),
-                                      stored_fields.Int(5) != 0};
+          same = at < rows.size() && rows[at] == FieldRow{static_cast<int>(stored_fields.Int(0)),
+                                                          static_cast<int>(stored_fields.Int(1)),
+                                                          stored_fields.Text(2),
+                                                          stored_fields.Text(3),
+                                                          stored_fields.Text(4),
+                                                          stored_fields.Int(5) != 0};
           ++at;
         }
         if (same && at == rows.size()) fields_version_id = stored;

@@ -59,7 +59,8 @@ int SchemaVersionOf(SqliteOddsHistory& history) {
   }
   if (version > kHistorySchemaVersion) {
     throw RunError(kPathFileAccessError, history.path())
-        .set_detail(kNewerHistory, {std::to_string(version), std::to_string(kHistorySchemaVersion)});
+        .set_detail(kNewerHistory,
+                    {std::to_string(version), std::to_string(kHistorySchemaVersion)});
   }
   CheckSchemaObjects(history.db(), history.path(), version);
   return version;

@@ -11,9 +11,12 @@ namespace {
 constexpr Bet kAllBets[] = {Bet::kBracket, Bet::kWin, Bet::kPlace, Bet::kQuinella};
 
 RecordedVersion VersionOfRow(const Statement& statement, int first) {
-  return {statement.Int(first),     statement.Text(first + 1),
-          statement.Text(first + 2), statement.Int(first + 3),
-          static_cast<int>(statement.Int(first + 4)), statement.Text(first + 5)};
+  return {statement.Int(first),
+          statement.Text(first + 1),
+          statement.Text(first + 2),
+          statement.Int(first + 3),
+          static_cast<int>(statement.Int(first + 4)),
+          statement.Text(first + 5)};
 }
 
 std::string VersionColumns(const SchemaShape& shape) {
@@ -119,15 +122,16 @@ std::vector<HistoryDay> SqliteOddsHistory::Days() {
   Statement statement(db_, path_, sql.c_str());
   std::vector<HistoryDay> days;
   while (statement.Step()) {
-    days.push_back(
-        {statement.Text(0), static_cast<int>(statement.Int(1)), static_cast<int>(statement.Int(2))});
+    days.push_back({statement.Text(0), static_cast<int>(statement.Int(1)),
+                    static_cast<int>(statement.Int(2))});
   }
   return days;
 }
 
 std::optional<std::string> SqliteOddsHistory::LatestDay() {
   Statement statement(
-      db_, path_, (std::string("SELECT max(") + shape_.date_of_version + ") FROM version v").c_str());
+      db_, path_,
+      (std::string("SELECT max(") + shape_.date_of_version + ") FROM version v").c_str());
   if (!statement.Step() || statement.IsNull(0)) return std::nullopt;
   return statement.Text(0);
 }
@@ -144,8 +148,7 @@ void SqliteOddsHistory::ForEachField(const std::optional<std::string>& race_id,
 
 void SqliteOddsHistory::ForEachFieldOfDay(const std::string& date,
                                           const std::optional<std::string>& race_id,
-                                          const std::vector<Bet>& bets,
-                                          const FieldVisitor& visit) {
+                                          const std::vector<Bet>& bets, const FieldVisitor& visit) {
   VisitFields(&date, race_id, bets, visit);
 }
 

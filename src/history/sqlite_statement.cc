@@ -45,8 +45,7 @@ void ExecuteSql(sqlite3* db, const std::string& path, const char* sql) {
   }
 }
 
-Statement::Statement(sqlite3* db, const std::string& path, const char* sql)
-    : db_(db), path_(path) {
+Statement::Statement(sqlite3* db, const std::string& path, const char* sql) : db_(db), path_(path) {
   if (int code = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); code != SQLITE_OK) {
     RaiseSqlite(db, code, path);
   }

@@ -18,7 +18,8 @@ namespace {
 
 // The sample day's files (72, races in file order) dated `yymmdd`, with
 // horse 1's win odds of the races `changed` (race ids) set to `odds`.
-std::vector<CommittedFile> Day(const std::string& yymmdd, const std::vector<std::string>& changed = {},
+std::vector<CommittedFile> Day(const std::string& yymmdd,
+                               const std::vector<std::string>& changed = {},
                                const std::string& odds = "  1.1") {
   static const std::map<std::string, std::string> golden = GoldenDayFiles();
   std::vector<CommittedFile> files;
@@ -67,7 +68,8 @@ std::int64_t Count(const std::string& path, const std::string& sql) {
   sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* statement = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
-  const std::int64_t count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  const std::int64_t count =
+      sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
   sqlite3_finalize(statement);
   sqlite3_close(db);
   return count;

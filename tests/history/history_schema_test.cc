@@ -146,8 +146,7 @@ TEST_F(HistorySchemaTest, OtherSchemasAreRefusedAndLeftAsTheyAre) {
        kNotAHistory,
        {}},
       {"another index", "CREATE INDEX by_odds ON field (odds)", kNotAHistory, {}},
-      {"a table's statement changed",
-       "ALTER TABLE race ADD COLUMN note TEXT", kNotAHistory, {}},
+      {"a table's statement changed", "ALTER TABLE race ADD COLUMN note TEXT", kNotAHistory, {}},
       {"another table", "CREATE TABLE notes (text TEXT)", kNotAHistory, {}},
   };
   for (const auto& c : cases) {
@@ -203,15 +202,15 @@ TEST_F(HistorySchemaTest, BlankHeaderTextsAreRecorded) {
   std::unique_ptr<OddsHistory> history = OddsHistory::Open(Path());
   ASSERT_TRUE(history->Record(Version("aa", {file})));
   std::vector<RecordedRace> races;
-  history->ForEachField({}, {Bet::kWin},
-                        [&](const RecordedVersion&, const RecordedRace& race,
-                            const RecordedField& field) {
-                          if (field.position == 1) races.push_back(race);
-                        });
+  history->ForEachField(
+      {}, {Bet::kWin},
+      [&](const RecordedVersion&, const RecordedRace& race, const RecordedField& field) {
+        if (field.position == 1) races.push_back(race);
+      });
   ASSERT_EQ(races.size(), 1u);
-  EXPECT_EQ(races[0].course + races[0].meeting + races[0].day + races[0].race_name +
-                races[0].race_class,
-            "");
+  EXPECT_EQ(
+      races[0].course + races[0].meeting + races[0].day + races[0].race_name + races[0].race_class,
+      "");
 }
 
 // A failure that is not the environment's is said in SQLite's own words,
