@@ -302,7 +302,7 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
     if (run.history != nullptr) {
       try {
         RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
-                               events.completed_names());
+                               events.completed_names(), run.clock.Now());
       } catch (const RunError& error) {
         if (error.file() != *run.options.history) throw;
         run.printer.err.Print(HistoryErrorLine(error, *run.options.history));
@@ -412,9 +412,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     }
   }
   PosixFileSystem source_files;
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   return ConvertSources(options, source_files, *target_files, history.get(), clock, out, err);
 }
 

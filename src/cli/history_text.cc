@@ -115,10 +115,11 @@ std::string CellText(const WinCell& cell) {
 
 // "+12%", "-67%", "0%"; "-" when either end holds no number.
 std::string ChangeText(const WinCell& first, const WinCell& last) {
-  const std::optional<double> from = first.scratched ? std::nullopt : NumberOf(first.odds);
-  const std::optional<double> to = last.scratched ? std::nullopt : NumberOf(last.odds);
-  if (!from || !to || *from <= 0) return "-";
-  const long percent = std::lround((*to - *from) / *from * 100);
+  if (first.scratched || last.scratched) return "-";
+  const std::optional<double> from = NumberOf(first.odds);
+  const std::optional<double> to = NumberOf(last.odds);
+  if (!from.has_value() || !to.has_value() || from.value() <= 0) return "-";
+  const long percent = std::lround((to.value() - from.value()) / from.value() * 100);
   return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
 }
 

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -85,12 +84,10 @@ class VersionEvents : public ConversionEvents {
   std::vector<std::string> odds_times_;
 };
 
-std::string LocalClockTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
+// Said once when SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
 }
 
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
@@ -167,23 +164,30 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
+      if (version.not_regular) {
+        PrintLine(err_, NotRegularSourceLine(options_.source));
+        continue;
+      }
       bool replaced_files = false;
-      if (ConvertVersion(version, &replaced_files)) {
+      std::optional<RunError> failure;
+      if (ConvertVersion(version, &replaced_files, &failure)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash, replaced_files);
+        change_.Failed(version.hash, replaced_files, *failure);
       }
     }
   }
 
  private:
-  // Converts one version; false when it failed (said on stderr).
-  // *replaced_files tells whether a target file was replaced, also by a
-  // version that failed later.
-  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
+  // Converts one version; false when it failed (said on stderr, the error
+  // in *failure). *replaced_files tells whether a target file was
+  // replaced, also by a version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files,
+                      std::optional<RunError>* failure) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
+      *failure = version.read_error;
       return false;
     }
     VersionEvents events(source, err_);
@@ -199,19 +203,21 @@ class Watcher {
         *replaced_files = *replaced_files || replaced;
       });
       targets.WriteInBackground();
-      SourceReader reader = SourceReader::FromBytes(version.bytes, source);
+      SourceReader reader(version.Input(), source);
       summary = ConvertSource(reader, targets, clock_, events);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
+      *failure = error;
       return false;
     }
-    const std::time_t now = std::time(nullptr);
-    if (history_) Record(version, names);
+    // The moment the version line shows and the history records.
+    const ClockTime now = clock_.Now();
+    if (history_) Record(version, names, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source), summary.races,
+      PrintLine(out_, VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
                                       static_cast<int>(replaced),
                                       static_cast<int>(names.size() - replaced),
                                       OddsTimesText(events.odds_times())));
@@ -252,9 +258,10 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
+  void Record(const SourceVersion& version, const std::vector<std::string>& names,
+              const ClockTime& now) {
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
+      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
     } catch (const RunError& error) {
       const std::string& database = *options_.history;
       PrintLine(err_, error.file() == database
@@ -330,7 +337,16 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
+  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // A path that names no file of a folder can never land.
+            const std::string name = NameOfPath(text);
+            const bool file = !name.empty() && name != "." && name != "..";
+            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
+          },
+          "SOURCE"));
   return command;
 }
 
@@ -348,9 +364,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   Watcher watcher(options, *target_files, clock, out, err);
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
@@ -361,11 +375,13 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
 
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  PosixFileSystem source_files;
   std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
   std::unique_ptr<SourceVersions> versions;
-  if (folder_watcher != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, source_files, options.source,
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
                                                 std::vector{source_folder, options.output_folder});
     watch_error = versions->Start(&failed);
   }

@@ -453,6 +453,22 @@ TEST_F(WatchRunTest, TheHistoryIsReadableWhileWatchRecords) {
     }
   }
   EXPECT_THAT(horse4, ElementsAre(",win,4,20,,0\r", ",win,4,10,,0\r"));
+  // A version line shows the moment its version is recorded with: both come
+  // from one reading of the clock.
+  std::vector<std::string> recorded_times;
+  std::string last_version;
+  for (const std::string& row : Lines(history.out)) {
+    const std::string converted_at = row.substr(0, row.find(','));
+    if (converted_at.size() < 19 || converted_at[10] != 'T') continue;  // the header line
+    if (converted_at == last_version) continue;
+    last_version = converted_at;
+    recorded_times.push_back(converted_at.substr(11, 8));
+  }
+  std::vector<std::string> shown_times;
+  for (const std::string& line : watch.OutLines()) {
+    if (line.find(" in/nif1224.jra: ") == 8) shown_times.push_back(line.substr(0, 8));
+  }
+  EXPECT_EQ(shown_times, recorded_times);
   EXPECT_EQ(watch.err(), "");
 }
 
