@@ -25,9 +25,12 @@
 #include "cli/history_recording.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
+#include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
+#include "files/race_label.h"
+#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -65,23 +68,46 @@ int WatchStopStatus(int signal_number) {
   return 128 + signal_number;
 }
 
-// What one version's conversion tells: the odds times of its races; its
-// warnings go to stderr as `convert` prints them.
+// What one version's conversion tells: the odds times and labels of its
+// races; its warnings go to stderr as `convert` prints them.
 class VersionEvents : public ConversionEvents {
  public:
   VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
 
-  void RaceFound(const RaceHeader& race) override { odds_times_.push_back(race.odds_time); }
+  void RaceFound(const RaceHeader& race) override {
+    odds_times_.push_back(race.odds_time);
+    race_ids_.push_back(
+        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
+    labels_.push_back(RaceLabelOfRace(race));
+  }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   const std::vector<std::string>& odds_times() const { return odds_times_; }
 
+  // The labels of the races that have a file among `names`, in the order
+  // of the races.
+  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < race_ids_.size(); ++i) {
+      bool written = false;
+      for (const std::string& name : names) {
+        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
+      }
+      bool listed = false;
+      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
+      if (written && !listed) labels.push_back(labels_[i]);
+    }
+    return labels;
+  }
+
  private:
   const std::string& source_;
   std::FILE* err_;
   std::vector<std::string> odds_times_;
+  std::vector<std::string> race_ids_;
+  std::vector<std::string> labels_;
 };
 
 // Said once when SOURCE's name is a folder, a pipe or a device.
@@ -156,7 +182,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = history_->LastVersionWinOdds();
+    baseline_ = MoveBaseline(history_.get());
   }
 
   // Converts each version as it lands; returns only by raising the error
@@ -194,17 +220,22 @@ class Watcher {
     ConversionSummary summary;
     // Every name the version committed, in the order of the commit.
     std::vector<std::string> names;
+    // The names given a new file.
+    std::vector<std::string> written;
     size_t replaced = 0;
+    // One date for the whole version.
+    FixedClock version_clock(clock_.TodayText(), clock_.Now());
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
       targets.ReportCommits([&](const std::string& name, bool replaced) {
         names.push_back(name);
+        if (replaced) written.push_back(name);
         *replaced_files = *replaced_files || replaced;
       });
       targets.WriteInBackground();
       SourceReader reader(version.Input(), source);
-      summary = ConvertSource(reader, targets, clock_, events);
+      summary = ConvertSource(reader, targets, version_clock, events);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
@@ -213,22 +244,21 @@ class Watcher {
     }
     // The moment the version line shows and the history records.
     const ClockTime now = clock_.Now();
+    const std::vector<OddsMove> moves =
+        baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
+                       CommittedWinOdds(names), options_.moves);
     if (history_) Record(version, names, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
-                                      static_cast<int>(replaced),
-                                      static_cast<int>(names.size() - replaced),
-                                      OddsTimesText(events.odds_times())));
+      PrintLine(out_, VersionLineText(
+                          LocalClockText(now), LocaleToShownText(source), summary.races,
+                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
     }
-    const std::vector<HorseWinOdds> odds = CommittedWinOdds(names);
     if (!options_.quiet) {
-      const Moves moves = FindMoves(last_odds_, odds, options_.moves);
-      for (const OddsMove& move : moves.shown) PrintLine(out_, MoveLineText(move));
-      if (moves.more > 0) PrintLine(out_, MoreMovesText(moves.more));
+      for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    last_odds_ = odds;
     if (options_.exec) Exec(*options_.exec);
     return true;
   }
@@ -293,7 +323,7 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
-  std::vector<HorseWinOdds> last_odds_;
+  MoveBaseline baseline_{nullptr};
 };
 
 }  // namespace

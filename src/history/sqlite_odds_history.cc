@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "files/race_label.h"
 #include "history/sqlite_statement.h"
 
 namespace torvik2pat {
@@ -82,6 +83,7 @@ std::vector<RecordedWinOdds> SqliteOddsHistory::WinOddsOfVersion(std::int64_t ve
   std::vector<RecordedWinOdds> odds;
   Statement races(db_, path_,
                   (std::string("SELECT r.race_id, r.race_name, ") + shape_.fields_of_race +
+                   ", r.course, r.race_number"
                    " FROM race r WHERE r.version_id = ? ORDER BY r.position")
                       .c_str());
   races.Bind(1, version_id);
@@ -89,8 +91,9 @@ std::vector<RecordedWinOdds> SqliteOddsHistory::WinOddsOfVersion(std::int64_t ve
   while (races.Step()) {
     const std::string race_id = races.Text(0);
     const std::string race_name = races.Text(1);
+    const std::string label = RaceLabel(races.Text(3), static_cast<int>(races.Int(4)));
     fields.ForEach(races.Int(2), race_id, Bet::kWin, [&](const RecordedField& field) {
-      odds.push_back({race_id, race_name, field.position, field.odds, field.scratched});
+      odds.push_back({race_id, race_name, field.position, field.odds, field.scratched, label});
     });
   }
   return odds;

@@ -186,7 +186,7 @@ TEST_F(WatchSourceTest, AFailureThatPassesIsConvertedAgainAtTheNextEventOrLandin
       fs::rename("in/.download", "in/nif1224.jra");
     }
     ASSERT_TRUE(watch.WaitForLines(1)) << lands_again << watch.err();
-    EXPECT_THAT(watch.OutLines()[0], HasSubstr("1 race, 2 files written")) << lands_again;
+    EXPECT_THAT(watch.OutLines()[0], HasSubstr("1 race, 2 written")) << lands_again;
     EXPECT_TRUE(fs::is_regular_file("in/zo-06801.jra"));
   }
 }
