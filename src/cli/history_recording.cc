@@ -34,7 +34,6 @@ std::string HashingInput::Finish(const std::string& name) {
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
                             const std::vector<std::string>& names, const ClockTime& committed_at) {
-  if (history.HasContent(content_hash)) return false;
   VersionToRecord version{
       source, content_hash, committed_at.ms_since_epoch, committed_at.utc_offset_minutes, {}};
   for (const std::string& name : names) {

@@ -257,17 +257,4 @@ ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clo
   return summary;
 }
 
-bool FailsForItsBytes(const RunError& error) {
-  if (error.system_error() != 0) return false;
-  switch (error.error_number()) {
-    case kInputPastEnd:
-    case kOverflow:
-    case kNoRace:
-    case kBadFileName:
-    case kOutOfMemory:
-      return true;
-  }
-  return false;
-}
-
 }  // namespace torvik2pat

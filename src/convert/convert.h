@@ -8,7 +8,6 @@
 namespace torvik2pat {
 
 class Clock;
-class RunError;
 class SourceReader;
 class TargetFolder;
 
@@ -52,14 +51,6 @@ struct ConversionSummary {
 // raised after the source is read to its end.
 ConversionSummary ConvertSource(SourceReader& source, TargetFolder& targets, Clock& clock,
                                 ConversionEvents& events);
-
-// True when `error` of a conversion comes from the source's bytes alone, so
-// that the same bytes fail the same way however often they are converted:
-// a block cut off (62), a value too wide (6), no race, a bad target name
-// (64) or a line too long (7), each without a system error. Anything else
-// (a full disk, a permission, a lock, an input/output error, memory that
-// ran out) comes from where the files are and may pass.
-bool FailsForItsBytes(const RunError& error);
 
 }  // namespace torvik2pat
 

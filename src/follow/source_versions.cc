@@ -11,7 +11,7 @@
 
 #include "base/content_hash.h"
 #include "base/file_system.h"
-#include "convert/convert.h"
+#include "files/other_target_files.h"
 
 namespace torvik2pat {
 namespace {
@@ -47,6 +47,11 @@ class VersionInput : public ByteInput {
   size_t at_ = 0;
 };
 
+// A target file or the temporary name of one, as this program makes them.
+bool IsOwnFileName(const std::string& name) {
+  return IsTargetFileName(name) || (name.starts_with(".") && name.find(".part") != name.npos);
+}
+
 }  // namespace
 
 std::string FolderOfPath(const std::string& path) {
@@ -65,6 +70,19 @@ std::unique_ptr<ByteInput> SourceVersion::Input() const {
   auto input = std::make_unique<VersionInput>(*this);
   input->Rewind();
   return input;
+}
+
+bool FailsForItsBytes(const RunError& error) {
+  if (error.system_error() != 0) return false;
+  switch (error.error_number()) {
+    case kInputPastEnd:
+    case kOverflow:
+    case kNoRace:
+    case kBadFileName:
+    case kOutOfMemory:
+      return true;
+  }
+  return false;
 }
 
 void ChangeTest::Failed(const std::string& hash, bool replaced_files, const RunError& error) {
@@ -153,7 +171,7 @@ void SourceVersions::TakeSourceEvent(const FolderEvent& event) {
   }
 }
 
-void SourceVersions::Take(const std::vector<FolderEvent>& events, bool any_lands) {
+void SourceVersions::Take(const std::vector<FolderEvent>& events, Retry retry) {
   bool check = false;
   for (const FolderEvent& event : events) {
     switch (event.change) {
@@ -180,14 +198,18 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events, bool any_lands
         break;
     }
   }
-  if (any_lands && !events.empty()) {
-    landed_ = true;
-    landed_by_while_ = false;
+  for (const FolderEvent& event : events) {
+    if (retry == Retry::kNo) break;
+    const bool own = event.folder == folder_ && IsOwnFileName(event.name);
+    if (retry == Retry::kOnAny || !own) {
+      landed_ = true;
+      landed_by_while_ = false;
+    }
   }
   if (check) CheckFolders();
 }
 
-void SourceVersions::WaitAndTake(bool any_lands) {
+void SourceVersions::WaitAndTake(Retry retry) {
   std::optional<std::chrono::steady_clock::time_point> until;
   for (const auto& [name, state] : names_) {
     if (state.created_until && (!until || *state.created_until < *until)) {
@@ -204,7 +226,7 @@ void SourceVersions::WaitAndTake(bool any_lands) {
     err = watcher_.WaitAtMost(static_cast<int>(std::max<std::int64_t>(left.count(), 0)), &events);
   }
   if (err != 0) RaiseSystemError(err, folder_);
-  Take(events, any_lands);
+  Take(events, retry);
   if (!until) return;
   // The made names nobody wrote to in their while were linked into place.
   // No event in the time asked means the while of the first one ended.
@@ -301,22 +323,22 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
     started_ = true;
     landed_ = true;
   } else {
-    // What came while the version before was converted (this program's own
-    // files among it) is taken for the source, but is no cause for a retry.
+    // What came while the version before was converted is taken, but this
+    // program's own files among it are no cause for a retry.
     do {
       if (int err = watcher_.Poll(&events); err != 0) RaiseSystemError(err, folder_);
-      Take(events, false);
+      Take(events, change.retry_due() ? Retry::kOnOthers : Retry::kNo);
     } while (!events.empty());
   }
-  const bool any_lands = change.retry_due();
+  const Retry retry = change.retry_due() ? Retry::kOnAny : Retry::kNo;
   for (;;) {
     if (!landed_) {
-      WaitAndTake(any_lands);
+      WaitAndTake(retry);
       continue;
     }
     const std::optional<std::string> name = CurrentName();
     if (name && Busy(*name)) {
-      WaitAndTake(any_lands);
+      WaitAndTake(retry);
       continue;
     }
     SourceVersion version;
@@ -328,7 +350,7 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
     // mixed two versions: what was read goes, and the source is read again
     // once its writer is done.
     if (int err = watcher_.Poll(&events); err != 0) RaiseSystemError(err, folder_);
-    Take(events, false);
+    Take(events, Retry::kNo);
     if (landed_ || (name && Busy(*name))) continue;
     if (!there) continue;
     if (version.not_regular) {

@@ -62,6 +62,14 @@ struct SourceVersion {
   std::unique_ptr<ByteInput> Input() const;
 };
 
+// True when `error` of a conversion comes from the source's bytes alone, so
+// that the same bytes fail the same way however often they are converted:
+// a block cut off (62), a value too wide (6), no race, a bad target name
+// (64) or a line too long (7), each without a system error. Anything else
+// (a full disk, a permission, a lock, an input/output error, memory that
+// ran out) comes from where the files are and may pass.
+bool FailsForItsBytes(const RunError& error);
+
 // Remembers the last committed and the last version that failed for its
 // bytes alone (FailsForItsBytes): a version with the bytes of either is no
 // news. A version that failed for a reason of where its files go (a full
@@ -137,15 +145,24 @@ class SourceVersions {
     std::optional<std::chrono::steady_clock::time_point> created_until;
   };
 
+  // Which events are a landing, besides those of the source, when a retry
+  // is due.
+  enum class Retry {
+    kNo,
+    // Those of another name than this program's own files (target files
+    // and their temporary names): while it converted, it made events of
+    // its own.
+    kOnOthers,
+    kOnAny,
+  };
   // Takes events into the state below; raises for the end of a folder.
-  // `any_lands`: every event is a landing (a retry is due).
-  void Take(const std::vector<FolderEvent>& events, bool any_lands);
+  void Take(const std::vector<FolderEvent>& events, Retry retry);
   void TakeSourceEvent(const FolderEvent& event);
   // Raises when one of the folders is gone, replaced or no longer writable.
   void CheckFolders() const;
   // Waits for events (at most until the first made name's while ends) and
   // takes them.
-  void WaitAndTake(bool any_lands);
+  void WaitAndTake(Retry retry);
   // True when a writer is at work on `name`, or it was made a moment ago.
   bool Busy(const std::string& name) const;
   // The name the source has now (nothing when none has it).

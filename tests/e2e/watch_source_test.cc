@@ -184,6 +184,9 @@ TEST_F(WatchSourceTest, AFailureThatPassesIsConvertedAgainAtTheNextEventOrLandin
     if (lands_again) {
       WriteFile("in/.download", Day(1));
       fs::rename("in/.download", "in/nif1224.jra");
+    } else {
+      // Any event of the folder, such as another file saved there.
+      WriteFile("in/notes.txt", "");
     }
     ASSERT_TRUE(watch.WaitForLines(1)) << lands_again << watch.err();
     EXPECT_THAT(watch.OutLines()[0], HasSubstr("1 race, 2 written")) << lands_again;
