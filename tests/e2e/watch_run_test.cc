@@ -479,6 +479,35 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   EXPECT_EQ(second.err(), "");
 }
 
+// After a restart the day's first version and the last come from the
+// history: the first of this source and day, not another day's.
+TEST_F(WatchRunTest, AfterARestartTheDaysFirstVersionComesFromTheHistory) {
+  {
+    // Another day of the same source, first in the history.
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 90.0"}}));
+    WatchProcess before({"watch", "--date", "2024-12-23", "-o", "out", "--history", "day.sqlite",
+                         "in/nif1224.jra"});
+    ASSERT_TRUE(before.WaitForLines(1)) << before.err();
+    before.Signal(SIGTERM);
+    ASSERT_EQ(before.WaitForEnd(), 0);
+  }
+  {
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}}));
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    RenameIntoPlace(source_, Day(1, {{{1, 7}, " 40.0"}}));
+    ASSERT_TRUE(first.WaitForLines(2)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 33.0"}}));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(2)) << second.err();
+  EXPECT_EQ(second.OutLines()[1],
+            "  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)");
+  EXPECT_EQ(second.err(), "");
+}
+
 // `history` reads the database while `watch` goes on writing to it: every
 // committed version is there, with the win odds its files hold.
 TEST_F(WatchRunTest, TheHistoryIsReadableWhileWatchRecords) {
