@@ -91,9 +91,12 @@ std::string ErrorLine(const RunError& error, const std::string& source,
 }
 
 void PrintLine(std::FILE* stream, const std::string& line) {
+  // One line whole, also when another thread prints on the stream.
+  ::flockfile(stream);
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
+  ::funlockfile(stream);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exec_runner.h"
 #include "follow/moves.h"
 
 namespace torvik2pat {
@@ -30,8 +31,9 @@ std::string MoveLineText(const OddsMove& move);
 // "  ... 4 more".
 std::string MoreMovesText(size_t more);
 
-// What a failing --exec command did: "exit status 3", "killed by signal 9".
-std::string CommandEndText(int wait_status);
+// What a failing --exec command did: "exit status 3", "killed by signal 9",
+// or why it could not start.
+std::string CommandEndText(const ExecEnd& end);
 
 }  // namespace torvik2pat
 

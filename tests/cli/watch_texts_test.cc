@@ -4,9 +4,11 @@
 #include "cli/watch_texts.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,9 @@ TEST_F(WatchTextsTest, Moves) {
 }
 
 TEST_F(WatchTextsTest, ACommandsEnd) {
-  EXPECT_EQ(CommandEndText(3 << 8), "exit status 3");
-  EXPECT_EQ(CommandEndText(SIGKILL), "killed by signal 9");
+  EXPECT_EQ(CommandEndText({.exit_status = 3}), "exit status 3");
+  EXPECT_EQ(CommandEndText({.signal_number = SIGKILL}), "killed by signal 9");
+  EXPECT_EQ(CommandEndText({.start_error = EAGAIN}), std::strerror(EAGAIN));
 }
 
 }  // namespace
