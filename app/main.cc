@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/locale.h"
+#include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
@@ -66,7 +67,7 @@ class StderrReporter : public torvik2pat::TerminalRunReporter {
                "LANG=ja_JP.UTF-8, shows them)";
         break;
     }
-    std::fprintf(stderr, "torvik2pat: %s\n", text.c_str());
+    torvik2pat::PrintLine(stderr, std::string(torvik2pat::kProgramPrefix) + text);
   }
 };
 
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e, app).c_str());
+    torvik2pat::PrintLine(
+        stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));
     const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
                               : show->parsed()    ? show->help("torvik2pat")
                               : history->parsed() ? history->help("torvik2pat")

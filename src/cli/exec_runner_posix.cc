@@ -109,17 +109,7 @@ void EndGroup(pid_t shell) {
   ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
   // The program's handlers go before the signals are let in (the exec would
   // drop them anyway); signals ignored from the start stay ignored.
-  ResetSignalsForExec();
-  for (int s = 1; s < NSIG; ++s) {
-    struct sigaction now {};
-    if (::sigaction(s, nullptr, &now) == 0 && now.sa_handler != SIG_IGN &&
-        now.sa_handler != SIG_DFL) {
-      ::signal(s, SIG_DFL);
-    }
-  }
-  sigset_t none;
-  sigemptyset(&none);
-  ::pthread_sigmask(SIG_SETMASK, &none, nullptr);
+  ResetSignalsInChild();
   ::execve("/bin/sh", const_cast<char* const*>(argv), envp);
   ::_exit(127);
 }
