@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/system.h"
 #include "history/odds_history.h"
 
 namespace torvik2pat {
@@ -40,13 +41,11 @@ bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
   if (history.HasContent(content_hash)) return false;
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
   VersionToRecord version{
       source,
       content_hash,
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
-      static_cast<int>(local.tm_gmtoff / 60),
+      UtcOffsetMinutes(seconds),
       {}};
   for (const std::string& name : names) {
     std::string bytes;

@@ -2,11 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <cwchar>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "base/char_width.h"
 #include "base/sjis.h"
 #include "cli/translate.h"
 
@@ -20,11 +20,16 @@ constexpr const char* kSubcommandsGroup = "Subcommands";
 // Columns the text takes on a terminal of the locale; its bytes when it
 // cannot tell.
 size_t DisplayWidth(const std::string& text) {
-  std::vector<wchar_t> wide(text.size() + 1);
-  const size_t length = std::mbstowcs(wide.data(), text.c_str(), wide.size());
-  if (length == static_cast<size_t>(-1)) return text.size();
-  const int width = ::wcswidth(wide.data(), length);
-  return width < 0 ? text.size() : static_cast<size_t>(width);
+  size_t width = 0;
+  for (size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const size_t length = LocaleCharLength(text, at, &value);
+    const int columns = length == 0 ? -1 : CharacterColumns(value);
+    if (columns < 0) return text.size();
+    width += static_cast<size_t>(columns);
+    at += length;
+  }
+  return width;
 }
 
 // The columns of a terminal the help fits in.
@@ -32,9 +37,9 @@ constexpr size_t kHelpColumns = 80;
 
 // Characters a line does not begin with, and characters it does not end
 // with, in Japanese text.
-constexpr std::wstring_view kNoLineStart =
-    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
-constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《";
+constexpr std::u32string_view kNoLineStart =
+    U"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+constexpr std::u32string_view kNoLineEnd = U"（「『【〔｛〈《";
 
 // One line of text in the locale's encoding cut into lines of at most
 // `width` columns: at a space (which goes), or between two characters of
@@ -43,20 +48,18 @@ constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《";
 std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   struct Character {
     std::string bytes;
-    wchar_t wide = 0;
+    char32_t wide = 0;
     size_t columns = 1;
   };
   std::vector<Character> characters;
-  std::mbstate_t state{};
   for (size_t at = 0; at < line.size();) {
-    wchar_t wide = 0;
-    size_t length = std::mbrtowc(&wide, line.data() + at, line.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
+    char32_t wide = 0;
+    size_t length = LocaleCharLength(line, at, &wide);
+    if (length == 0) {
       length = 1;
       wide = 0;
     }
-    const int columns = wide == 0 ? 1 : ::wcwidth(wide);
+    const int columns = wide == 0 ? 1 : CharacterColumns(wide);
     characters.push_back({line.substr(at, length), wide, columns < 0 ? 1 : size_t(columns)});
     at += length;
   }
@@ -64,11 +67,11 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   const auto breakable = [&](size_t i) {
     const Character& before = characters[i - 1];
     const Character& after = characters[i];
-    if (after.wide == L' ') return false;
-    if (before.wide == L' ') return true;
+    if (after.wide == U' ') return false;
+    if (before.wide == U' ') return true;
     if (before.columns < 2 && after.columns < 2) return false;
-    return kNoLineStart.find(after.wide) == std::wstring_view::npos &&
-           kNoLineEnd.find(before.wide) == std::wstring_view::npos;
+    return kNoLineStart.find(after.wide) == std::u32string_view::npos &&
+           kNoLineEnd.find(before.wide) == std::u32string_view::npos;
   };
   std::vector<std::string> lines;
   size_t start = 0;
@@ -88,7 +91,7 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
     while (piece.ends_with(' ')) piece.pop_back();
     lines.push_back(piece);
     start = end;
-    while (start < characters.size() && characters[start].wide == L' ') ++start;
+    while (start < characters.size() && characters[start].wide == U' ') ++start;
   }
   if (lines.empty()) lines.emplace_back();
   return lines;
