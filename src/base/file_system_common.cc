@@ -19,11 +19,15 @@ namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
 
+}  // namespace
+
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return LowerAscii(x) == LowerAscii(y);
          });
 }
+
+namespace {
 
 std::optional<std::string> FindCaseVariant(FileSystem& files, const std::string& name) {
   std::vector<std::string> names;

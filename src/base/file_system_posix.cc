@@ -188,6 +188,25 @@ int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
   return 0;
 }
 
+int PosixFileSystem::OpenRegular(const std::string& name, int* fd, bool* regular) {
+  // Without O_NONBLOCK the open of a pipe would wait for its writer.
+  *fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (*fd < 0) return errno;
+  struct stat st;
+  if (::fstat(*fd, &st) != 0) {
+    const int err = errno;
+    ::close(*fd);
+    *fd = -1;
+    return err;
+  }
+  *regular = S_ISREG(st.st_mode);
+  if (!*regular) {
+    ::close(*fd);
+    *fd = -1;
+  }
+  return 0;
+}
+
 int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);

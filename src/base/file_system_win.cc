@@ -248,6 +248,23 @@ int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
   return *fd < 0 ? EMFILE : 0;
 }
 
+int PosixFileSystem::OpenRegular(const std::string& name, int* fd, bool* regular) {
+  *fd = -1;
+  *regular = false;
+  const std::optional<std::wstring> wide = WideName(folder_fd_, name);
+  if (!wide) return EINVAL;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrno();
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+  if (int err = OpenRead(name, fd); err != 0) return err;
+  *regular = ::GetFileType(HandleOf(*fd)) == FILE_TYPE_DISK;
+  if (!*regular) {
+    ::_close(*fd);
+    *fd = -1;
+  }
+  return 0;
+}
+
 int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
   *got = 0;
   HANDLE handle = HandleOf(fd);

@@ -9,6 +9,7 @@
 #include "base/sjis.h"
 #include "cli/command_texts.h"
 #include "convert/events.h"
+#include "history/odds_history.h"
 
 namespace torvik2pat {
 
@@ -84,12 +85,39 @@ std::string WarningMessageLine(const std::string& source, const Warning& warning
 std::string HistoryErrorLine(const RunError& error, const std::string& file) {
   std::string line = std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
                      NumberedErrorText(error.error_number());
-  if (error.system_error() != 0) {
-    line += std::string(" (") + std::strerror(error.system_error()) + ")";
-  } else if (error.error_number() == kPathFileAccessError) {
-    // TRANSLATORS: said of a file given as the odds history database.
-    line += std::string(" (") + Translate("not an odds history of torvik2pat") + ")";
+  const std::vector<std::string>& fields = error.detail_fields();
+  std::string detail;
+  switch (error.detail_kind()) {
+    case kNotAHistory:
+      // TRANSLATORS: said of a file given as the odds history database.
+      detail = Translate("not an odds history of torvik2pat");
+      break;
+    case kDamagedHistory:
+      // TRANSLATORS: said of a file given as the odds history database.
+      detail = Translate("a damaged odds history");
+      break;
+    case kNewerHistory:
+      // TRANSLATORS: the schema version of the file, then the newest this
+      // program knows.
+      detail = FillIn(Translate("an odds history of schema version %s; this torvik2pat reads up "
+                                "to version %s"),
+                      {fields.at(0), fields.at(1)});
+      break;
+    case kHistoryLocked:
+      detail = Translate("locked by another writer");
+      break;
+    case kHistoryFault:
+      detail = LocaleToShownText(fields.empty() ? std::string() : fields[0]);
+      break;
+    default:
+      if (error.system_error() != 0) {
+        detail = std::strerror(error.system_error());
+      } else if (error.error_number() == kPathFileAccessError) {
+        detail = Translate("not an odds history of torvik2pat");
+      }
+      break;
   }
+  if (!detail.empty()) line += " (" + detail + ")";
   return line;
 }
 

@@ -18,6 +18,7 @@
 #include "cli/command_texts.h"
 #include "cli/history_recording.h"
 #include "cli/json_text.h"
+#include "cli/line_stream.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
@@ -33,56 +34,6 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
-
-// Lines on one stream: each written at once to a terminal; to anything else
-// gathered into writes of kBlock bytes, so that a day of ten thousand races
-// and as many warnings costs a few hundred writes, and a reader of the lines
-// still gets them while the scan goes on. Whatever is gathered goes out at
-// Flush and with the object.
-class LineStream {
- public:
-  explicit LineStream(std::FILE* stream)
-      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {
-    gathered_.reserve(kBlock + kBlock / 2);
-  }
-  LineStream(const LineStream&) = delete;
-  LineStream& operator=(const LineStream&) = delete;
-  ~LineStream() { Flush(); }
-
-  void Print(std::string_view line) {
-    gathered_ += line;
-    gathered_ += '\n';
-    if (terminal_ || gathered_.size() >= kBlock) Flush();
-  }
-  // Whether each line goes out at once.
-  bool terminal() const { return terminal_; }
-  void Flush() {
-    std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
-    std::fflush(stream_);
-    gathered_.clear();
-  }
-
- private:
-  static constexpr size_t kBlock = 4096;
-
-  std::FILE* stream_;
-  bool terminal_;
-  std::string gathered_;
-};
-
-// What the lines of one run go to.
-struct Printer {
-  Printer(std::FILE* out_stream, std::FILE* err_stream) : out(out_stream), err(err_stream) {}
-  void FlushBoth() {
-    out.Flush();
-    err.Flush();
-  }
-
-  LineStream out;
-  LineStream err;
-  // The words of the lines.
-  LineTexts texts;
-};
 
 // Prints what happens to one source. A race's line is printed once its
 // files are written (they are written beside the scan), as the writer gets
@@ -351,7 +302,7 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
     if (run.history != nullptr) {
       try {
         RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
-                               events.completed_names());
+                               events.completed_names(), run.clock.Now());
       } catch (const RunError& error) {
         if (error.file() != *run.options.history) throw;
         run.printer.err.Print(HistoryErrorLine(error, *run.options.history));
@@ -461,9 +412,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     }
   }
   PosixFileSystem source_files;
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   return ConvertSources(options, source_files, *target_files, history.get(), clock, out, err);
 }
 

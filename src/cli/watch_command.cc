@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,9 +25,12 @@
 #include "cli/history_recording.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
+#include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
+#include "files/race_label.h"
+#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -66,31 +68,52 @@ int WatchStopStatus(int signal_number) {
   return 128 + signal_number;
 }
 
-// What one version's conversion tells: the odds times of its races; its
-// warnings go to stderr as `convert` prints them.
+// What one version's conversion tells: the odds times and labels of its
+// races; its warnings go to stderr as `convert` prints them.
 class VersionEvents : public ConversionEvents {
  public:
   VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
 
-  void RaceFound(const RaceHeader& race) override { odds_times_.push_back(race.odds_time); }
+  void RaceFound(const RaceHeader& race) override {
+    odds_times_.push_back(race.odds_time);
+    race_ids_.push_back(
+        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
+    labels_.push_back(RaceLabelOfRace(race));
+  }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   const std::vector<std::string>& odds_times() const { return odds_times_; }
 
+  // The labels of the races that have a file among `names`, in the order
+  // of the races.
+  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < race_ids_.size(); ++i) {
+      bool written = false;
+      for (const std::string& name : names) {
+        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
+      }
+      bool listed = false;
+      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
+      if (written && !listed) labels.push_back(labels_[i]);
+    }
+    return labels;
+  }
+
  private:
   const std::string& source_;
   std::FILE* err_;
   std::vector<std::string> odds_times_;
+  std::vector<std::string> race_ids_;
+  std::vector<std::string> labels_;
 };
 
-std::string LocalClockTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
+// Said once when SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
 }
 
 // The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
@@ -159,7 +182,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = history_->LastVersionWinOdds();
+    baseline_ = MoveBaseline(history_.get());
   }
 
   // Converts each version as it lands; returns only by raising the error
@@ -167,62 +190,75 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
+      if (version.not_regular) {
+        PrintLine(err_, NotRegularSourceLine(options_.source));
+        continue;
+      }
       bool replaced_files = false;
-      if (ConvertVersion(version, &replaced_files)) {
+      std::optional<RunError> failure;
+      if (ConvertVersion(version, &replaced_files, &failure)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash, replaced_files);
+        change_.Failed(version.hash, replaced_files, *failure);
       }
     }
   }
 
  private:
-  // Converts one version; false when it failed (said on stderr).
-  // *replaced_files tells whether a target file was replaced, also by a
-  // version that failed later.
-  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
+  // Converts one version; false when it failed (said on stderr, the error
+  // in *failure). *replaced_files tells whether a target file was
+  // replaced, also by a version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files,
+                      std::optional<RunError>* failure) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
+      *failure = version.read_error;
       return false;
     }
     VersionEvents events(source, err_);
     ConversionSummary summary;
     // Every name the version committed, in the order of the commit.
     std::vector<std::string> names;
+    // The names given a new file.
+    std::vector<std::string> written;
     size_t replaced = 0;
+    // One date for the whole version.
+    FixedClock version_clock(clock_.TodayText(), clock_.Now());
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
       targets.ReportCommits([&](const std::string& name, bool replaced) {
         names.push_back(name);
+        if (replaced) written.push_back(name);
         *replaced_files = *replaced_files || replaced;
       });
       targets.WriteInBackground();
-      SourceReader reader = SourceReader::FromBytes(version.bytes, source);
-      summary = ConvertSource(reader, targets, clock_, events);
+      SourceReader reader(version.Input(), source);
+      summary = ConvertSource(reader, targets, version_clock, events);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
+      *failure = error;
       return false;
     }
-    const std::time_t now = std::time(nullptr);
-    if (history_) Record(version, names);
+    // The moment the version line shows and the history records.
+    const ClockTime now = clock_.Now();
+    const std::vector<OddsMove> moves =
+        baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
+                       CommittedWinOdds(names), options_.moves);
+    if (history_) Record(version, names, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source), summary.races,
-                                      static_cast<int>(replaced),
-                                      static_cast<int>(names.size() - replaced),
-                                      OddsTimesText(events.odds_times())));
+      PrintLine(out_, VersionLineText(
+                          LocalClockText(now), LocaleToShownText(source), summary.races,
+                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
     }
-    const std::vector<HorseWinOdds> odds = CommittedWinOdds(names);
     if (!options_.quiet) {
-      const Moves moves = FindMoves(last_odds_, odds, options_.moves);
-      for (const OddsMove& move : moves.shown) PrintLine(out_, MoveLineText(move));
-      if (moves.more > 0) PrintLine(out_, MoreMovesText(moves.more));
+      for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    last_odds_ = odds;
     if (options_.exec) Exec(*options_.exec);
     return true;
   }
@@ -252,9 +288,10 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
+  void Record(const SourceVersion& version, const std::vector<std::string>& names,
+              const ClockTime& now) {
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
+      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
     } catch (const RunError& error) {
       const std::string& database = *options_.history;
       PrintLine(err_, error.file() == database
@@ -286,7 +323,7 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
-  std::vector<HorseWinOdds> last_odds_;
+  MoveBaseline baseline_{nullptr};
 };
 
 }  // namespace
@@ -330,7 +367,16 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
+  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // A path that names no file of a folder can never land.
+            const std::string name = NameOfPath(text);
+            const bool file = !name.empty() && name != "." && name != "..";
+            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
+          },
+          "SOURCE"));
   return command;
 }
 
@@ -348,9 +394,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   Watcher watcher(options, *target_files, clock, out, err);
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
@@ -361,11 +405,13 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
 
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  PosixFileSystem source_files;
   std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
   std::unique_ptr<SourceVersions> versions;
-  if (folder_watcher != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, source_files, options.source,
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
                                                 std::vector{source_folder, options.output_folder});
     watch_error = versions->Start(&failed);
   }

@@ -17,6 +17,9 @@ struct HorseWinOdds {
   int horse = 0;          // the record's place, 1-18
   std::string odds;       // as the file shows them (OddsAsShown)
   bool scratched = false;
+  // RaceLabel of the file's header ("中山11R"); empty when not read from a
+  // file.
+  std::string label;
 };
 
 // The win odds of the horse records of a "zo-" file (`name`, `bytes`), in
