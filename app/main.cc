@@ -116,12 +116,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     torvik2pat::PrintLine(
         stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));
-    const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
-                              : show->parsed()    ? show->help("torvik2pat")
-                              : history->parsed() ? history->help("torvik2pat")
-                              : watch->parsed()   ? watch->help("torvik2pat")
-                                                  : app.help();
-    std::fprintf(stderr, "%s", usage.c_str());
+    // The error stays in sight: one line of usage, not the whole help.
+    const CLI::App& command = convert->parsed()   ? *convert
+                              : show->parsed()    ? *show
+                              : history->parsed() ? *history
+                              : watch->parsed()   ? *watch
+                                                  : app;
+    torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/error.h"
@@ -14,6 +15,9 @@
 namespace torvik2pat {
 
 void PrintLine(std::FILE* stream, const std::string& line) {
+  // One line whole, also when another thread prints (the --exec runner).
+  static std::mutex printing;
+  std::lock_guard lock(printing);
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);

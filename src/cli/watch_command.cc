@@ -1,12 +1,8 @@
 #include "cli/watch_command.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +18,7 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
+#include "cli/exec_runner.h"
 #include "cli/history_recording.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
@@ -39,27 +36,11 @@
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
-extern char** environ;
-
 namespace torvik2pat {
 namespace {
 
 // The largest --moves threshold taken.
 constexpr double kMostMovesPercent = 1e9;
-
-// The --exec command running now (its process and process group), for the
-// stop.
-std::atomic<pid_t> g_exec_child{0};
-
-// On the way out a running --exec command gets SIGTERM and is waited for.
-void StopExecCommand() {
-  const pid_t child = g_exec_child.load();
-  if (child <= 0) return;
-  ::kill(-child, SIGTERM);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
 
 // SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
 // other stops end it with 128 + the signal.
@@ -116,69 +97,18 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-// The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
-// TORVIK2PAT_SOURCE set.
-std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("TORVIK2PAT_DIR=") || text.starts_with("TORVIK2PAT_SOURCE=")) continue;
-    environment.emplace_back(text);
-  }
-  environment.push_back("TORVIK2PAT_DIR=" + folder);
-  environment.push_back("TORVIK2PAT_SOURCE=" + source);
-  return environment;
-}
-
-// Runs `command` through /bin/sh -c, its standard input from /dev/null, in
-// a process group of its own (so that a stop reaches all of it), and waits
-// for it. Returns its wait status, or -1 with errno when it cannot start.
-int RunCommand(const std::string& command, const std::vector<std::string>& environment) {
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
-
-  // No stop may come between the start and the note of the child, or the
-  // child would not be stopped with the program.
-  const sigset_t stops = StopSignalSet();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setpgid(0, 0);
-    const int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0 && null != STDIN_FILENO) {
-      ::dup2(null, STDIN_FILENO);
-      ::close(null);
-    }
-    ResetSignalsForExec();
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
-    ::_exit(127);
-  }
-  const int fork_error = errno;
-  if (child > 0) {
-    ::setpgid(child, child);
-    g_exec_child.store(child);
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (child < 0) {
-    errno = fork_error;
-    return -1;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_exec_child.store(0);
-  return status;
-}
-
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
           std::FILE* err)
-      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
+      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {
+    if (options_.exec) {
+      exec_ = std::make_unique<ExecRunner>(*options_.exec, [this](const ExecEnd& end) {
+        PrintLine(err_, std::string(kProgramPrefix) + "--exec: " +
+                            LocaleToShownText(*options_.exec) + ": " + CommandEndText(end));
+      });
+    }
+  }
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
@@ -263,7 +193,13 @@ class Watcher {
     if (!options_.quiet) {
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    if (options_.exec) Exec(*options_.exec);
+    if (exec_) {
+      std::fflush(out_);
+      ExecRun run;
+      run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
+                         {"TORVIK2PAT_SOURCE", options_.source}};
+      exec_->Submit(std::move(run));
+    }
     return true;
   }
 
@@ -298,22 +234,6 @@ class Watcher {
     }
   }
 
-  void Exec(const std::string& command) {
-    std::fflush(out_);
-    const int status =
-        RunCommand(command, CommandEnvironment(options_.output_folder, options_.source));
-    std::string failure;
-    if (status < 0) {
-      failure = std::strerror(errno);
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      failure = CommandEndText(status);
-    }
-    if (!failure.empty()) {
-      PrintLine(err_, std::string(kProgramPrefix) + "--exec: " + LocaleToShownText(command) + ": " +
-                          failure);
-    }
-  }
-
   const WatchOptions& options_;
   PosixFileSystem& target_files_;
   Clock& clock_;
@@ -323,6 +243,8 @@ class Watcher {
   std::unique_ptr<OddsHistory> history_;
   std::unique_ptr<VersionRecorder> recorder_;
   MoveBaseline baseline_{nullptr};
+  // Runs the --exec command beside the conversions.
+  std::unique_ptr<ExecRunner> exec_;
 };
 
 }  // namespace
@@ -386,7 +308,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // program in the middle of a target file.
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
-  AddStopStep(StopExecCommand);
+  AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
   const std::string source_folder = FolderOfPath(options.source);
