@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/error.h"
@@ -14,6 +15,9 @@
 namespace torvik2pat {
 
 void PrintLine(std::FILE* stream, const std::string& line) {
+  // One line whole, also when another thread prints (the --exec runner).
+  static std::mutex printing;
+  std::lock_guard lock(printing);
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -119,6 +123,29 @@ std::string HistoryErrorLine(const RunError& error, const std::string& file) {
   }
   if (!detail.empty()) line += " (" + detail + ")";
   return line;
+}
+
+std::string HistoryWaitingLine(const std::string& file, int waiting) {
+  const std::string count = std::to_string(waiting);
+  // TRANSLATORS: said of the odds history when another program holds its
+  // lock; the count of versions that wait.
+  const std::string text =
+      FillIn(TranslatePlural("locked by another writer; %s version waits to be recorded",
+                             "locked by another writer; %s versions wait to be recorded",
+                             static_cast<unsigned long>(waiting)),
+             {count});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
+}
+
+std::string HistoryNeedsWalLine(const std::string& file) {
+  // TRANSLATORS: said of the odds history when a reader kept its recorded
+  // versions in the write-ahead log; "-wal" is the file beside it.
+  const std::string text = FillIn(
+      Translate("a reader kept the versions from the database file; it needs its %s file for now"),
+      {LocaleToShownText(file) + "-wal"});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
 }
 
 }  // namespace torvik2pat

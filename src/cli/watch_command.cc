@@ -1,12 +1,8 @@
 #include "cli/watch_command.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +18,7 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
+#include "cli/exec_runner.h"
 #include "cli/history_recording.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
@@ -39,27 +36,11 @@
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
-extern char** environ;
-
 namespace torvik2pat {
 namespace {
 
 // The largest --moves threshold taken.
 constexpr double kMostMovesPercent = 1e9;
-
-// The --exec command running now (its process and process group), for the
-// stop.
-std::atomic<pid_t> g_exec_child{0};
-
-// On the way out a running --exec command gets SIGTERM and is waited for.
-void StopExecCommand() {
-  const pid_t child = g_exec_child.load();
-  if (child <= 0) return;
-  ::kill(-child, SIGTERM);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
 
 // SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
 // other stops end it with 128 + the signal.
@@ -116,72 +97,22 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-// The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
-// TORVIK2PAT_SOURCE set.
-std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("TORVIK2PAT_DIR=") || text.starts_with("TORVIK2PAT_SOURCE=")) continue;
-    environment.emplace_back(text);
-  }
-  environment.push_back("TORVIK2PAT_DIR=" + folder);
-  environment.push_back("TORVIK2PAT_SOURCE=" + source);
-  return environment;
-}
-
-// Runs `command` through /bin/sh -c, its standard input from /dev/null, in
-// a process group of its own (so that a stop reaches all of it), and waits
-// for it. Returns its wait status, or -1 with errno when it cannot start.
-int RunCommand(const std::string& command, const std::vector<std::string>& environment) {
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
-
-  // No stop may come between the start and the note of the child, or the
-  // child would not be stopped with the program.
-  const sigset_t stops = StopSignalSet();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setpgid(0, 0);
-    const int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0 && null != STDIN_FILENO) {
-      ::dup2(null, STDIN_FILENO);
-      ::close(null);
-    }
-    ResetSignalsForExec();
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
-    ::_exit(127);
-  }
-  const int fork_error = errno;
-  if (child > 0) {
-    ::setpgid(child, child);
-    g_exec_child.store(child);
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (child < 0) {
-    errno = fork_error;
-    return -1;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_exec_child.store(0);
-  return status;
-}
-
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
           std::FILE* err)
-      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
+      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {
+    if (options_.exec) {
+      exec_ = std::make_unique<ExecRunner>(*options_.exec, [this](const ExecEnd& end) {
+        PrintLine(err_, std::string(kProgramPrefix) + "--exec: " +
+                            LocaleToShownText(*options_.exec) + ": " + CommandEndText(end));
+      });
+    }
+  }
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
+    recorder_ = std::make_unique<VersionRecorder>(*history_);
     baseline_ = MoveBaseline(history_.get());
   }
 
@@ -244,10 +175,13 @@ class Watcher {
     }
     // The moment the version line shows and the history records.
     const ClockTime now = clock_.Now();
+    // Each committed file read once, for the moves and the history.
+    std::optional<RunError> unread;
+    std::vector<CommittedFile> files = ReadCommittedFiles(target_files_, names, &unread);
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
-                       CommittedWinOdds(names), options_.moves);
-    if (history_) Record(version, names, now);
+                       WinOddsOfFiles(files), options_.moves);
+    if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
@@ -259,22 +193,14 @@ class Watcher {
     if (!options_.quiet) {
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    if (options_.exec) Exec(*options_.exec);
-    return true;
-  }
-
-  // The win odds of the committed "zo-" files, as the folder holds them now.
-  // A file that cannot be read back (gone already) is left out.
-  std::vector<HorseWinOdds> CommittedWinOdds(const std::vector<std::string>& names) {
-    std::vector<HorseWinOdds> odds;
-    for (const std::string& name : names) {
-      std::string bytes;
-      if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) continue;
-      if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
-      const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
-      odds.insert(odds.end(), horses.begin(), horses.end());
+    if (exec_) {
+      std::fflush(out_);
+      ExecRun run;
+      run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
+                         {"TORVIK2PAT_SOURCE", options_.source}};
+      exec_->Submit(std::move(run));
     }
-    return odds;
+    return true;
   }
 
   // The target files of the folder that the version neither wrote nor left
@@ -288,31 +214,23 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names,
-              const ClockTime& now) {
+  // Records the version before its line is printed, checkpointed into the
+  // database file; a version the history's lock holds up is recorded later.
+  void Record(const SourceVersion& version, std::vector<CommittedFile> files,
+              const std::optional<RunError>& unread, const ClockTime& now) {
+    const std::string& database = *options_.history;
+    if (unread) {
+      PrintLine(err_, ErrorLine(*unread, options_.source, options_.output_folder));
+      return;
+    }
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
+      const RecordingOutcome outcome =
+          recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
+                             now.utc_offset_minutes, std::move(files)});
+      if (outcome.waiting > 0) PrintLine(err_, HistoryWaitingLine(database, outcome.waiting));
+      if (outcome.needs_wal) PrintLine(err_, HistoryNeedsWalLine(database));
     } catch (const RunError& error) {
-      const std::string& database = *options_.history;
-      PrintLine(err_, error.file() == database
-                          ? HistoryErrorLine(error, database)
-                          : ErrorLine(error, options_.source, options_.output_folder));
-    }
-  }
-
-  void Exec(const std::string& command) {
-    std::fflush(out_);
-    const int status =
-        RunCommand(command, CommandEnvironment(options_.output_folder, options_.source));
-    std::string failure;
-    if (status < 0) {
-      failure = std::strerror(errno);
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      failure = CommandEndText(status);
-    }
-    if (!failure.empty()) {
-      PrintLine(err_, std::string(kProgramPrefix) + "--exec: " + LocaleToShownText(command) + ": " +
-                          failure);
+      PrintLine(err_, HistoryErrorLine(error, database));
     }
   }
 
@@ -323,7 +241,10 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
+  std::unique_ptr<VersionRecorder> recorder_;
   MoveBaseline baseline_{nullptr};
+  // Runs the --exec command beside the conversions.
+  std::unique_ptr<ExecRunner> exec_;
 };
 
 }  // namespace
@@ -387,7 +308,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // program in the middle of a target file.
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
-  AddStopStep(StopExecCommand);
+  AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
   const std::string source_folder = FolderOfPath(options.source);

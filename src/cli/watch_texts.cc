@@ -1,7 +1,5 @@
 #include "cli/watch_texts.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -211,11 +209,12 @@ std::string MovesJsonLines(const std::vector<OddsMove>& moves) {
   return out;
 }
 
-std::string CommandEndText(int wait_status) {
-  if (WIFSIGNALED(wait_status)) {
-    return FillIn(Translate("killed by signal %s"), {std::to_string(WTERMSIG(wait_status))});
+std::string CommandEndText(const ExecEnd& end) {
+  if (end.start_error != 0) return std::strerror(end.start_error);
+  if (end.signal_number != 0) {
+    return FillIn(Translate("killed by signal %s"), {std::to_string(end.signal_number)});
   }
-  return FillIn(Translate("exit status %s"), {std::to_string(WEXITSTATUS(wait_status))});
+  return FillIn(Translate("exit status %s"), {std::to_string(end.exit_status)});
 }
 
 }  // namespace torvik2pat

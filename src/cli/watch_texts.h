@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exec_runner.h"
 #include "follow/moves.h"
 
 namespace torvik2pat {
@@ -52,8 +53,9 @@ std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves);
 // number; texts in UTF-8.
 std::string MovesJsonLines(const std::vector<OddsMove>& moves);
 
-// What a failing --exec command did: "exit status 3", "killed by signal 9".
-std::string CommandEndText(int wait_status);
+// What a failing --exec command did: "exit status 3", "killed by signal 9",
+// or why it could not start.
+std::string CommandEndText(const ExecEnd& end);
 
 }  // namespace torvik2pat
 

@@ -4,10 +4,12 @@
 #include "cli/watch_texts.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -155,8 +157,9 @@ TEST_F(WatchTextsTest, MovesAsJsonLines) {
 }
 
 TEST_F(WatchTextsTest, ACommandsEnd) {
-  EXPECT_EQ(CommandEndText(3 << 8), "exit status 3");
-  EXPECT_EQ(CommandEndText(SIGKILL), "killed by signal 9");
+  EXPECT_EQ(CommandEndText({.exit_status = 3}), "exit status 3");
+  EXPECT_EQ(CommandEndText({.signal_number = SIGKILL}), "killed by signal 9");
+  EXPECT_EQ(CommandEndText({.start_error = EAGAIN}), std::strerror(EAGAIN));
 }
 
 }  // namespace

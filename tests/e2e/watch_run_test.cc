@@ -370,7 +370,10 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
     const BinaryRun run = RunBinary(c.arguments);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_THAT(run.err, testing::StartsWith(c.message));
-    EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch"));
+    // The error and one line of usage.
+    EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\nUsage: torvik2pat watch [OPTIONS] "));
+    EXPECT_THAT(run.err, HasSubstr(" (see torvik2pat watch --help)\n"));
   }
 }
 
