@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/locale.h"
+#include "cli/board_command.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
+  torvik2pat::BoardOptions board_options;
+  CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
                               : show->parsed()    ? show->help("torvik2pat")
                               : history->parsed() ? history->help("torvik2pat")
                               : watch->parsed()   ? watch->help("torvik2pat")
+                              : board->parsed()   ? board->help("torvik2pat")
                                                   : app.help();
     std::fprintf(stderr, "%s", usage.c_str());
     return 2;
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
+  if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

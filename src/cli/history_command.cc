@@ -13,6 +13,7 @@
 #include "base/locale.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "board/page_file.h"
 #include "cli/command_texts.h"
 #include "cli/json_text.h"
 #include "cli/text_output.h"
@@ -243,26 +244,6 @@ void WriteText(std::FILE* out, std::string_view text) {
 
 }  // namespace
 
-std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes) {
-  const std::int64_t local_ms = ms_since_epoch + std::int64_t{utc_offset_minutes} * 60000;
-  std::int64_t seconds = local_ms / 1000;
-  std::int64_t ms = local_ms % 1000;
-  if (ms < 0) {
-    ms += 1000;
-    --seconds;
-  }
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm fields{};
-  ::gmtime_r(&time, &fields);
-  const int offset = std::abs(utc_offset_minutes);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
-                fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
-                fields.tm_min, fields.tm_sec, static_cast<int>(ms),
-                utc_offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
-  return text;
-}
-
 std::string HistoryText(OddsHistory& history, const std::optional<std::string>& race, bool blocks) {
   std::string out;
   for (const RaceHistory& race_history : WinHistory(history, race)) {
@@ -327,6 +308,13 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
       ->option_text("ID");
   command->add_flag("--csv", options->csv,
                     Translate("Every field of every version as CSV (UTF-8)"));
+  command
+      ->add_option("--html", options->html,
+                   Translate("Write the odds board's page of the latest day, with its data "
+                             "inside, to PAGE"))
+      ->option_text("PAGE")
+      ->excludes("--csv")
+      ->excludes("--race");
   command->add_option("FILE", options->file, Translate("The history database"))->required();
   return command;
 }
@@ -334,6 +322,21 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
 int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* err) {
   try {
     std::unique_ptr<OddsHistory> history = OddsHistory::OpenToRead(options.file);
+    if (options.html) {
+      try {
+        WriteBoardPage(*history, std::nullopt, *options.html);
+      } catch (const RunError& error) {
+        if (error.file() != *options.html) throw;
+        std::string line = std::string(kProgram) + LocaleToShownText(*options.html) + ": " +
+                           NumberedErrorText(error.error_number());
+        if (error.system_error() != 0) {
+          line += std::string(" (") + std::strerror(error.system_error()) + ")";
+        }
+        std::fprintf(err, "%s\n", line.c_str());
+        return 1;
+      }
+      return 0;
+    }
     bool found = true;
     if (options.csv) {
       found = WriteHistoryCsv(*history, options.race, out) > 0 || !options.race;

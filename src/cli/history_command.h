@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/local_time.h"
 
 namespace CLI {
 class App;
@@ -24,6 +25,9 @@ struct HistoryOptions {
   std::optional<std::string> race;
   // CSV instead of the text for a terminal.
   bool csv = false;
+  // Write the board's page, with the day's data inside it, to this file
+  // instead.
+  std::optional<std::string> html;
   // The database.
   std::string file;
 };
@@ -48,9 +52,6 @@ std::string HistoryText(OddsHistory& history, const std::optional<std::string>& 
 // header line).
 size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& race,
                        std::FILE* out);
-
-// "2024-03-05T10:31:02.125+09:00": the moment in the local time of the offset.
-std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes);
 
 // "torvik2pat: FILE: error 75: path/file access error (not an odds history)":
 // an error of the history database FILE.
