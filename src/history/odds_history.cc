@@ -120,9 +120,11 @@ class Statement {
     }
     return BindText(at, text);
   }
+  // An empty text as an empty blob (never NULL, which a view of nothing
+  // would bind: a header field left blank).
   Statement& BindBlob(int at, std::string_view bytes) {
-    Check(sqlite3_bind_blob(statement_, at, bytes.data(), static_cast<int>(bytes.size()),
-                            SQLITE_TRANSIENT));
+    Check(sqlite3_bind_blob(statement_, at, bytes.empty() ? "" : bytes.data(),
+                            static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
     return *this;
   }
 
