@@ -111,6 +111,9 @@ class BoardServer::Routes {
 
  private:
   void Answer(const Request& req, Response& res) {
+    const std::string_view path = req.path;
+    const bool api = path.substr(0, kApiPrefix.size()) == kApiPrefix;
+    if (api) res.set_header("Cache-Control", "no-store");
     if (!IsAcceptedHost(options_.accepted_hosts, req.get_header_value("Host"))) {
       res.set_header("Connection", "close");
       return PlainText(res, 403, "This board answers only its own address.\n");
@@ -120,9 +123,7 @@ class BoardServer::Routes {
       res.set_header("Connection", "close");
       return PlainText(res, 405, "Only GET and HEAD.\n");
     }
-    const std::string_view path = req.path;
-    if (path.substr(0, kApiPrefix.size()) == kApiPrefix) {
-      res.set_header("Cache-Control", "no-store");
+    if (api) {
       if (path == "/api/day") return Json(res, content_.Get()->day_json);
       if (path == "/api/events") return Stream(res);
       if (path.substr(0, kRacePrefix.size()) == kRacePrefix) {
