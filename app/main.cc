@@ -10,6 +10,7 @@
 
 #include "base/locale.h"
 #include "cli/board_command.h"
+#include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
@@ -67,7 +68,7 @@ class StderrReporter : public torvik2pat::TerminalRunReporter {
                "LANG=ja_JP.UTF-8, shows them)";
         break;
     }
-    std::fprintf(stderr, "torvik2pat: %s\n", text.c_str());
+    torvik2pat::PrintLine(stderr, std::string(torvik2pat::kProgramPrefix) + text);
   }
 };
 
@@ -116,14 +117,16 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "torvik2pat: %s\n", torvik2pat::UsageErrorText(e, app).c_str());
-    const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
-                              : show->parsed()    ? show->help("torvik2pat")
-                              : history->parsed() ? history->help("torvik2pat")
-                              : watch->parsed()   ? watch->help("torvik2pat")
-                              : board->parsed()   ? board->help("torvik2pat")
-                                                  : app.help();
-    std::fprintf(stderr, "%s", usage.c_str());
+    torvik2pat::PrintLine(
+        stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));
+    // The error stays in sight: one line of usage, not the whole help.
+    const CLI::App& command = convert->parsed()   ? *convert
+                              : show->parsed()    ? *show
+                              : history->parsed() ? *history
+                              : watch->parsed()   ? *watch
+                              : board->parsed()   ? *board
+                                                  : app;
+    torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);

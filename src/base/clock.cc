@@ -1,18 +1,47 @@
 #include "base/clock.h"
 
+#include <chrono>
 #include <ctime>
 #include <string_view>
 
 namespace torvik2pat {
 
-std::string SystemClock::TodayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+namespace {
+
+// The fields of the moment's local time.
+std::tm LocalFields(const ClockTime& time) {
+  // Whole seconds, rounded down also before the epoch.
+  std::int64_t seconds = time.ms_since_epoch / 1000;
+  if (time.ms_since_epoch % 1000 < 0) --seconds;
+  const std::time_t local = static_cast<std::time_t>(seconds + time.utc_offset_minutes * 60);
+  std::tm fields{};
+  ::gmtime_r(&local, &fields);
+  return fields;
+}
+
+std::string Formatted(const ClockTime& time, const char* format) {
+  const std::tm fields = LocalFields(time);
+  char text[32];
+  std::strftime(text, sizeof text, format, &fields);
   return text;
 }
+
+}  // namespace
+
+ClockTime SystemClock::Now() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  return {std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
+          static_cast<int>(local.tm_gmtoff / 60)};
+}
+
+std::string SystemClock::TodayText() { return date_ ? *date_ : LocalDateText(Now()); }
+
+std::string LocalDateText(const ClockTime& time) { return Formatted(time, "%Y-%m-%d"); }
+
+std::string LocalClockText(const ClockTime& time) { return Formatted(time, "%H:%M:%S"); }
 
 bool IsCalendarDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;

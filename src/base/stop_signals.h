@@ -59,6 +59,13 @@ void RemoveStopStep(StopStep step);
 // themselves). InstallStopSignals ignores it again if the exec failed.
 void ResetSignalsForExec();
 
+// In a process forked from this one that goes on without an exec (the sound
+// process): every handled signal back to its default action, those ignored
+// when the program started still ignored, SIGXFSZ as ResetSignalsForExec
+// leaves it, and nothing blocked. A signal then ends that process alone,
+// without the steps of the program's way out. Allocates nothing.
+void ResetSignalsInChild();
+
 // The kStop signals, for sigprocmask, pthread_sigmask or signalfd.
 sigset_t StopSignalSet();
 

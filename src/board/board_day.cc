@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <map>
 
-#include "base/local_time.h"
 #include "history/odds_history.h"
 
 namespace torvik2pat {
 namespace {
 
 constexpr size_t kHorses = 18;
-
-// The day a version belongs to: the local date of its commit.
-std::string DateOf(const RecordedVersion& version) {
-  return LocalTimestamp(version.committed_at_ms, version.utc_offset_minutes).substr(0, 10);
-}
 
 // Puts each race id of `ids` (one version's races, in file order) into
 // `order`: a new one right after the id before it in `ids`.
@@ -52,15 +46,15 @@ const BoardRace* BoardDay::FindRace(const std::string& race_id) const {
 
 BoardDay ReadBoardDay(OddsHistory& history, const std::optional<std::string>& date) {
   BoardDay day;
-  const std::vector<RecordedVersion> versions = history.Versions();
   if (date) {
     day.date = *date;
+  } else if (std::optional<std::string> latest = history.LatestDay()) {
+    day.date = *latest;
   } else {
-    for (const RecordedVersion& version : versions) day.date = std::max(day.date, DateOf(version));
+    return day;
   }
   std::map<std::int64_t, size_t> version_at;
-  for (const RecordedVersion& version : versions) {
-    if (DateOf(version) != day.date) continue;
+  for (const RecordedVersion& version : history.VersionsOfDay(day.date)) {
     version_at[version.id] = day.versions.size();
     day.versions.push_back({version.id, version.committed_at_ms, version.utc_offset_minutes});
   }
@@ -69,8 +63,8 @@ BoardDay ReadBoardDay(OddsHistory& history, const std::optional<std::string>& da
   // Each version's races in file order, and every race's versions.
   std::vector<std::vector<std::string>> ids_of_version(day.versions.size());
   std::map<std::string, BoardRace> races;
-  history.ForEachField(
-      std::nullopt, {Bet::kWin},
+  history.ForEachFieldOfDay(
+      day.date, std::nullopt, {Bet::kWin},
       [&](const RecordedVersion& version, const RecordedRace& recorded,
           const RecordedField& field) {
         const auto at = version_at.find(version.id);

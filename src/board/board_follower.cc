@@ -6,16 +6,6 @@
 #include "history/odds_history.h"
 
 namespace torvik2pat {
-namespace {
-
-// What changes whenever a version is recorded.
-std::int64_t DataVersionOf(OddsHistory& history) {
-  const std::vector<RecordedVersion> versions = history.Versions();
-  return versions.empty() ? 0 : versions.back().id;
-}
-
-}  // namespace
-
 BoardFollower::BoardFollower(OddsHistory& history, BoardContent& content, BoardEvents& events,
                              std::chrono::milliseconds interval, ErrorReport report)
     : history_(history),
@@ -27,7 +17,7 @@ BoardFollower::BoardFollower(OddsHistory& history, BoardContent& content, BoardE
 BoardFollower::~BoardFollower() { Stop(); }
 
 void BoardFollower::Refresh() {
-  const std::int64_t data_version = DataVersionOf(history_);
+  const std::int64_t data_version = history_.DataVersion();
   if (read_once_ && data_version == data_version_) return;
   std::shared_ptr<const BoardSnapshot> snapshot =
       MakeSnapshot(ReadBoardDay(history_, std::nullopt));

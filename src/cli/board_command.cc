@@ -13,14 +13,13 @@
 #include "board/board_follower.h"
 #include "board/board_hosts.h"
 #include "board/board_server.h"
-#include "cli/history_command.h"
+#include "cli/command_lines.h"
 #include "cli/translate.h"
 #include "history/odds_history.h"
 
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kProgram = "torvik2pat: ";
 // Event streams open at once; a page past them is refused and tries again.
 constexpr size_t kMostStreams = 32;
 // How often the history is looked at for a new version.
@@ -33,7 +32,7 @@ int BoardStopStatus(int signal_number) {
 }
 
 void PrintErrorLine(std::FILE* err, const std::string& text) {
-  std::fprintf(err, "%s%s\n", kProgram.data(), text.c_str());
+  PrintLine(err, std::string(kProgramPrefix) + text);
 }
 
 }  // namespace
@@ -100,11 +99,11 @@ int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err)
     history = OddsHistory::OpenToRead(options.file);
     follower = std::make_unique<BoardFollower>(
         *history, content, events, kFollowInterval, [&](const RunError& error) {
-          std::fprintf(err, "%s\n", HistoryErrorLine(error, options.file).c_str());
+          PrintLine(err, HistoryErrorLine(error, options.file));
         });
     follower->Refresh();
   } catch (const RunError& error) {
-    std::fprintf(err, "%s\n", HistoryErrorLine(error, options.file).c_str());
+    PrintLine(err, HistoryErrorLine(error, options.file));
     return 1;
   }
 

@@ -1,8 +1,5 @@
 #include "cli/history_recording.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "base/error.h"
 #include "base/file_system.h"
 #include "history/odds_history.h"
@@ -36,18 +33,9 @@ std::string HashingInput::Finish(const std::string& name) {
 
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
-                            const std::vector<std::string>& names) {
-  if (history.HasContent(content_hash)) return false;
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  ::localtime_r(&seconds, &local);
+                            const std::vector<std::string>& names, const ClockTime& committed_at) {
   VersionToRecord version{
-      source,
-      content_hash,
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
-      static_cast<int>(local.tm_gmtoff / 60),
-      {}};
+      source, content_hash, committed_at.ms_since_epoch, committed_at.utc_offset_minutes, {}};
   for (const std::string& name : names) {
     std::string bytes;
     if (int err = ReadFileBytes(target_files, name, &bytes); err != 0) {

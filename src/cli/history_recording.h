@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/content_hash.h"
 #include "odds/source_reader.h"
 
@@ -35,12 +36,13 @@ class HashingInput : public ByteInput {
 
 // Records the version of `source` (its bytes' hash `content_hash`) whose
 // files `names` (in the order written) were committed just now in the folder
-// of `target_files`, read back from there. The commit time is now. Returns
+// of `target_files`, read back from there, as committed at `committed_at`
+// (the clock's moment of the commit). Returns
 // false when the content was recorded already. Raises RunError naming a file
 // that cannot be read back, or the database.
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
-                            const std::vector<std::string>& names);
+                            const std::vector<std::string>& names, const ClockTime& committed_at);
 
 }  // namespace torvik2pat
 

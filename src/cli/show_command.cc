@@ -9,6 +9,7 @@
 
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "cli/command_lines.h"
 #include "cli/show_json.h"
 #include "cli/show_problems.h"
 #include "cli/show_text.h"
@@ -17,7 +18,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
 
 // The bytes an input without a stored size may give before it counts as
@@ -82,7 +82,7 @@ FileStart ReadFileStart(FileSystem& files, const std::string& path, std::string*
 
 // "torvik2pat: PATH: " and the problem in the user's language, on stderr.
 void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std::FILE* err) {
-  std::string line(kProgram);
+  std::string line(kProgramPrefix);
   line += LocaleToShownText(path);
   line += ": ";
   AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);

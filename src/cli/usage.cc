@@ -31,15 +31,29 @@ size_t DisplayWidth(const std::string& text) {
 constexpr size_t kHelpColumns = 80;
 
 // Characters a line does not begin with, and characters it does not end
-// with, in Japanese text.
+// with, in Japanese text (ASCII brackets and marks among them, as the
+// Japanese texts use them too).
 constexpr std::wstring_view kNoLineStart =
-    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
-constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《";
+    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+    L")]},.:;?!%";
+constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《([{";
+// Marks after which a Japanese line breaks best.
+constexpr std::wstring_view kBreakAfter = L"、。，．：；？！）」』】〕｝〉》)]}";
+
+bool IsHiragana(wchar_t c) { return c >= L'\u3041' && c <= L'\u3096'; }
+
+// Where a line may break between two characters: not at all, where it
+// must, or at a good place (a space; after a mark or a closing bracket,
+// before an opening one; where a run of hiragana ends, so that a word and
+// its particle stay together; where ASCII and wide text meet). A break
+// inside a word of kanji or katakana, or between a word and its particle,
+// is only taken where a line has no good place.
+enum class Break { kNever, kAllowed, kGood };
 
 // One line of text in the locale's encoding cut into lines of at most
-// `width` columns: at a space (which goes), or between two characters of
-// which one is wide (Japanese text has no spaces), never before a closing or
-// after an opening mark. A word wider than `width` is cut where it must be.
+// `width` columns: at the last good place that fits, else at the last
+// place allowed, never before a closing or after an opening mark. A word
+// wider than `width` is cut where it must be.
 std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   struct Character {
     std::string bytes;
@@ -64,11 +78,19 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   const auto breakable = [&](size_t i) {
     const Character& before = characters[i - 1];
     const Character& after = characters[i];
-    if (after.wide == L' ') return false;
-    if (before.wide == L' ') return true;
-    if (before.columns < 2 && after.columns < 2) return false;
-    return kNoLineStart.find(after.wide) == std::wstring_view::npos &&
-           kNoLineEnd.find(before.wide) == std::wstring_view::npos;
+    if (after.wide == L' ') return Break::kNever;
+    // A particle after a blank stays with the word before it, where it can.
+    if (before.wide == L' ') return IsHiragana(after.wide) ? Break::kAllowed : Break::kGood;
+    if (before.columns < 2 && after.columns < 2) return Break::kNever;
+    if (kNoLineStart.find(after.wide) != std::wstring_view::npos ||
+        kNoLineEnd.find(before.wide) != std::wstring_view::npos) {
+      return Break::kNever;
+    }
+    const bool good = kBreakAfter.find(before.wide) != std::wstring_view::npos ||
+                      kNoLineEnd.find(after.wide) != std::wstring_view::npos ||
+                      (IsHiragana(before.wide) && !IsHiragana(after.wide)) || before.columns < 2 ||
+                      after.columns < 2;
+    return good ? Break::kGood : Break::kAllowed;
   };
   std::vector<std::string> lines;
   size_t start = 0;
@@ -76,12 +98,22 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
     size_t used = 0;
     size_t end = start;
     size_t last_break = 0;  // 0: none yet
+    size_t last_good = 0;
     while (end < characters.size() && used + characters[end].columns <= width) {
       used += characters[end].columns;
       ++end;
-      if (end < characters.size() && breakable(end)) last_break = end;
+      if (end >= characters.size()) break;
+      const Break kind = breakable(end);
+      if (kind != Break::kNever) last_break = end;
+      if (kind == Break::kGood) last_good = end;
     }
-    if (end < characters.size() && last_break > start) end = last_break;
+    if (end < characters.size()) {
+      if (last_good > start) {
+        end = last_good;
+      } else if (last_break > start) {
+        end = last_break;
+      }
+    }
     if (end == start) ++end;  // a character wider than the line
     std::string piece;
     for (size_t i = start; i < end; ++i) piece += characters[i].bytes;
@@ -282,6 +314,23 @@ std::string UsageErrorWords(const CLI::Error& error, const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string UsageHintLine(const CLI::App& command) {
+  std::string name = command.get_name();
+  for (const CLI::App* parent = command.get_parent(); parent != nullptr;
+       parent = parent->get_parent()) {
+    name = parent->get_name() + " " + name;
+  }
+  std::string usage;
+  if (const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(command.get_formatter())) {
+    usage = formatter->make_usage(&command, name);
+  }
+  while (!usage.empty() && (usage.back() == '\n' || usage.back() == ' ')) usage.pop_back();
+  // TRANSLATORS: after a command's usage, where its whole help is.
+  const std::string more = FillIn(Translate("(see %s --help)"), {name});
+  const std::string line = usage + " " + more;
+  return usage.empty() || DisplayWidth(line) > kHelpColumns ? more : line;
+}
 
 std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
   // The arguments it names are the user's, and may hold any bytes.

@@ -140,7 +140,10 @@ TEST(HistoryRunTest, RecordedDayGivesBackWhatShowGives) {
   ASSERT_EQ(text.status, 0) << text.err;
   const std::vector<std::string> lines = Lines(text.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "06801  \xEF\xBC\x92\xE6\xAD\xB3\xE6\x9C\xAA\xE5\x8B\x9D\xE5\x88\xA9");
+  // 中山1R ２歳未勝利, then the race's id.
+  EXPECT_EQ(lines[0],
+            "\xE4\xB8\xAD\xE5\xB1\xB1"
+            "1R \xEF\xBC\x92\xE6\xAD\xB3\xE6\x9C\xAA\xE5\x8B\x9D\xE5\x88\xA9  06801");
   EXPECT_EQ(lines[1], "  horse  09:10  change  trend");
   EXPECT_EQ(lines[2], "      1   82.2      0%  \xE2\x96\x84");
 }
