@@ -98,9 +98,8 @@ int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err)
   try {
     history = OddsHistory::OpenToRead(options.file);
     follower = std::make_unique<BoardFollower>(
-        *history, content, events, kFollowInterval, [&](const RunError& error) {
-          PrintLine(err, HistoryErrorLine(error, options.file));
-        });
+        *history, content, events, kFollowInterval,
+        [&](const RunError& error) { PrintLine(err, HistoryErrorLine(error, options.file)); });
     follower->Refresh();
   } catch (const RunError& error) {
     PrintLine(err, HistoryErrorLine(error, options.file));
