@@ -7,16 +7,23 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/locale.h"
+<<<<<<< HEAD
 #include "cli/board_command.h"
+=======
+#include "base/system.h"
+>>>>>>> main
 #include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
+#ifndef _WIN32
 #include "cli/watch_command.h"
+#endif
 #include "run/terminal_run.h"
 
 namespace {
@@ -96,10 +103,16 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
+#ifndef _WIN32
+  // Not yet on Windows: it has no folder watcher nor runner there.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
+<<<<<<< HEAD
   torvik2pat::BoardOptions board_options;
   CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
+=======
+#endif
+>>>>>>> main
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -109,7 +122,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckMonthDay, ""));
   torvik2pat::TranslateHelp(app);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments after the program's name, last first.
+    std::vector<std::string> arguments = torvik2pat::ProgramArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -123,9 +140,16 @@ int main(int argc, char** argv) {
     const CLI::App& command = convert->parsed()   ? *convert
                               : show->parsed()    ? *show
                               : history->parsed() ? *history
+<<<<<<< HEAD
                               : watch->parsed()   ? *watch
                               : board->parsed()   ? *board
                                                   : app;
+=======
+#ifndef _WIN32
+                              : watch->parsed() ? *watch
+#endif
+                                                : app;
+>>>>>>> main
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
@@ -134,8 +158,13 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
+#ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
+<<<<<<< HEAD
   if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
+=======
+#endif
+>>>>>>> main
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

@@ -1,7 +1,6 @@
 #include "board/board_server.h"
 
 #include <httplib.h>
-#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -51,7 +50,7 @@ class BoardServer::Routes {
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_.set_socket_options([this](socket_t sock) {
       int yes = 1;
-      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
       listen_socket_ = sock;
     });
     server_.set_read_timeout(kReadTimeoutSeconds, 0);

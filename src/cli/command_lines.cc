@@ -125,4 +125,27 @@ std::string HistoryErrorLine(const RunError& error, const std::string& file) {
   return line;
 }
 
+std::string HistoryWaitingLine(const std::string& file, int waiting) {
+  const std::string count = std::to_string(waiting);
+  // TRANSLATORS: said of the odds history when another program holds its
+  // lock; the count of versions that wait.
+  const std::string text =
+      FillIn(TranslatePlural("locked by another writer; %s version waits to be recorded",
+                             "locked by another writer; %s versions wait to be recorded",
+                             static_cast<unsigned long>(waiting)),
+             {count});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
+}
+
+std::string HistoryNeedsWalLine(const std::string& file) {
+  // TRANSLATORS: said of the odds history when a reader kept its recorded
+  // versions in the write-ahead log; "-wal" is the file beside it.
+  const std::string text = FillIn(
+      Translate("a reader kept the versions from the database file; it needs its %s file for now"),
+      {LocaleToShownText(file) + "-wal"});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
+}
+
 }  // namespace torvik2pat

@@ -57,6 +57,14 @@ std::string WarningMessageLine(const std::string& source, const Warning& warning
 // an error of the history database FILE.
 std::string HistoryErrorLine(const RunError& error, const std::string& file);
 
+// "torvik2pat: FILE: warning: locked by another writer; 2 versions wait to
+// be recorded": versions of `watch` held up by the lock of the history FILE.
+std::string HistoryWaitingLine(const std::string& file, int waiting);
+
+// "torvik2pat: FILE: warning: a reader kept the versions from the database
+// file; it needs its -wal file for now".
+std::string HistoryNeedsWalLine(const std::string& file);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CLI_COMMAND_LINES_H_

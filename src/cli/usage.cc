@@ -2,11 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <cwchar>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "base/char_width.h"
 #include "base/sjis.h"
 #include "cli/translate.h"
 
@@ -20,11 +20,16 @@ constexpr const char* kSubcommandsGroup = "Subcommands";
 // Columns the text takes on a terminal of the locale; its bytes when it
 // cannot tell.
 size_t DisplayWidth(const std::string& text) {
-  std::vector<wchar_t> wide(text.size() + 1);
-  const size_t length = std::mbstowcs(wide.data(), text.c_str(), wide.size());
-  if (length == static_cast<size_t>(-1)) return text.size();
-  const int width = ::wcswidth(wide.data(), length);
-  return width < 0 ? text.size() : static_cast<size_t>(width);
+  size_t width = 0;
+  for (size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const size_t length = LocaleCharLength(text, at, &value);
+    const int columns = length == 0 ? -1 : CharacterColumns(value);
+    if (columns < 0) return text.size();
+    width += static_cast<size_t>(columns);
+    at += length;
+  }
+  return width;
 }
 
 // The columns of a terminal the help fits in.
@@ -33,14 +38,14 @@ constexpr size_t kHelpColumns = 80;
 // Characters a line does not begin with, and characters it does not end
 // with, in Japanese text (ASCII brackets and marks among them, as the
 // Japanese texts use them too).
-constexpr std::wstring_view kNoLineStart =
-    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
-    L")]},.:;?!%";
-constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《([{";
+constexpr std::u32string_view kNoLineStart =
+    U"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+    U")]},.:;?!%";
+constexpr std::u32string_view kNoLineEnd = U"（「『【〔｛〈《([{";
 // Marks after which a Japanese line breaks best.
-constexpr std::wstring_view kBreakAfter = L"、。，．：；？！）」』】〕｝〉》)]}";
+constexpr std::u32string_view kBreakAfter = U"、。，．：；？！）」』】〕｝〉》)]}";
 
-bool IsHiragana(wchar_t c) { return c >= L'\u3041' && c <= L'\u3096'; }
+bool IsHiragana(char32_t c) { return c >= U'\u3041' && c <= U'\u3096'; }
 
 // Where a line may break between two characters: not at all, where it
 // must, or at a good place (a space; after a mark or a closing bracket,
@@ -57,20 +62,18 @@ enum class Break { kNever, kAllowed, kGood };
 std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   struct Character {
     std::string bytes;
-    wchar_t wide = 0;
+    char32_t wide = 0;
     size_t columns = 1;
   };
   std::vector<Character> characters;
-  std::mbstate_t state{};
   for (size_t at = 0; at < line.size();) {
-    wchar_t wide = 0;
-    size_t length = std::mbrtowc(&wide, line.data() + at, line.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
+    char32_t wide = 0;
+    size_t length = LocaleCharLength(line, at, &wide);
+    if (length == 0) {
       length = 1;
       wide = 0;
     }
-    const int columns = wide == 0 ? 1 : ::wcwidth(wide);
+    const int columns = wide == 0 ? 1 : CharacterColumns(wide);
     characters.push_back({line.substr(at, length), wide, columns < 0 ? 1 : size_t(columns)});
     at += length;
   }
@@ -78,16 +81,16 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   const auto breakable = [&](size_t i) {
     const Character& before = characters[i - 1];
     const Character& after = characters[i];
-    if (after.wide == L' ') return Break::kNever;
+    if (after.wide == U' ') return Break::kNever;
     // A particle after a blank stays with the word before it, where it can.
-    if (before.wide == L' ') return IsHiragana(after.wide) ? Break::kAllowed : Break::kGood;
+    if (before.wide == U' ') return IsHiragana(after.wide) ? Break::kAllowed : Break::kGood;
     if (before.columns < 2 && after.columns < 2) return Break::kNever;
-    if (kNoLineStart.find(after.wide) != std::wstring_view::npos ||
-        kNoLineEnd.find(before.wide) != std::wstring_view::npos) {
+    if (kNoLineStart.find(after.wide) != std::u32string_view::npos ||
+        kNoLineEnd.find(before.wide) != std::u32string_view::npos) {
       return Break::kNever;
     }
-    const bool good = kBreakAfter.find(before.wide) != std::wstring_view::npos ||
-                      kNoLineEnd.find(after.wide) != std::wstring_view::npos ||
+    const bool good = kBreakAfter.find(before.wide) != std::u32string_view::npos ||
+                      kNoLineEnd.find(after.wide) != std::u32string_view::npos ||
                       (IsHiragana(before.wide) && !IsHiragana(after.wide)) || before.columns < 2 ||
                       after.columns < 2;
     return good ? Break::kGood : Break::kAllowed;
@@ -120,7 +123,7 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
     while (piece.ends_with(' ')) piece.pop_back();
     lines.push_back(piece);
     start = end;
-    while (start < characters.size() && characters[start].wide == L' ') ++start;
+    while (start < characters.size() && characters[start].wide == U' ') ++start;
   }
   if (lines.empty()) lines.emplace_back();
   return lines;

@@ -112,6 +112,7 @@ class Watcher {
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
+    recorder_ = std::make_unique<VersionRecorder>(*history_);
     baseline_ = MoveBaseline(history_.get());
   }
 
@@ -174,10 +175,13 @@ class Watcher {
     }
     // The moment the version line shows and the history records.
     const ClockTime now = clock_.Now();
+    // Each committed file read once, for the moves and the history.
+    std::optional<RunError> unread;
+    std::vector<CommittedFile> files = ReadCommittedFiles(target_files_, names, &unread);
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
-                       CommittedWinOdds(names), options_.moves);
-    if (history_) Record(version, names, now);
+                       WinOddsOfFiles(files), options_.moves);
+    if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
@@ -199,20 +203,6 @@ class Watcher {
     return true;
   }
 
-  // The win odds of the committed "zo-" files, as the folder holds them now.
-  // A file that cannot be read back (gone already) is left out.
-  std::vector<HorseWinOdds> CommittedWinOdds(const std::vector<std::string>& names) {
-    std::vector<HorseWinOdds> odds;
-    for (const std::string& name : names) {
-      std::string bytes;
-      if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) continue;
-      if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
-      const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
-      odds.insert(odds.end(), horses.begin(), horses.end());
-    }
-    return odds;
-  }
-
   // The target files of the folder that the version neither wrote nor left
   // alone go.
   void Prune(const std::vector<std::string>& names) {
@@ -224,15 +214,23 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names,
-              const ClockTime& now) {
+  // Records the version before its line is printed, checkpointed into the
+  // database file; a version the history's lock holds up is recorded later.
+  void Record(const SourceVersion& version, std::vector<CommittedFile> files,
+              const std::optional<RunError>& unread, const ClockTime& now) {
+    const std::string& database = *options_.history;
+    if (unread) {
+      PrintLine(err_, ErrorLine(*unread, options_.source, options_.output_folder));
+      return;
+    }
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
+      const RecordingOutcome outcome =
+          recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
+                             now.utc_offset_minutes, std::move(files)});
+      if (outcome.waiting > 0) PrintLine(err_, HistoryWaitingLine(database, outcome.waiting));
+      if (outcome.needs_wal) PrintLine(err_, HistoryNeedsWalLine(database));
     } catch (const RunError& error) {
-      const std::string& database = *options_.history;
-      PrintLine(err_, error.file() == database
-                          ? HistoryErrorLine(error, database)
-                          : ErrorLine(error, options_.source, options_.output_folder));
+      PrintLine(err_, HistoryErrorLine(error, database));
     }
   }
 
@@ -243,6 +241,7 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
+  std::unique_ptr<VersionRecorder> recorder_;
   MoveBaseline baseline_{nullptr};
   // Runs the --exec command beside the conversions.
   std::unique_ptr<ExecRunner> exec_;
