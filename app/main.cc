@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "base/locale.h"
-<<<<<<< HEAD
-#include "cli/board_command.h"
-=======
 #include "base/system.h"
->>>>>>> main
+#include "cli/board_command.h"
 #include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
@@ -104,15 +101,13 @@ int main(int argc, char** argv) {
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
 #ifndef _WIN32
-  // Not yet on Windows: it has no folder watcher nor runner there.
+  // Not yet on Windows: it has no folder watcher nor runner there, and the
+  // board no list of the machine's addresses.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
-<<<<<<< HEAD
   torvik2pat::BoardOptions board_options;
   CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
-=======
 #endif
->>>>>>> main
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -140,16 +135,11 @@ int main(int argc, char** argv) {
     const CLI::App& command = convert->parsed()   ? *convert
                               : show->parsed()    ? *show
                               : history->parsed() ? *history
-<<<<<<< HEAD
-                              : watch->parsed()   ? *watch
-                              : board->parsed()   ? *board
-                                                  : app;
-=======
 #ifndef _WIN32
                               : watch->parsed() ? *watch
+                              : board->parsed() ? *board
 #endif
                                                 : app;
->>>>>>> main
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
@@ -160,11 +150,8 @@ int main(int argc, char** argv) {
   }
 #ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
-<<<<<<< HEAD
   if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
-=======
 #endif
->>>>>>> main
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }
