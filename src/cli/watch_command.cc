@@ -21,6 +21,7 @@
 #include "cli/exec_runner.h"
 #include "cli/history_recording.h"
 #include "cli/target_folder_options.h"
+#include "cli/today_source.h"
 #include "cli/translate.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
@@ -247,6 +248,73 @@ class Watcher {
   std::unique_ptr<ExecRunner> exec_;
 };
 
+// A DayWatcher that owns the watcher it wraps.
+class OwningDayWatcher : public DayWatcher {
+ public:
+  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
+      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
+
+ private:
+  std::unique_ptr<FolderWatcher> owned_;
+};
+
+// The day a watch of today's file lasts: until the local date of `clock`
+// is no longer `date`.
+struct WatchedDay {
+  Clock& clock;
+  std::string date;
+};
+
+// Follows options.source with the clock given until the end of its folder
+// or of the target folder (status 1), or, with `day`, until its end (-1).
+int WatchSource(const WatchOptions& options, Clock& clock, const WatchedDay* day, std::FILE* out,
+                std::FILE* err) {
+  const std::string source_folder = FolderOfPath(options.source);
+
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
+
+  Watcher watcher(options, *target_files, clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, HistoryErrorLine(error, *options.history));
+    return 1;
+  }
+
+  int watch_error = 0;
+  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
+  if (folder_watcher != nullptr && day != nullptr) {
+    folder_watcher =
+        std::make_unique<OwningDayWatcher>(std::move(folder_watcher), day->clock, day->date);
+  }
+  std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
+  std::unique_ptr<SourceVersions> versions;
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
+                                                std::vector{source_folder, options.output_folder});
+    watch_error = versions->Start(&failed);
+  }
+  if (watch_error != 0) {
+    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(watch_error);
+    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
+    return 1;
+  }
+  try {
+    watcher.Run(*versions);
+  } catch (const DayEnded&) {
+    return -1;
+  } catch (const RunError& error) {
+    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
+  }
+  return 1;
+}
+
 }  // namespace
 
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
@@ -281,23 +349,41 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
           "PCT"));
   command
       ->add_option("--exec", options->exec,
-                   Translate("Run CMD through /bin/sh after each committed version"))
+                   Translate("Run CMD through /bin/sh for each committed version, beside the "
+                             "conversions, one at a time"))
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
-      ->required()
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            // A path that names no file of a folder can never land.
-            const std::string name = NameOfPath(text);
-            const bool file = !name.empty() && name != "." && name != "..";
-            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
-          },
-          "SOURCE"));
+  CLI::Option* source =
+      command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+          ->check(CLI::Validator(
+              [](std::string& text) {
+                // A path that names no file of a folder can never land.
+                const std::string name = NameOfPath(text);
+                const bool file = !name.empty() && name != "." && name != "..";
+                return file ? std::string()
+                            : FillIn(Translate("not a file's path: \"%s\""), {text});
+              },
+              ""));
+  CLI::Option* today =
+      command
+          ->add_option("--today", options->today,
+                       Translate("Follow the odds file of today's date in FOLDER "
+                                 "(FOLDER/nifMMDD.jra, the next day's after midnight) instead "
+                                 "of a SOURCE; the target files go into FOLDER unless -o is given"))
+          ->option_text("FOLDER");
+  CLI::Option* output = command->get_option("--output");
+  command->final_callback([options, source, today, output] {
+    if (source->count() > 0 && today->count() > 0) {
+      throw CLI::ValidationError("--today", Translate("gives the file to follow; SOURCE may not "
+                                                      "be given with it"));
+    }
+    if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
+    if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+  });
   return command;
 }
 
@@ -311,44 +397,18 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
-  const std::string source_folder = FolderOfPath(options.source);
-  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
-  if (target_files == nullptr) return 1;
-
   SystemClock clock(options.date);
-  Watcher watcher(options, *target_files, clock, out, err);
-  try {
-    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
-  } catch (const RunError& error) {
-    PrintLine(err, HistoryErrorLine(error, *options.history));
-    return 1;
+  if (!options.today) return WatchSource(options, clock, nullptr, out, err);
+  // The day's file until the day ends, then the next day's.
+  for (;;) {
+    const std::string day = clock.TodayText();
+    WatchOptions day_options = options;
+    day_options.source = TodaysSourcePath(*options.today, day);
+    DayClock day_clock(clock, day);
+    const WatchedDay watched{clock, day};
+    const int status = WatchSource(day_options, day_clock, &watched, out, err);
+    if (status >= 0) return status;
   }
-
-  int watch_error = 0;
-  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  std::string failed = source_folder;
-  std::unique_ptr<PosixFileSystem> source_files;
-  if (folder_watcher != nullptr)
-    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
-  std::unique_ptr<SourceVersions> versions;
-  if (source_files != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
-                                                std::vector{source_folder, options.output_folder});
-    watch_error = versions->Start(&failed);
-  }
-  if (watch_error != 0) {
-    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(watch_error);
-    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
-    return 1;
-  }
-  try {
-    watcher.Run(*versions);
-  } catch (const RunError& error) {
-    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
-  }
-  return 1;
 }
 
 }  // namespace torvik2pat
