@@ -11,6 +11,7 @@
 
 #include "base/locale.h"
 #include "base/system.h"
+#include "cli/board_command.h"
 #include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
@@ -99,6 +100,8 @@ int main(int argc, char** argv) {
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
+  torvik2pat::BoardOptions board_options;
+  CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
                               : show->parsed()    ? *show
                               : history->parsed() ? *history
                               : watch->parsed()   ? *watch
+                              : board->parsed()   ? *board
                                                   : app;
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
+  if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }
