@@ -8,12 +8,13 @@
 #include <CLI/CLI.hpp>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/history_recording.h"
+#include "cli/moves_option.h"
 #include "cli/translate.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
@@ -43,9 +45,6 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kProgram = "torvik2pat: ";
-
-// The largest --moves threshold taken.
-constexpr double kMostMovesPercent = 1e9;
 
 // The --exec command running now (its process and process group), for the
 // stop.
@@ -321,15 +320,17 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                    Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
                              "none)"))
       ->option_text("PCT")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& text) {
-            // strtod takes "nan" and "inf", which are no threshold.
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            const bool percent = !text.empty() && *end == '\0' && std::isfinite(value) &&
-                                 value >= 0 && value <= kMostMovesPercent;
-            return percent ? std::string()
-                           : FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            const std::optional<double> percent = ParseMovesPercent(text);
+            if (!percent) {
+              return FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            }
+            // The blanks around it go before the text becomes the number.
+            char digits[64];
+            std::snprintf(digits, sizeof digits, "%.17g", *percent);
+            text = digits;
+            return std::string();
           },
           "PCT"));
   command

@@ -340,6 +340,11 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
       {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
       {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
        "torvik2pat: in/nif1224.jra: error 76: "},
+      // Blanks around a --moves percentage are no usage error.
+      {{"watch", "--moves", "5 ", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
+      {{"watch", "--moves", " 2.5\t", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
   };
   WriteInPlace(source_, "a file, not a folder");
   for (const Case& c : cases) {
@@ -362,6 +367,11 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: nan"},
       {{"watch", "--moves", "12x", "in/nif1224.jra"},
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: 12x"},
+      // Taken, they would find no folder to watch: status 1 at once.
+      {{"watch", "--moves", "0x10", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 0x10"},
+      {{"watch", "--moves", "1e-400", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 1e-400"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
   };
