@@ -30,6 +30,14 @@ class FileSystem {
   // Opens a file for reading; stores its descriptor in *fd. EISDIR when the
   // name is a folder.
   virtual int OpenRead(const std::string& name, int* fd) = 0;
+  // Opens `name` for reading only when it is a regular file (a link is
+  // followed), never waiting on a pipe or a device: for something else (a
+  // folder, a pipe, a device) *regular is false, nothing is left open and
+  // 0 is returned. ENOENT when nothing has the name.
+  virtual int OpenRegular(const std::string& name, int* fd, bool* regular) {
+    *regular = true;
+    return OpenRead(name, fd);
+  }
   // Reads up to `size` bytes into `buffer`; *got is 0 at the end.
   virtual int Read(int fd, char* buffer, size_t size, size_t* got) = 0;
   // Goes back to the start of the file; ESPIPE for a pipe or a terminal.
@@ -97,6 +105,7 @@ class PosixFileSystem : public FileSystem {
   bool Exists(const std::string& name) override;
   int ListFolder(std::vector<std::string>* names) override;
   int OpenRead(const std::string& name, int* fd) override;
+  int OpenRegular(const std::string& name, int* fd, bool* regular) override;
   int Read(int fd, char* buffer, size_t size, size_t* got) override;
   int Rewind(int fd) override;
   int StoredSize(int fd, std::optional<std::uint64_t>* size) override;
@@ -129,6 +138,9 @@ class PosixFileSystem : public FileSystem {
 // and no control byte (below 0x20, or 0x7F); an empty name is none either,
 // nor are "." and "..".
 bool IsPlainFileName(std::string_view name);
+
+// True when the names differ at most in ASCII letter case.
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Files copied from the original machine often arrive in upper case. Gives
 // `name` itself when it exists, otherwise the first (in byte order) entry of

@@ -1,13 +1,13 @@
 #include "base/sjis.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+#include <utility>
+
+#include "base/locale.h"
 
 namespace torvik2pat {
 
@@ -70,49 +70,6 @@ bool IsWholeSjisCharacter(std::string_view character) {
          IsSjisTrailByte(static_cast<unsigned char>(character[1]));
 }
 
-static_assert(sizeof(iconv_t) == sizeof(void*));
-
-IconvConverter::IconvConverter(const char* to, const char* from)
-    : cd_(static_cast<void*>(::iconv_open(to, from))) {}
-
-IconvConverter::~IconvConverter() {
-  if (ok()) ::iconv_close(static_cast<iconv_t>(cd_));
-}
-
-bool IconvConverter::ok() const {
-  return static_cast<iconv_t>(cd_) != reinterpret_cast<iconv_t>(-1);
-}
-
-std::optional<std::string> IconvConverter::Convert(std::string_view in) {
-  if (!ok() || in.empty()) return std::nullopt;
-  const auto cd = static_cast<iconv_t>(cd_);
-  std::string input(in);
-  // Three bytes of UTF-8 or EUC-JP for each Shift-JIS byte at most; more room
-  // is made should an encoding need it.
-  std::string out(4 * in.size() + 16, '\0');
-  for (;;) {
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);  // initial shift state
-    char* in_ptr = input.data();
-    size_t in_left = input.size();
-    char* out_ptr = out.data();
-    size_t out_left = out.size();
-    if (::iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) {
-        out.resize(2 * out.size());
-        continue;
-      }
-      return std::nullopt;
-    }
-    // Some converters hold back a last character until they are flushed.
-    if (in_left != 0 ||
-        ::iconv(cd, nullptr, nullptr, &out_ptr, &out_left) == static_cast<size_t>(-1)) {
-      return std::nullopt;
-    }
-    out.resize(static_cast<size_t>(out_ptr - out.data()));
-    return out;
-  }
-}
-
 namespace {
 
 // One converter from Shift-JIS for as long as the locale's encoding stays the
@@ -120,10 +77,10 @@ namespace {
 IconvConverter& ConverterToLocale() {
   static std::string codeset;
   static std::unique_ptr<IconvConverter> converter;
-  const char* now = ::nl_langinfo(CODESET);
+  std::string now = LocaleCodeset();
   if (converter == nullptr || codeset != now) {
-    codeset = now;
-    converter = std::make_unique<IconvConverter>(now, "CP932");
+    codeset = std::move(now);
+    converter = std::make_unique<IconvConverter>(codeset.c_str(), "CP932");
   }
   return *converter;
 }
@@ -165,6 +122,23 @@ size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value) {
   if (v < least || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
   *value = v;
   return length;
+}
+
+std::string WholeUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const size_t length = Utf8CharLength(text, at, &value);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      ++at;
+    } else {
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
 }
 
 TextEncoding ClassifyTextEncoding(std::string_view text) {
@@ -250,7 +224,7 @@ std::string LocaleToShownText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   // UTF-8 by its strict rules (the C library takes longer forms too).
-  const bool utf8 = std::string_view(::nl_langinfo(CODESET)) == "UTF-8";
+  const bool utf8 = LocaleCodeset() == "UTF-8";
   std::mbstate_t state{};
   for (size_t at = 0; at < text.size();) {
     const auto first = static_cast<unsigned char>(text[at]);

@@ -76,6 +76,10 @@ std::optional<std::string> SjisToLocale(std::string_view character);
 // the value in *value; 0 when none begins there.
 size_t Utf8CharLength(std::string_view text, size_t at, char32_t* value);
 
+// The text as UTF-8 for an output that must be UTF-8 (JSON, CSV): each
+// byte that is not part of a whole sequence of Utf8CharLength as U+FFFD.
+std::string WholeUtf8(std::string_view text);
+
 enum class TextEncoding {
   kAscii,  // no byte of 0x80 or above
   kUtf8,   // every such byte in a whole UTF-8 sequence of two bytes or more

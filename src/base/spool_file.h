@@ -36,6 +36,9 @@ class SpoolFile {
   // The folder the file was made in; after a failed Create, the folder whose
   // failure it returned.
   const std::string& folder() const { return folder_; }
+  // The folder as the spool's failures name it: its path ending in "/", which
+  // tells it from a file of a folder in a message.
+  std::string FailedPath() const { return folder_.ends_with('/') ? folder_ : folder_ + "/"; }
 
  private:
   // Makes the file in `folder`; 0 or the errno.

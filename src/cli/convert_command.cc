@@ -3,9 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -17,10 +14,12 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
+#include "cli/command_lines.h"
 #include "cli/command_texts.h"
-#include "cli/history_command.h"
 #include "cli/history_recording.h"
 #include "cli/json_text.h"
+#include "cli/line_stream.h"
+#include "cli/target_folder_options.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
@@ -34,145 +33,7 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
-
-// A path the user gave (in the locale's encoding) joined to a file name of
-// the target folder (Shift-JIS bytes from the source), as messages show it.
-std::string TargetPath(const std::string& folder, const std::string& name) {
-  const std::string shown_name = SjisToShownText(name);
-  if (folder == ".") return shown_name;
-  return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
-}
-
-// What is said after "no race in this file" of a source whose text is
-// UTF-8.
-constexpr const char* kUtf8Source =
-    TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
-
-}  // namespace
-
-std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder, bool reads_as_utf8) {
-  std::string line = std::string(kProgram) + LocaleToShownText(source);
-  if (error.line() > 0) line += ":" + std::to_string(error.line());
-  line += ": ";
-  if (error.error_number() == kNoRace) {
-    line += ErrorMeaningText(kNoRace);
-    if (reads_as_utf8) line += std::string(" (") + Translate(kUtf8Source) + ")";
-    return line;
-  }
-  if (error.error_number() == kOutOfMemory && error.system_error() == ENOMEM) {
-    // Memory ran out, and no line was too long: no cause to name.
-    return line + FillIn(Translate("error %1$s: %2$s"),
-                         {std::to_string(kOutOfMemory), Translate("out of memory")});
-  }
-  line += NumberedErrorText(error.error_number());
-  std::vector<std::string> details;
-  std::string failed;
-  if (!error.file().empty() && error.file() != source) {
-    failed = TargetPath(output_folder, error.file());
-  }
-  if (error.system_error() != 0) {
-    const std::string message = std::strerror(error.system_error());
-    failed = failed.empty() ? message : failed + ": " + message;
-  }
-  if (!failed.empty()) details.push_back(failed);
-  if (!error.unwritten_target().empty()) {
-    // TRANSLATORS: a target file that an error left as it was.
-    details.push_back(
-        FillIn(Translate("%s not written"), {TargetPath(output_folder, error.unwritten_target())}));
-  }
-  for (size_t i = 0; i < details.size(); ++i) {
-    line += (i == 0 ? " (" : "; ") + details[i];
-  }
-  if (!details.empty()) line += ")";
-  return line;
-}
-
-void PrintLine(std::FILE* stream, const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
-}
-
-namespace {
-
-// "torvik2pat: PATH:" as a warning of the source at `path` begins.
-std::string WarningPrefix(const std::string& path) {
-  return std::string(kProgram) + LocaleToShownText(path) + ":";
-}
-
-// Appends to *line the rest of a warning's line after its prefix: "LINE:
-// warning: ...".
-void AppendWarning(const Warning& warning, LineTexts& texts, std::string* line) {
-  char digits[16];
-  const auto number = std::to_chars(digits, digits + sizeof digits, warning.line);
-  line->append(digits, number.ptr);
-  line->append(": ");
-  texts.AppendWarning(warning, line);
-}
-
-}  // namespace
-
-std::string WarningMessageLine(const std::string& source, const Warning& warning) {
-  LineTexts texts;
-  std::string line = WarningPrefix(source);
-  AppendWarning(warning, texts, &line);
-  return line;
-}
-
-namespace {
-
-// Lines on one stream: each written at once to a terminal; to anything else
-// gathered into writes of kBlock bytes, so that a day of ten thousand races
-// and as many warnings costs a few hundred writes, and a reader of the lines
-// still gets them while the scan goes on. Whatever is gathered goes out at
-// Flush and with the object.
-class LineStream {
- public:
-  explicit LineStream(std::FILE* stream)
-      : stream_(stream), terminal_(::isatty(::fileno(stream)) == 1) {
-    gathered_.reserve(kBlock + kBlock / 2);
-  }
-  LineStream(const LineStream&) = delete;
-  LineStream& operator=(const LineStream&) = delete;
-  ~LineStream() { Flush(); }
-
-  void Print(std::string_view line) {
-    gathered_ += line;
-    gathered_ += '\n';
-    if (terminal_ || gathered_.size() >= kBlock) Flush();
-  }
-  // Whether each line goes out at once.
-  bool terminal() const { return terminal_; }
-  void Flush() {
-    std::fwrite(gathered_.data(), 1, gathered_.size(), stream_);
-    std::fflush(stream_);
-    gathered_.clear();
-  }
-
- private:
-  static constexpr size_t kBlock = 4096;
-
-  std::FILE* stream_;
-  bool terminal_;
-  std::string gathered_;
-};
-
-// What the lines of one run go to.
-struct Printer {
-  Printer(std::FILE* out_stream, std::FILE* err_stream) : out(out_stream), err(err_stream) {}
-  void FlushBoth() {
-    out.Flush();
-    err.Flush();
-  }
-
-  LineStream out;
-  LineStream err;
-  // The words of the lines.
-  LineTexts texts;
-};
 
 // Prints what happens to one source. A race's line is printed once its
 // files are written (they are written beside the scan), as the writer gets
@@ -386,9 +247,10 @@ std::string SummaryJson(const std::string& source, const SourceResult& result) {
          ",\"line\":" +
          JsonCount(error && error->line() > 0 ? std::optional(error->line()) : std::nullopt) +
          ",\"message\":" +
-         (error ? JsonString(ErrorMeaningEnglish(error->error_number()) +
-                             (result.reads_as_utf8 ? std::string(" (") + kUtf8Source + ")" : ""))
-                : std::string("null")) +
+         (error
+              ? JsonString(ErrorMeaningEnglish(error->error_number()) +
+                           (result.reads_as_utf8 ? std::string(" (") + kUtf8SourceHint + ")" : ""))
+              : std::string("null")) +
          ",\"other_files\":" + std::to_string(result.other_files) + "}";
 }
 
@@ -440,7 +302,7 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
     if (run.history != nullptr) {
       try {
         RecordCommittedVersion(*run.history, run.target_files, path, hashing->Finish(path),
-                               events.completed_names());
+                               events.completed_names(), run.clock.Now());
       } catch (const RunError& error) {
         if (error.file() != *run.options.history) throw;
         run.printer.err.Print(HistoryErrorLine(error, *run.options.history));
@@ -509,23 +371,6 @@ bool PruneOtherFiles(Run& run) {
 
 }  // namespace
 
-void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
-                             std::optional<std::string>* date, const char* date_help) {
-  command
-      .add_option("-o,--output", *folder,
-                  Translate("Folder for the target files (default: the current folder)"))
-      ->option_text("DIR");
-  command.add_option("--date", *date, date_help)
-      ->option_text("YYYY-MM-DD")
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            return IsCalendarDate(text)
-                       ? std::string()
-                       : FillIn(Translate("not a real date in the form YYYY-MM-DD: %s"), {text});
-          },
-          "YYYY-MM-DD"));
-}
-
 CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   CLI::App* command = app.add_subcommand(
       "convert",
@@ -545,18 +390,6 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
                     Translate("Then remove the folder's other target files (older days)"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
   return command;
-}
-
-std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std::FILE* err) {
-  int folder_error = 0;
-  std::unique_ptr<PosixFileSystem> files = PosixFileSystem::OpenFolder(folder, &folder_error);
-  if (files == nullptr) {
-    const int number = (folder_error == ENOENT || folder_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(folder_error);
-    PrintLine(err, ErrorLine(RunError(number, folder, folder_error), folder, folder));
-  }
-  return files;
 }
 
 int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* err) {
@@ -579,9 +412,7 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
     }
   }
   PosixFileSystem source_files;
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   return ConvertSources(options, source_files, *target_files, history.get(), clock, out, err);
 }
 
@@ -610,8 +441,8 @@ int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
   if (options.prune) {
     if (!all_converted) {
       printer.out.Flush();
-      printer.err.Print(std::string(kProgram) + LocaleToShownText(options.output_folder) + ": " +
-                        Translate("--prune removed nothing, as a source did not convert"));
+      printer.err.Print(std::string(kProgramPrefix) + LocaleToShownText(options.output_folder) +
+                        ": " + Translate("--prune removed nothing, as a source did not convert"));
     } else if (!PruneOtherFiles(run)) {
       all_converted = false;
     }

@@ -3,7 +3,6 @@
 #define TORVIK2PAT_CLI_CONVERT_COMMAND_H_
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +16,6 @@ namespace torvik2pat {
 class Clock;
 class FileSystem;
 class OddsHistory;
-class PosixFileSystem;
-class RunError;
-struct Warning;
 
 struct ConvertOptions {
   // Where the target files go.
@@ -71,35 +67,6 @@ int RunConvertCommand(const ConvertOptions& options, std::FILE* out, std::FILE* 
 int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
                    FileSystem& target_files, OddsHistory* history, Clock& clock, std::FILE* out,
                    std::FILE* err);
-
-// Shared with the other commands that convert.
-
-// Adds to `command` the options of the target folder (-o, --output DIR, into
-// *folder) and of the headers' date (--date YYYY-MM-DD, into *date, which
-// must be a real date; `date_help` says its default).
-void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
-                             std::optional<std::string>* date, const char* date_help);
-
-// Writes `line` and a line end on `stream`, at once.
-void PrintLine(std::FILE* stream, const std::string& line);
-
-// What a conversion's error says on stderr: "torvik2pat: in/nif1224.jra:523:
-// error 6: a number too large for the target files (uo-06511.jra not
-// written)"; `source` is the path the user gave, `output_folder` the
-// folder of the target files (both shown escaped). Of a source without a
-// race whose text is UTF-8 (`reads_as_utf8`), "torvik2pat: nif1224.jra: no
-// race in this file (the file seems to be saved as UTF-8; save it as
-// Shift-JIS)".
-std::string ErrorLine(const RunError& error, const std::string& source,
-                      const std::string& output_folder, bool reads_as_utf8 = false);
-
-// What a warning says on stderr: "torvik2pat: PATH:LINE: warning: ..."
-// (the path shown escaped).
-std::string WarningMessageLine(const std::string& source, const Warning& warning);
-
-// The target folder at `path`, opened; nothing, after saying why on `err`
-// (76 for a folder that is not there), when it cannot be used.
-std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& path, std::FILE* err);
 
 }  // namespace torvik2pat
 

@@ -112,12 +112,6 @@ void AppendJsonText(std::string_view sjis, std::string* out) {
   AppendJsonString(text, out);
 }
 
-std::string JsonNumber(const DecodedNumber& number) {
-  return number.is_number() ? number.number : "null";
-}
-
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
-
 std::string JsonHeader(const DecodedHeader& header) {
   std::string out;
   AppendJsonHeader(header, &out);

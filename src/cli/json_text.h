@@ -28,11 +28,6 @@ std::string JsonText(std::string_view sjis);
 // The same appended to *out.
 void AppendJsonText(std::string_view sjis, std::string* out);
 
-// The value of a number field, or null when the field holds no number.
-std::string JsonNumber(const DecodedNumber& number);
-
-std::string JsonBool(bool value);
-
 // The header object: {"date":…,"course":…,"meeting":…,"day":…,"race":…,
 // "odds_now":…,"hour":…,"minute":…,"race_name":…,"race_class":…,
 // "date_iso":…,"course_code":…,"odds_time":…}: the fields as they stand,

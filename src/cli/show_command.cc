@@ -9,6 +9,8 @@
 
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/system.h"
+#include "cli/command_lines.h"
 #include "cli/show_json.h"
 #include "cli/show_problems.h"
 #include "cli/show_text.h"
@@ -17,7 +19,6 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::string_view kProgram = "torvik2pat: ";
 constexpr std::string_view kStandardInput = "-";
 
 // The bytes an input without a stored size may give before it counts as
@@ -82,7 +83,7 @@ FileStart ReadFileStart(FileSystem& files, const std::string& path, std::string*
 
 // "torvik2pat: PATH: " and the problem in the user's language, on stderr.
 void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std::FILE* err) {
-  std::string line(kProgram);
+  std::string line(kProgramPrefix);
   line += LocaleToShownText(path);
   line += ": ";
   AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);
@@ -121,7 +122,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
     std::optional<DecodeProblem> whole;
     std::optional<size_t> known_size;
     if (start.error != 0) {
-      whole = {0, "file", ProblemKind::kUnreadable, ::strerrordesc_np(start.error), {}, {}};
+      whole = {0, "file", ProblemKind::kUnreadable, EnglishSystemMessage(start.error), {}, {}};
     } else if (start.endless) {
       whole = {0, "file", ProblemKind::kEndless, std::to_string(kMostBytesCounted), {}, {}};
     } else if (LooksLikeOddsFile(bytes)) {

@@ -1,14 +1,6 @@
 #include "cli/translate.h"
 
-#include <libintl.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
-
-#ifndef TORVIK2PAT_LOCALEDIR
-#define TORVIK2PAT_LOCALEDIR "/usr/local/share/locale"
-#endif
 
 namespace torvik2pat {
 
@@ -62,23 +54,5 @@ std::string FillIn(std::string_view pattern, std::initializer_list<std::string_v
   AppendFilledIn(pattern, values, &text);
   return text;
 }
-
-std::string MessageCatalogueFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path folder = program.parent_path();
-    for (const std::filesystem::path& candidate :
-         {folder / "locale", folder / ".." / "share" / "locale"}) {
-      if (std::filesystem::is_regular_file(candidate / "ja" / "LC_MESSAGES" / "torvik2pat.mo",
-                                           error)) {
-        return candidate.lexically_normal().string();
-      }
-    }
-  }
-  return TORVIK2PAT_LOCALEDIR;
-}
-
-void SetUpMessageCatalogue() { ::bindtextdomain(kMessageDomain, MessageCatalogueFolder().c_str()); }
 
 }  // namespace torvik2pat

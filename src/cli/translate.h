@@ -4,8 +4,6 @@
 #ifndef TORVIK2PAT_CLI_TRANSLATE_H_
 #define TORVIK2PAT_CLI_TRANSLATE_H_
 
-#include <libintl.h>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -16,16 +14,14 @@ inline constexpr const char* kMessageDomain = "torvik2pat";
 
 // The translation of `english` for the locale's messages, in the locale's
 // encoding; `english` itself when there is none.
-inline const char* Translate(const char* english) { return ::dgettext(kMessageDomain, english); }
+const char* Translate(const char* english);
 
 // Marks a text for the catalogue where it stands, for a Translate() later.
 constexpr const char* TranslatedLater(const char* english) { return english; }
 
 // The same for a text with a count in it: `singular` or `plural` as the
 // language counts `count`.
-inline const char* TranslatePlural(const char* singular, const char* plural, unsigned long count) {
-  return ::dngettext(kMessageDomain, singular, plural, count);
-}
+const char* TranslatePlural(const char* singular, const char* plural, unsigned long count);
 
 // `pattern` with its places filled: "%s" takes the next of `values`, "%2$s"
 // the second (a translation may put them in another order), "%%" is "%".

@@ -1,17 +1,12 @@
 #include "cli/watch_command.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,14 +18,18 @@
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
-#include "cli/convert_command.h"
-#include "cli/history_command.h"
+#include "cli/command_lines.h"
+#include "cli/exec_runner.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
+#include "cli/target_folder_options.h"
 #include "cli/translate.h"
+#include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
+#include "files/race_label.h"
+#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -39,26 +38,8 @@
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
-extern char** environ;
-
 namespace torvik2pat {
 namespace {
-
-constexpr std::string_view kProgram = "torvik2pat: ";
-
-// The --exec command running now (its process and process group), for the
-// stop.
-std::atomic<pid_t> g_exec_child{0};
-
-// On the way out a running --exec command gets SIGTERM and is waited for.
-void StopExecCommand() {
-  const pid_t child = g_exec_child.load();
-  if (child <= 0) return;
-  ::kill(-child, SIGTERM);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
 
 // SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
 // other stops end it with 128 + the signal.
@@ -67,109 +48,71 @@ int WatchStopStatus(int signal_number) {
   return 128 + signal_number;
 }
 
-// What one version's conversion tells: the odds times of its races; its
-// warnings go to stderr as `convert` prints them.
+// What one version's conversion tells: the odds times and labels of its
+// races; its warnings go to stderr as `convert` prints them.
 class VersionEvents : public ConversionEvents {
  public:
   VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
 
-  void RaceFound(const RaceHeader& race) override { odds_times_.push_back(race.odds_time); }
+  void RaceFound(const RaceHeader& race) override {
+    odds_times_.push_back(race.odds_time);
+    race_ids_.push_back(
+        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
+    labels_.push_back(RaceLabelOfRace(race));
+  }
   void WarningFound(const Warning& warning) override {
     PrintLine(err_, WarningMessageLine(source_, warning));
   }
 
   const std::vector<std::string>& odds_times() const { return odds_times_; }
 
+  // The labels of the races that have a file among `names`, in the order
+  // of the races.
+  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < race_ids_.size(); ++i) {
+      bool written = false;
+      for (const std::string& name : names) {
+        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
+      }
+      bool listed = false;
+      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
+      if (written && !listed) labels.push_back(labels_[i]);
+    }
+    return labels;
+  }
+
  private:
   const std::string& source_;
   std::FILE* err_;
   std::vector<std::string> odds_times_;
+  std::vector<std::string> race_ids_;
+  std::vector<std::string> labels_;
 };
 
-std::string LocalClockTime(std::time_t when) {
-  std::tm local{};
-  ::localtime_r(&when, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
-
-std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
-  std::vector<HorseWinOdds> horses;
-  horses.reserve(recorded.size());
-  for (const RecordedWinOdds& horse : recorded) {
-    horses.push_back({horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched});
-  }
-  return horses;
-}
-
-// The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
-// TORVIK2PAT_SOURCE set.
-std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("TORVIK2PAT_DIR=") || text.starts_with("TORVIK2PAT_SOURCE=")) continue;
-    environment.emplace_back(text);
-  }
-  environment.push_back("TORVIK2PAT_DIR=" + folder);
-  environment.push_back("TORVIK2PAT_SOURCE=" + source);
-  return environment;
-}
-
-// Runs `command` through /bin/sh -c, its standard input from /dev/null, in
-// a process group of its own (so that a stop reaches all of it), and waits
-// for it. Returns its wait status, or -1 with errno when it cannot start.
-int RunCommand(const std::string& command, const std::vector<std::string>& environment) {
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
-
-  // No stop may come between the start and the note of the child, or the
-  // child would not be stopped with the program.
-  const sigset_t stops = StopSignalSet();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setpgid(0, 0);
-    const int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0 && null != STDIN_FILENO) {
-      ::dup2(null, STDIN_FILENO);
-      ::close(null);
-    }
-    ResetSignalsForExec();
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
-    ::_exit(127);
-  }
-  const int fork_error = errno;
-  if (child > 0) {
-    ::setpgid(child, child);
-    g_exec_child.store(child);
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (child < 0) {
-    errno = fork_error;
-    return -1;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_exec_child.store(0);
-  return status;
+// Said once when SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
 }
 
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
           std::FILE* err)
-      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
+      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {
+    if (options_.exec) {
+      exec_ = std::make_unique<ExecRunner>(*options_.exec, [this](const ExecEnd& end) {
+        PrintLine(err_, std::string(kProgramPrefix) + "--exec: " +
+                            LocaleToShownText(*options_.exec) + ": " + CommandEndText(end));
+      });
+    }
+  }
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
-    if (history_) last_odds_ = FromHistory(history_->LastVersionWinOdds());
+    recorder_ = std::make_unique<VersionRecorder>(*history_);
+    baseline_ = MoveBaseline(history_.get());
   }
 
   // Converts each version as it lands; returns only by raising the error
@@ -177,78 +120,86 @@ class Watcher {
   [[noreturn]] void Run(SourceVersions& versions) {
     for (;;) {
       const SourceVersion version = versions.Next(change_);
+      if (version.not_regular) {
+        PrintLine(err_, NotRegularSourceLine(options_.source));
+        continue;
+      }
       bool replaced_files = false;
-      if (ConvertVersion(version, &replaced_files)) {
+      std::optional<RunError> failure;
+      if (ConvertVersion(version, &replaced_files, &failure)) {
         change_.Committed(version.hash);
       } else {
-        change_.Failed(version.hash, replaced_files);
+        change_.Failed(version.hash, replaced_files, *failure);
       }
     }
   }
 
  private:
-  // Converts one version; false when it failed (said on stderr).
-  // *replaced_files tells whether a target file was replaced, also by a
-  // version that failed later.
-  bool ConvertVersion(const SourceVersion& version, bool* replaced_files) {
+  // Converts one version; false when it failed (said on stderr, the error
+  // in *failure). *replaced_files tells whether a target file was
+  // replaced, also by a version that failed later.
+  bool ConvertVersion(const SourceVersion& version, bool* replaced_files,
+                      std::optional<RunError>* failure) {
     const std::string& source = options_.source;
     if (version.read_error) {
       PrintLine(err_, ErrorLine(*version.read_error, source, options_.output_folder));
+      *failure = version.read_error;
       return false;
     }
     VersionEvents events(source, err_);
     ConversionSummary summary;
     // Every name the version committed, in the order of the commit.
     std::vector<std::string> names;
+    // The names given a new file.
+    std::vector<std::string> written;
     size_t replaced = 0;
+    // One date for the whole version.
+    FixedClock version_clock(clock_.TodayText(), clock_.Now());
     try {
       TargetFolder targets(target_files_);
       targets.LeaveUnchangedFilesAlone();
       targets.ReportCommits([&](const std::string& name, bool replaced) {
         names.push_back(name);
+        if (replaced) written.push_back(name);
         *replaced_files = *replaced_files || replaced;
       });
       targets.WriteInBackground();
-      SourceReader reader = SourceReader::FromBytes(version.bytes, source);
-      summary = ConvertSource(reader, targets, clock_, events);
+      SourceReader reader(version.Input(), source);
+      summary = ConvertSource(reader, targets, version_clock, events);
       replaced = targets.files_replaced();
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, source, options_.output_folder));
+      *failure = error;
       return false;
     }
-    const std::time_t now = std::time(nullptr);
-    if (history_) Record(version, names);
+    // The moment the version line shows and the history records.
+    const ClockTime now = clock_.Now();
+    // Each committed file read once, for the moves and the history.
+    std::optional<RunError> unread;
+    std::vector<CommittedFile> files = ReadCommittedFiles(target_files_, names, &unread);
+    const std::vector<OddsMove> moves =
+        baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
+                       WinOddsOfFiles(files), options_.moves);
+    if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names);
 
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(LocalClockTime(now), LocaleToShownText(source), summary.races,
-                                      static_cast<int>(replaced),
-                                      static_cast<int>(names.size() - replaced),
-                                      OddsTimesText(events.odds_times())));
+      PrintLine(out_, VersionLineText(
+                          LocalClockText(now), LocaleToShownText(source), summary.races,
+                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
     }
-    const std::vector<HorseWinOdds> odds = CommittedWinOdds(names);
     if (!options_.quiet) {
-      const Moves moves = FindMoves(last_odds_, odds, options_.moves);
-      for (const OddsMove& move : moves.shown) PrintLine(out_, MoveLineText(move));
-      if (moves.more > 0) PrintLine(out_, MoreMovesText(moves.more));
+      for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    last_odds_ = odds;
-    if (options_.exec) Exec(*options_.exec);
+    if (exec_) {
+      std::fflush(out_);
+      ExecRun run;
+      run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
+                         {"TORVIK2PAT_SOURCE", options_.source}};
+      exec_->Submit(std::move(run));
+    }
     return true;
-  }
-
-  // The win odds of the committed "zo-" files, as the folder holds them now.
-  // A file that cannot be read back (gone already) is left out.
-  std::vector<HorseWinOdds> CommittedWinOdds(const std::vector<std::string>& names) {
-    std::vector<HorseWinOdds> odds;
-    for (const std::string& name : names) {
-      std::string bytes;
-      if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) continue;
-      if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
-      const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
-      odds.insert(odds.end(), horses.begin(), horses.end());
-    }
-    return odds;
   }
 
   // The target files of the folder that the version neither wrote nor left
@@ -262,30 +213,23 @@ class Watcher {
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names) {
+  // Records the version before its line is printed, checkpointed into the
+  // database file; a version the history's lock holds up is recorded later.
+  void Record(const SourceVersion& version, std::vector<CommittedFile> files,
+              const std::optional<RunError>& unread, const ClockTime& now) {
+    const std::string& database = *options_.history;
+    if (unread) {
+      PrintLine(err_, ErrorLine(*unread, options_.source, options_.output_folder));
+      return;
+    }
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names);
+      const RecordingOutcome outcome =
+          recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
+                             now.utc_offset_minutes, std::move(files)});
+      if (outcome.waiting > 0) PrintLine(err_, HistoryWaitingLine(database, outcome.waiting));
+      if (outcome.needs_wal) PrintLine(err_, HistoryNeedsWalLine(database));
     } catch (const RunError& error) {
-      const std::string& database = *options_.history;
-      PrintLine(err_, error.file() == database
-                          ? HistoryErrorLine(error, database)
-                          : ErrorLine(error, options_.source, options_.output_folder));
-    }
-  }
-
-  void Exec(const std::string& command) {
-    std::fflush(out_);
-    const int status =
-        RunCommand(command, CommandEnvironment(options_.output_folder, options_.source));
-    std::string failure;
-    if (status < 0) {
-      failure = std::strerror(errno);
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      failure = CommandEndText(status);
-    }
-    if (!failure.empty()) {
-      PrintLine(err_,
-                std::string(kProgram) + "--exec: " + LocaleToShownText(command) + ": " + failure);
+      PrintLine(err_, HistoryErrorLine(error, database));
     }
   }
 
@@ -296,7 +240,10 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
-  std::vector<HorseWinOdds> last_odds_;
+  std::unique_ptr<VersionRecorder> recorder_;
+  MoveBaseline baseline_{nullptr};
+  // Runs the --exec command beside the conversions.
+  std::unique_ptr<ExecRunner> exec_;
 };
 
 }  // namespace
@@ -342,7 +289,16 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))->required();
+  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            // A path that names no file of a folder can never land.
+            const std::string name = NameOfPath(text);
+            const bool file = !name.empty() && name != "." && name != "..";
+            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
+          },
+          "SOURCE"));
   return command;
 }
 
@@ -353,16 +309,14 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // program in the middle of a target file.
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
-  AddStopStep(StopExecCommand);
+  AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
   const std::string source_folder = FolderOfPath(options.source);
   std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
   if (target_files == nullptr) return 1;
 
-  SystemClock system_clock;
-  FixedClock fixed_clock(options.date.value_or(""));
-  Clock& clock = options.date ? static_cast<Clock&>(fixed_clock) : system_clock;
+  SystemClock clock(options.date);
   Watcher watcher(options, *target_files, clock, out, err);
   try {
     if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
@@ -373,11 +327,13 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
 
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  PosixFileSystem source_files;
   std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
   std::unique_ptr<SourceVersions> versions;
-  if (folder_watcher != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, source_files, options.source,
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
                                                 std::vector{source_folder, options.output_folder});
     watch_error = versions->Start(&failed);
   }

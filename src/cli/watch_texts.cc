@@ -1,14 +1,19 @@
 #include "cli/watch_texts.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "base/fields.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/json_text.h"
+#include "cli/text_output.h"
 #include "cli/translate.h"
+#include "files/race_label.h"
 
 namespace torvik2pat {
 namespace {
@@ -25,6 +30,48 @@ std::string ClockOfOddsTime(const std::string& odds_time) {
 constexpr size_t kMostTimesListed = 3;
 
 unsigned long Count(size_t n) { return static_cast<unsigned long>(n); }
+
+// "→" (2 bytes).
+constexpr std::string_view kSjisArrow = "\x81\xA8";
+
+// The arrow between odds, in the locale's encoding: "→", or "->" where the
+// locale has no such character.
+const std::string& Arrow() {
+  static const std::string arrow = SjisToLocale(kSjisArrow).value_or("->");
+  return arrow;
+}
+
+// The columns a line takes, an arrow that is not ASCII taken as two (some
+// terminals draw it full-width).
+size_t LineColumns(const std::string& line) {
+  size_t columns = Columns(line);
+  if (Arrow() != "->") {
+    for (size_t at = line.find(Arrow()); at != std::string::npos; at = line.find(Arrow(), at + 1)) {
+      ++columns;
+    }
+  }
+  return columns;
+}
+
+std::string OddsOrDash(const std::string& odds) {
+  return odds.empty() ? "-" : SjisToShownText(odds);
+}
+
+std::string PercentText(int percent) {
+  return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
+}
+
+// "1.5" of "1.5", "12" of "12.0", "1.2E+05" as 120000; "null" for no
+// number.
+std::string JsonOdds(const std::string& odds) {
+  if (odds.empty()) return "null";
+  char* end = nullptr;
+  const double value = std::strtod(odds.c_str(), &end);
+  if (end == odds.c_str() || *end != '\0' || !std::isfinite(value)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
 
 }  // namespace
 
@@ -49,10 +96,11 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times) {
       for (const std::string& clock : clocks) list += (list.empty() ? "" : ", ") + clock;
     } else {
       // TRANSLATORS: the earliest and the latest odds time of a version.
-      list = FillIn(Translate("%1$s to %2$s"), {clocks.front(), clocks.back()});
+      list = FillIn(Translate("%1$s-%2$s"), {clocks.front(), clocks.back()});
     }
-    // TRANSLATORS: the odds times of a version's races, "10:30, 10:35".
-    text = FillIn(Translate("odds at %s"), {list});
+    // TRANSLATORS: the odds times of a version's races whose odds are of
+    // the moment, "10:30, 10:35".
+    text = FillIn(Translate("at %s"), {list});
   }
   if (final_odds) {
     // TRANSLATORS: the odds after the race, as against the odds of the
@@ -64,12 +112,12 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times) {
 }
 
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
-                            int written, int unchanged, const std::string& odds_times) {
+                            int written, int unchanged, const std::string& odds_times,
+                            const std::vector<std::string>& written_labels) {
   const std::string races_text =
       FillIn(TranslatePlural("%s race", "%s races", Count(races)), {std::to_string(races)});
-  const std::string written_text =
-      FillIn(TranslatePlural("%s file written", "%s files written", Count(written)),
-             {std::to_string(written)});
+  // TRANSLATORS: target files a version wrote.
+  const std::string written_text = FillIn(Translate("%s written"), {std::to_string(written)});
   // TRANSLATORS: target files whose bytes did not change, left as they were.
   const std::string unchanged_text = FillIn(Translate("%s unchanged"), {std::to_string(unchanged)});
   // TRANSLATORS: the races, the files written and the files unchanged of
@@ -80,37 +128,93 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
     // TRANSLATORS: the counts of a version, and the odds times of its races.
     counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
   }
-  return clock_time + " " + source + ": " + counts;
+  std::string line = clock_time + " " + source + ": " + counts;
+  if (written_labels.empty() || written_labels.size() >= static_cast<size_t>(races)) return line;
+  // As many labels as fit, then how many more.
+  const size_t used = Columns(line);
+  std::string labels;
+  size_t shown = 0;
+  for (const std::string& label : written_labels) {
+    const std::string next = (shown == 0 ? "" : " ") + SjisToShownText(label);
+    const size_t left = written_labels.size() - shown - 1;
+    const std::string more = left == 0 ? "" : " +" + std::to_string(left);
+    if (used + 3 + Columns(labels) + Columns(next) + more.size() > kWatchLineColumns) break;
+    labels += next;
+    ++shown;
+  }
+  if (shown == 0) return line;
+  if (shown < written_labels.size()) labels += " +" + std::to_string(written_labels.size() - shown);
+  return line + " [" + labels + "]";
 }
 
 std::string MoveLineText(const OddsMove& move) {
-  const std::string horse = std::to_string(move.after.horse);
-  const std::string before = move.before.odds.empty() ? "-" : move.before.odds;
-  std::string change;
-  if (move.after.scratched) {
-    // TRANSLATORS: a horse's win odds before, and that it is scratched now.
-    change = FillIn(Translate("%s -> scratched"), {before});
+  // TRANSLATORS: a horse by its number, in a move line.
+  const std::string horse = FillIn(Translate("#%s"), {std::to_string(move.now.horse)});
+  const std::string arrow = " " + Arrow() + " ";
+  std::string odds = OddsOrDash(move.first) + arrow + OddsOrDash(move.last) + arrow;
+  std::string changes;
+  if (move.newly_scratched) {
+    // TRANSLATORS: a horse's win odds now: it is scratched.
+    odds += Translate("scratched");
   } else {
-    const std::string percent = (move.percent > 0 ? "+" : "") + std::to_string(move.percent) + "%";
-    change = before + " -> " + move.after.odds + " (" + percent + ")";
+    odds += OddsOrDash(move.now.odds);
+    if (move.since_first) {
+      // TRANSLATORS: the change of a horse's win odds since the day's first
+      // version.
+      changes += "  " + FillIn(Translate("%s (since first)"), {PercentText(*move.since_first)});
+    }
+    if (move.since_last) {
+      // TRANSLATORS: the change of a horse's win odds since the version before.
+      changes += "  " + FillIn(Translate("%s (since last)"), {PercentText(*move.since_last)});
+    }
   }
-  std::string name = SjisToShownText(move.after.race_name);
-  // TRANSLATORS: the race id, the race name, the horse number and how its win
-  // odds moved.
-  return "  " + FillIn(Translate("%1$s %2$s horse %3$s: %4$s"),
-                       {SjisToShownText(move.after.race_id), name, horse, change});
+  const std::string rest = " " + horse + "  " + odds + changes;
+  // The race name where there is room.
+  const size_t rest_columns = LineColumns(rest);
+  const size_t room =
+      kWatchLineColumns > rest_columns + 2 ? kWatchLineColumns - rest_columns - 2 : 0;
+  const std::string race = RaceLabelWithName(move.now.label, move.now.race_name, room);
+  return "  " + SjisToShownText(race.empty() ? move.now.race_id : race) + rest;
 }
 
-std::string MoreMovesText(size_t more) {
-  return "  " +
-         FillIn(TranslatePlural("... %s more", "... %s more", Count(more)), {std::to_string(more)});
+std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < moves.size() && i < kMostMovesShown; ++i) {
+    lines.push_back(MoveLineText(moves[i]));
+  }
+  if (moves.size() > kMostMovesShown) {
+    const size_t more = moves.size() - kMostMovesShown;
+    lines.push_back("  " + FillIn(TranslatePlural("... %s more", "... %s more", Count(more)),
+                                  {std::to_string(more)}));
+  }
+  return lines;
 }
 
-std::string CommandEndText(int wait_status) {
-  if (WIFSIGNALED(wait_status)) {
-    return FillIn(Translate("killed by signal %s"), {std::to_string(WTERMSIG(wait_status))});
+std::string MovesJsonLines(const std::vector<OddsMove>& moves) {
+  std::string out;
+  for (const OddsMove& move : moves) {
+    out += "{\"race\": ";
+    AppendJsonText(move.now.race_id, &out);
+    out += ", \"label\": ";
+    AppendJsonText(move.now.label, &out);
+    out += ", \"name\": ";
+    AppendJsonText(TrimmedRaceName(move.now.race_name), &out);
+    out += ", \"horse\": " + std::to_string(move.now.horse);
+    out += ", \"odds\": " + JsonOdds(move.newly_scratched ? "" : move.now.odds);
+    out += ", \"last\": " + JsonOdds(move.last);
+    out += ", \"first\": " + JsonOdds(move.first);
+    out += move.newly_scratched || move.now.scratched ? ", \"scratched\": true}\n"
+                                                      : ", \"scratched\": false}\n";
   }
-  return FillIn(Translate("exit status %s"), {std::to_string(WEXITSTATUS(wait_status))});
+  return out;
+}
+
+std::string CommandEndText(const ExecEnd& end) {
+  if (end.start_error != 0) return std::strerror(end.start_error);
+  if (end.signal_number != 0) {
+    return FillIn(Translate("killed by signal %s"), {std::to_string(end.signal_number)});
+  }
+  return FillIn(Translate("exit status %s"), {std::to_string(end.exit_status)});
 }
 
 }  // namespace torvik2pat

@@ -18,6 +18,9 @@ inline bool HasCapability(const char* name) { return TerminalString(name) != nul
 // 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 yellow, 7 white).
 short CursesColor(int color);
 
+// The colour pair the console sets up for colour code `color` (on black).
+inline short ColorPairFor(int color) { return static_cast<short>(color + 1); }
+
 // The key sequences of the terminal description, the arrow keys, keypad
 // Enter and Backspace by their kinds, every other key a function key (the
 // mouse's prefix is no key).

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/stop_signals.h"
 #include "console/tone_synth.h"
 
 namespace torvik2pat {
@@ -197,16 +198,8 @@ void PlayRecords(int socket, Output& output) {
   ::fcntl(socket, F_SETFD, FD_CLOEXEC);
   ::fcntl(answered, F_SETFD, FD_CLOEXEC);
 
-  struct sigaction plain {};
-  plain.sa_handler = SIG_DFL;
-  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM}) {
-    ::sigaction(number, &plain, nullptr);
-  }
-  plain.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &plain, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // A socket whose other end is gone ends nothing.
+  ::signal(SIGPIPE, SIG_IGN);
 
   snd_lib_error_set_handler(Silent);
   {
@@ -275,6 +268,9 @@ bool AnsweredInTime(int answered) {
 // open) is killed here, while it is still this process's child, so that its
 // number cannot belong to another process yet. Exits 0 when it answered.
 [[noreturn]] void RunMiddleProcess(int socket, const std::string& device) {
+  // A signal ends this process and the sound process alone, never by the
+  // program's way out.
+  ResetSignalsInChild();
   int answered[2];
   if (::pipe(answered) != 0) ::_exit(1);
   const pid_t sound = ::fork();

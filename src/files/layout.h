@@ -52,7 +52,7 @@ inline constexpr int kBracketFields = kBracketPairs;
 // Bracket field n (1-36): entry n of the bracket list (its pair
 // BracketPairOfEntry(n)), by kBracketOddsPicture.
 constexpr FieldLayout BracketField(int n) { return {156 + 5 * (n - 1), 5}; }
-inline constexpr int kHorseRecords = 18;
+inline constexpr int kHorseRecords = kHorses;
 // The 17-byte record of horse i (1-18).
 constexpr FieldLayout HorseRecord(int i) { return {336 + 17 * (i - 1), 17}; }
 // Within a horse record, from its start.

@@ -38,6 +38,13 @@ struct DecodedNumber {
   bool is_scratch() const { return form == Form::kScratch; }
 };
 
+// Odds as the file shows them: the value of a number field in a form the
+// writers write ("12.4"); empty for a blank, a scratch mark, a field of a
+// horse that is `scratched`, or anything else.
+inline std::string OddsAsShown(const DecodedNumber& field, bool scratched = false) {
+  return field.is_number() && !scratched ? field.number : std::string();
+}
+
 struct DecodedHeader {
   std::string date;  // yymmdd, as it stands
   std::string course;

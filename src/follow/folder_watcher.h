@@ -10,6 +10,8 @@
 namespace torvik2pat {
 
 enum class FolderChange {
+  kCreated,      // a new name was made: by a writer creating the file, or by a link
+  kLinked,       // a new name was made for a file that has another name as well
   kWritten,      // a file of the name was written to: a writer is at work
   kClosed,       // a file of the name was closed after writing
   kMovedIn,      // a file was renamed or moved to the name
@@ -28,17 +30,31 @@ struct FolderEvent {
   std::string name;
 };
 
+// What a folder is watched for: each asks the kernel for no more than it
+// needs, so that nothing else wakes the follower.
+enum class WatchedChanges {
+  // The folder's own end and modes (kFolderGone, kFolderModes).
+  kItself,
+  // Those, and names that go or come by a removal or a move (kRemoved,
+  // kMovedIn): for the folder that holds a followed one.
+  kNames,
+  // Those, and every change of its entries above: for the source's folder.
+  kEntries,
+};
+
 class FolderWatcher {
  public:
   virtual ~FolderWatcher() = default;
-  // Starts watching `folder`: the changes of its entries when `entries`,
-  // else only the folder's own (kFolderGone, kFolderModes). A folder may be
-  // watched for both. Returns 0 or the errno of the failure.
-  virtual int Watch(const std::string& folder, bool entries) = 0;
+  // Starts watching `folder` for `changes`. A folder may be watched again
+  // for more. Returns 0 or the errno of the failure.
+  virtual int Watch(const std::string& folder, WatchedChanges changes) = 0;
   // Waits, as long as it takes, for at least one event and stores the
   // events there are in *events, in the order they happened. Returns 0 or
   // an errno.
   virtual int Wait(std::vector<FolderEvent>* events) = 0;
+  // As Wait, but for at most `milliseconds`: *events is empty when none
+  // came in that time.
+  virtual int WaitAtMost(int milliseconds, std::vector<FolderEvent>* events) = 0;
   // Stores the events there are now in *events, without waiting (none may
   // be there). Returns 0 or an errno.
   virtual int Poll(std::vector<FolderEvent>* events) = 0;

@@ -2,8 +2,10 @@
 // comes, and never polls.
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -15,9 +17,21 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::uint32_t kEntryEvents =
-    IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
 constexpr std::uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+constexpr std::uint32_t kNameEvents = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr std::uint32_t kEntryEvents = kNameEvents | IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE;
+
+std::uint32_t MaskOf(WatchedChanges changes) {
+  switch (changes) {
+    case WatchedChanges::kItself:
+      return kSelfEvents;
+    case WatchedChanges::kNames:
+      return kSelfEvents | kNameEvents;
+    case WatchedChanges::kEntries:
+      return kSelfEvents | kEntryEvents;
+  }
+  return kSelfEvents;
+}
 
 class InotifyWatcher : public FolderWatcher {
  public:
@@ -26,31 +40,34 @@ class InotifyWatcher : public FolderWatcher {
   InotifyWatcher(const InotifyWatcher&) = delete;
   InotifyWatcher& operator=(const InotifyWatcher&) = delete;
 
-  int Watch(const std::string& folder, bool entries) override {
+  int Watch(const std::string& folder, WatchedChanges changes) override {
     // The kernel gives a folder watched again (under any of its names) the
     // watch it has; what it was watched for before is kept.
-    const int wd = ::inotify_add_watch(
-        fd_, folder.c_str(), kSelfEvents | IN_ONLYDIR | IN_MASK_ADD | (entries ? kEntryEvents : 0));
+    const int wd =
+        ::inotify_add_watch(fd_, folder.c_str(), MaskOf(changes) | IN_ONLYDIR | IN_MASK_ADD);
     if (wd < 0) return errno;
     std::vector<Name>& names = watched_[wd];
     for (Name& name : names) {
       if (name.folder == folder) {
-        name.entries = name.entries || entries;
+        name.changes = std::max(name.changes, changes);
         return 0;
       }
     }
-    names.push_back({folder, entries});
+    names.push_back({folder, changes});
     return 0;
   }
 
   int Wait(std::vector<FolderEvent>* events) override { return Take(-1, events); }
+  int WaitAtMost(int milliseconds, std::vector<FolderEvent>* events) override {
+    return Take(std::max(milliseconds, 0), events);
+  }
   int Poll(std::vector<FolderEvent>* events) override { return Take(0, events); }
 
  private:
   // A name the folder was watched under, and what for.
   struct Name {
     std::string folder;
-    bool entries = false;
+    WatchedChanges changes = WatchedChanges::kItself;
   };
 
   int Take(int timeout_ms, std::vector<FolderEvent>* events) {
@@ -90,19 +107,35 @@ class InotifyWatcher : public FolderWatcher {
         if (event.mask & IN_ATTRIB) {
           events->push_back({FolderChange::kFolderModes, watched.folder, ""});
         }
-      } else if (watched.entries) {
-        if (const std::optional<FolderChange> change = EntryChange(event.mask)) {
-          events->push_back({*change, watched.folder, event.name});  // NUL-padded by the kernel
+      } else if (watched.changes != WatchedChanges::kItself) {
+        const std::string name = event.name;  // NUL-padded by the kernel
+        const std::optional<FolderChange> change = EntryChange(event.mask, watched.folder, name);
+        if (!change) continue;
+        const bool of_names =
+            *change == FolderChange::kRemoved || *change == FolderChange::kMovedIn;
+        if (of_names || watched.changes == WatchedChanges::kEntries) {
+          events->push_back({*change, watched.folder, name});
         }
       }
     }
   }
 
-  static std::optional<FolderChange> EntryChange(std::uint32_t mask) {
+  static std::optional<FolderChange> EntryChange(std::uint32_t mask, const std::string& folder,
+                                                 const std::string& name) {
     if (mask & IN_MODIFY) return FolderChange::kWritten;
     if (mask & IN_CLOSE_WRITE) return FolderChange::kClosed;
     if (mask & IN_MOVED_TO) return FolderChange::kMovedIn;
     if (mask & (IN_DELETE | IN_MOVED_FROM)) return FolderChange::kRemoved;
+    if (mask & IN_CREATE) {
+      // A link (hard or symbolic) names a file that is whole already; a
+      // writer's new file has only this name.
+      struct stat st {};
+      const std::string path = folder + "/" + name;
+      if (::lstat(path.c_str(), &st) == 0 && (S_ISLNK(st.st_mode) || st.st_nlink > 1)) {
+        return FolderChange::kLinked;
+      }
+      return FolderChange::kCreated;
+    }
     return std::nullopt;
   }
 

@@ -8,17 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "files/target_decoder.h"
-#include "files/target_kind.h"
-
 namespace torvik2pat {
 namespace {
-
-std::string CutTrailingBlanks(std::string text) {
-  const size_t end = text.find_last_not_of(' ');
-  text.resize(end == std::string::npos ? 0 : end + 1);
-  return text;
-}
 
 // The odds as a number; false when the text is not one above zero.
 bool OddsValue(const std::string& text, double* value) {
@@ -30,67 +21,61 @@ bool OddsValue(const std::string& text, double* value) {
 
 }  // namespace
 
-std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
-  std::vector<HorseWinOdds> horses;
-  if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) return horses;
-  const DecodedTargetFile file = DecodeTargetFile(name, bytes);
-  const std::string race_id = RaceIdOfName(name).value_or("");
-  const std::string race_name = CutTrailingBlanks(file.header.race_name);
-  for (const DecodedHorse& decoded : file.horses) {
-    HorseWinOdds horse;
-    horse.race_id = race_id;
-    horse.race_name = race_name;
-    horse.horse = decoded.horse;
-    horse.scratched = decoded.scratched;
-    if (!decoded.scratched && decoded.win.is_number()) horse.odds = decoded.win.number;
-    horses.push_back(std::move(horse));
-  }
-  return horses;
-}
-
-Moves FindMoves(const std::vector<HorseWinOdds>& before, const std::vector<HorseWinOdds>& after,
-                double percent, size_t most) {
-  Moves moves;
+std::vector<OddsMove> FindMoves(const std::vector<HorseWinOdds>& first,
+                                const std::vector<HorseWinOdds>& last,
+                                const std::vector<HorseWinOdds>& now, double percent) {
+  std::vector<OddsMove> moves;
   if (percent <= 0) return moves;
-  std::map<std::pair<std::string, int>, const HorseWinOdds*> earlier;
-  for (const HorseWinOdds& horse : before) earlier[{horse.race_id, horse.horse}] = &horse;
+  using Key = std::pair<std::string_view, int>;
+  std::map<Key, const HorseWinOdds*> at_first;
+  for (const HorseWinOdds& horse : first) at_first[{horse.race_id, horse.horse}] = &horse;
+  std::map<Key, const HorseWinOdds*> at_last;
+  for (const HorseWinOdds& horse : last) at_last[{horse.race_id, horse.horse}] = &horse;
 
   struct Found {
     OddsMove move;
-    bool scratched = false;
     double size = 0;
   };
   std::vector<Found> found;
-  for (const HorseWinOdds& horse : after) {
-    const auto match = earlier.find({horse.race_id, horse.horse});
-    if (match == earlier.end()) continue;
-    const HorseWinOdds& old = *match->second;
+  for (const HorseWinOdds& horse : now) {
+    const auto before = at_last.find({horse.race_id, horse.horse});
+    if (before == at_last.end()) continue;
+    const HorseWinOdds& old = *before->second;
+    const auto morning = at_first.find({horse.race_id, horse.horse});
+    OddsMove move;
+    move.now = horse;
+    move.last = old.odds;
+    if (morning != at_first.end()) move.first = morning->second->odds;
     if (horse.scratched) {
-      if (!old.scratched) found.push_back({{old, horse, 0}, true, 0});
+      if (old.scratched) continue;
+      move.newly_scratched = true;
+      found.push_back({std::move(move), 0});
       continue;
     }
-    double old_value = 0;
-    double new_value = 0;
-    if (old.scratched || !OddsValue(old.odds, &old_value) || !OddsValue(horse.odds, &new_value)) {
-      continue;
-    }
-    const double change = (new_value - old_value) / old_value * 100.0;
-    // A hair under the threshold by the binary fraction still counts.
-    if (std::fabs(change) + 1e-9 < percent) continue;
-    found.push_back(
-        {{old, horse, static_cast<int>(std::lround(change))}, false, std::fabs(change)});
+    double value = 0;
+    if (!OddsValue(horse.odds, &value) || horse.odds == old.odds) continue;
+    double size = 0;
+    bool reaches = false;
+    // The change against the odds then; a hair under the threshold by the
+    // binary fraction still counts.
+    auto change = [&](const std::string& then, std::optional<int>* percent_out) {
+      double then_value = 0;
+      if (!OddsValue(then, &then_value)) return;
+      const double change = (value - then_value) / then_value * 100.0;
+      *percent_out = static_cast<int>(std::lround(change));
+      size = std::max(size, std::fabs(change));
+      reaches = reaches || std::fabs(change) + 1e-9 >= percent;
+    };
+    change(move.last, &move.since_last);
+    change(move.first, &move.since_first);
+    if (reaches) found.push_back({std::move(move), size});
   }
   std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    if (a.scratched != b.scratched) return a.scratched;
+    if (a.move.newly_scratched != b.move.newly_scratched) return a.move.newly_scratched;
     return a.size > b.size;
   });
-  for (size_t i = 0; i < found.size(); ++i) {
-    if (i < most) {
-      moves.shown.push_back(std::move(found[i].move));
-    } else {
-      ++moves.more;
-    }
-  }
+  moves.reserve(found.size());
+  for (Found& one : found) moves.push_back(std::move(one.move));
   return moves;
 }
 

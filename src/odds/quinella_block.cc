@@ -71,7 +71,7 @@ bool IsRowParsed(int row, float runner_count) {
     case RowRule::kOver16:
       return runner_count > 16;
     case RowRule::kOnly18:
-      return runner_count == 18;
+      return runner_count == kHorses;
   }
   return false;
 }

@@ -101,11 +101,8 @@ class SpooledInput : public ByteInput {
 
 void SourceReader::SpoolUntilDecided() {
   auto spool = std::make_unique<SpoolFile>();
-  // A failure of the spool names its folder, as a path ending in "/".
-  const auto raise_in_spool = [&spool](int err) {
-    const std::string& folder = spool->folder();
-    RaiseSystemError(err, folder.ends_with('/') ? folder : folder + "/");
-  };
+  // A failure of the spool names its folder.
+  const auto raise_in_spool = [&spool](int err) { RaiseSystemError(err, spool->FailedPath()); };
   if (int err = spool->Create(); err != 0) raise_in_spool(err);
   bool has_cr = false;
   size_t spooled = 0;

@@ -120,6 +120,25 @@ TEST(ClassifyTextEncodingTest, Utf8OnlyWhenEveryHighByteIsInAWholeSequence) {
   for (const auto& c : cases) EXPECT_EQ(ClassifyTextEncoding(c.text), c.encoding) << c.text;
 }
 
+TEST(WholeUtf8Test, EachByteOutsideAWholeShortestSequenceReplaced) {
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  struct {
+    std::string text;
+    std::string utf8;
+  } cases[] = {
+      {"in/nif1224.jra", "in/nif1224.jra"},
+      {"\xE4\xB8\xAD\xF0\x9F\x8F\x87", "\xE4\xB8\xAD\xF0\x9F\x8F\x87"},  // 中 and U+1F3C7
+      {"\x92\x86", r + r},                                               // Shift-JIS
+      {"\xE4\xB8", r + r},                                               // cut inside a character
+      {"\xC0\xAF", r + r},                                               // an overlong "/"
+      {"\xE0\x80\xAF", r + r + r},                                       // the same in three bytes
+      {"\xED\xA0\x80", r + r + r},                                       // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},                               // above U+10FFFF
+      {"a\xFF\xC3\xA9", "a" + r + "\xC3\xA9"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeUtf8(c.text), c.utf8) << c.text;
+}
+
 class ShownTextTest : public Utf8LocaleTest {};
 
 TEST_F(ShownTextTest, SjisControlAndUndecodableBytesEscaped) {

@@ -138,6 +138,35 @@ TEST(StopSignalsTest, StopRunsTheStepsInOrderThenEndsWithTheStatus) {
        {"ab", 128 + SIGUSR1}},
       {"core dump kept", 0, false, nullptr, [] { ::raise(SIGABRT); }, {"ab", 1000 + SIGABRT}},
       {"ignored from the start", SIGHUP, false, nullptr, [] { ::raise(SIGHUP); }, {"", 7}},
+      // A process forked to go on beside the program (the sound process).
+      {"forked helper",
+       0,
+       false,
+       nullptr,
+       [] {
+         ResetSignalsInChild();
+         ::raise(SIGUSR1);
+       },
+       {"", 1000 + SIGUSR1}},
+      {"forked helper, signal blocked before",
+       0,
+       false,
+       nullptr,
+       [] {
+         StopSignalsBlocked blocked;
+         ResetSignalsInChild();
+         ::raise(SIGTERM);
+       },
+       {"", 1000 + SIGTERM}},
+      {"forked helper, ignored from the start",
+       SIGHUP,
+       false,
+       nullptr,
+       [] {
+         ResetSignalsInChild();
+         ::raise(SIGHUP);
+       },
+       {"", 7}},
       {"file size limit ignored", 0, false, nullptr, [] { ::raise(SIGXFSZ); }, {"", 7}},
       {"blocked while guarded",
        0,

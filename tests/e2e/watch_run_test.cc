@@ -161,9 +161,10 @@ TEST_F(WatchRunTest, ConvertsAVersionRenamedIntoPlaceAsConvertDoes) {
   const std::string day = Day(3);
   RenameIntoPlace(source_, day);
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
-  EXPECT_THAT(watch.OutLines()[0],
-              MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] in/nif1224\\.jra: 3 races, 6 files "
-                           "written, 0 unchanged, odds at 10:30"));
+  EXPECT_THAT(
+      watch.OutLines()[0],
+      MatchesRegex("[0-2][0-9]:[0-5][0-9]:[0-6][0-9] in/nif1224\\.jra: 3 races, 6 written, 0 "
+                   "unchanged, at 10:30"));
   const Files files = TargetFiles(out_);
   EXPECT_EQ(files.size(), 6u);
   EXPECT_TRUE(files == ConvertedFiles(day));
@@ -224,8 +225,8 @@ TEST_F(WatchRunTest, AVersionWrittenInPiecesIsConvertedOnceAfterItsClose) {
   RenameIntoPlace(source_, Day(4));
   ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
   const std::vector<std::string> lines = watch.OutLines();
-  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 3 files written, 3 unchanged, odds at 10:30"));
-  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 3 files written, 5 unchanged, odds at 10:30"));
+  EXPECT_THAT(lines[1], HasSubstr(": 3 races, 3 written, 3 unchanged, at 10:30"));
+  EXPECT_THAT(lines[2], HasSubstr(": 4 races, 3 written, 5 unchanged, at 10:30"));
   EXPECT_EQ(watch.err(), "");
 }
 
@@ -261,7 +262,7 @@ TEST_F(WatchRunTest, ACutDownloadIsReportedAndTheWholeOneConverted) {
   RenameIntoPlace(source_, whole);
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
   // The first race's files were committed with the cut version.
-  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 4 files written, 2 unchanged"));
+  EXPECT_THAT(watch.OutLines()[0], HasSubstr(": 3 races, 4 written, 2 unchanged"));
   EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(whole));
 }
 
@@ -281,7 +282,7 @@ TEST_F(WatchRunTest, TheVersionBeforeACutOneIsConvertedAgainWhenItComesBack) {
   ASSERT_TRUE(watch.WaitForError(": error 62: ")) << watch.err();
   RenameIntoPlace(source_, before);
   ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
-  EXPECT_THAT(watch.OutLines()[1], HasSubstr(": 3 races, 1 file written, 5 unchanged"));
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr(": 3 races, 1 written, 5 unchanged"));
   EXPECT_TRUE(TargetFiles(out_) == ConvertedFiles(before));
 }
 
@@ -379,7 +380,10 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
     const BinaryRun run = RunBinary(c.arguments);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_THAT(run.err, testing::StartsWith(c.message));
-    EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch"));
+    // The error and one line of usage.
+    EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\nUsage: torvik2pat watch [OPTIONS] "));
+    EXPECT_THAT(run.err, HasSubstr(" (see torvik2pat watch --help)\n"));
   }
 }
 
@@ -407,8 +411,46 @@ TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
   const std::vector<std::string> lines = watch.OutLines();
   ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
   // 10.0 -> 12.9 is less than 30%.
-  EXPECT_EQ(lines[2], "  06801 TEST STAKES horse 2: 12.4 -> 4.1 (-67%)");
-  EXPECT_EQ(lines[3], "  06802 TEST STAKES horse 5: 10.0 -> 13.0 (+30%)");
+  EXPECT_EQ(lines[2], "  中山1R TEST #2  12.4 → 12.4 → 4.1  -67% (since first)  -67% (since last)");
+  EXPECT_EQ(lines[3],
+            "  中山2R TEST #5  10.0 → 10.0 → 13.0  +30% (since first)  +30% (since last)");
+}
+
+// A horse that falls in steps each under the threshold is named once its
+// fall since the day's first version reaches it, and again only when it
+// moves again.
+TEST_F(WatchRunTest, AFallInStepsIsNamedSinceTheFirstVersion) {
+  struct Version {
+    const char* horse7;
+    const char* horse8;
+    std::vector<std::string> moves;
+  } versions[] = {
+      {" 48.0", " 10.0", {}},
+      {" 40.0", " 10.0", {}},
+      {" 33.0",
+       " 10.0",
+       {"  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)"}},
+      {" 33.0",
+       " 14.0",
+       {"  中山1R TEST #8  10.0 → 10.0 → 14.0  +40% (since first)  +40% (since last)"}},
+      {" 27.5",
+       " 14.0",
+       {"  中山1R TEST #7  48.0 → 33.0 → 27.5  -43% (since first)  -17% (since last)"}},
+  };
+  WriteInPlace(source_, Day(1, {{{1, 7}, versions[0].horse7}, {{1, 8}, versions[0].horse8}}));
+  WatchProcess watch(Arguments());
+  size_t lines = 0;
+  for (const Version& version : versions) {
+    if (lines > 0) {
+      RenameIntoPlace(source_, Day(1, {{{1, 7}, version.horse7}, {{1, 8}, version.horse8}}));
+    }
+    ASSERT_TRUE(watch.WaitForLines(lines + 1 + version.moves.size())) << watch.err();
+    const std::vector<std::string> out = watch.OutLines();
+    EXPECT_EQ(std::vector<std::string>(out.begin() + static_cast<long>(lines) + 1, out.end()),
+              version.moves)
+        << version.horse7;
+    lines = out.size();
+  }
 }
 
 TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
@@ -441,8 +483,9 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   second.Idle(std::chrono::milliseconds(100));
   const std::vector<std::string> lines = second.OutLines();
   ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
-  EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 file written, 1 unchanged"));
-  EXPECT_EQ(lines[1], "  06801 TEST STAKES horse 4: 20.0 -> 10.0 (-50%)");
+  EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 written, 1 unchanged"));
+  EXPECT_EQ(lines[1],
+            "  中山1R TEST #4  20.0 → 20.0 → 10.0  -50% (since first)  -50% (since last)");
   EXPECT_EQ(second.err(), "");
 }
 
@@ -463,6 +506,22 @@ TEST_F(WatchRunTest, TheHistoryIsReadableWhileWatchRecords) {
     }
   }
   EXPECT_THAT(horse4, ElementsAre(",win,4,20,,0\r", ",win,4,10,,0\r"));
+  // A version line shows the moment its version is recorded with: both come
+  // from one reading of the clock.
+  std::vector<std::string> recorded_times;
+  std::string last_version;
+  for (const std::string& row : Lines(history.out)) {
+    const std::string converted_at = row.substr(0, row.find(','));
+    if (converted_at.size() < 19 || converted_at[10] != 'T') continue;  // the header line
+    if (converted_at == last_version) continue;
+    last_version = converted_at;
+    recorded_times.push_back(converted_at.substr(11, 8));
+  }
+  std::vector<std::string> shown_times;
+  for (const std::string& line : watch.OutLines()) {
+    if (line.find(" in/nif1224.jra: ") == 8) shown_times.push_back(line.substr(0, 8));
+  }
+  EXPECT_EQ(shown_times, recorded_times);
   EXPECT_EQ(watch.err(), "");
 }
 
@@ -483,10 +542,10 @@ TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
   RenameIntoPlace(source_, Day(1, {{{1, 2}, "  4.1"}}));
   ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
   const std::vector<std::string> lines = watch.OutLines();
-  EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 2ファイル書き込み 未変更0、10:30 "
-                                  "現在のオッズ"));
-  EXPECT_THAT(lines[1], HasSubstr(": 1レース 1ファイル書き込み 未変更1、"));
-  EXPECT_EQ(lines[2], "  06801 TEST STAKES 2番: 12.4 -> 4.1 (-67%)");
+  EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 書込2 未変更0、10:30現在"));
+  EXPECT_THAT(lines[1], HasSubstr(": 1レース 書込1 未変更1、"));
+  EXPECT_EQ(lines[2],
+            "  中山1R TEST STAKES 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)");
   EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
 }
 

@@ -77,6 +77,12 @@ class MemoryFileSystem : public FileSystem {
     reading_[*fd] = Reading{name, 0};
     return 0;
   }
+  int OpenRegular(const std::string& name, int* fd, bool* regular) override {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    *regular = !folders.contains(name);
+    if (*regular) return OpenRead(name, fd);
+    return Hit(Op::kOpenRead) ? fail_err_ : 0;
+  }
   int Read(int fd, char* buffer, size_t size, size_t* got) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kRead)) return fail_err_;
@@ -158,7 +164,8 @@ class MemoryFileSystem : public FileSystem {
   size_t OpenDescriptors() const { return writing_.size() + reading_.size(); }
 
   std::map<std::string, std::string> files;
-  // Names that are folders: a target file cannot replace them.
+  // Names that are folders: a target file cannot replace them, and they are
+  // no regular file.
   std::map<std::string, bool> folders;
 
  private:

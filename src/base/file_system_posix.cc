@@ -1,5 +1,3 @@
-#include "base/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_system.h"
 #include "base/stop_signals.h"
 
 namespace torvik2pat {
@@ -189,6 +188,25 @@ int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
   return 0;
 }
 
+int PosixFileSystem::OpenRegular(const std::string& name, int* fd, bool* regular) {
+  // Without O_NONBLOCK the open of a pipe would wait for its writer.
+  *fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (*fd < 0) return errno;
+  struct stat st;
+  if (::fstat(*fd, &st) != 0) {
+    const int err = errno;
+    ::close(*fd);
+    *fd = -1;
+    return err;
+  }
+  *regular = S_ISREG(st.st_mode);
+  if (!*regular) {
+    ::close(*fd);
+    *fd = -1;
+  }
+  return 0;
+}
+
 int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
   for (;;) {
     const ssize_t n = ::read(fd, buffer, size);
@@ -308,70 +326,6 @@ int PosixFileSystem::SyncFolder() {
   int err = ::fsync(fd) == 0 ? 0 : errno;
   if (err == EINVAL || err == EROFS) err = 0;
   ::close(fd);
-  return err;
-}
-
-bool IsPlainFileName(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F;
-  });
-}
-
-namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
-         });
-}
-
-std::optional<std::string> FindCaseVariant(FileSystem& files, const std::string& name) {
-  std::vector<std::string> names;
-  if (files.ListFolder(&names) != 0) return std::nullopt;
-  std::sort(names.begin(), names.end());
-  for (const std::string& candidate : names) {
-    if (SameIgnoringAsciiCase(candidate, name)) return candidate;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::string> FindFileIgnoringCase(FileSystem& files, const std::string& name) {
-  if (files.Exists(name)) return name;
-  return FindCaseVariant(files, name);
-}
-
-int OpenIgnoringCase(FileSystem& files, const std::string& name, int* fd,
-                     std::string* opened_name) {
-  int err = files.OpenRead(name, fd);
-  if (err == 0) {
-    *opened_name = name;
-    return 0;
-  }
-  if (err != ENOENT) return err;
-  std::optional<std::string> variant = FindCaseVariant(files, name);
-  if (!variant) return ENOENT;
-  err = files.OpenRead(*variant, fd);
-  if (err == 0) *opened_name = *variant;
-  return err;
-}
-
-int ReadFileBytes(FileSystem& files, const std::string& name, std::string* bytes) {
-  bytes->clear();
-  int fd = -1;
-  if (int err = files.OpenRead(name, &fd); err != 0) return err;
-  char buffer[65536];
-  size_t got = 0;
-  int err = 0;
-  while ((err = files.Read(fd, buffer, sizeof buffer, &got)) == 0 && got > 0) {
-    bytes->append(buffer, got);
-  }
-  files.Close(fd);
   return err;
 }
 

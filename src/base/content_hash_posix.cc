@@ -1,8 +1,8 @@
-#include "base/content_hash.h"
-
 #include <openssl/evp.h>
 
 #include <new>
+
+#include "base/content_hash.h"
 
 namespace torvik2pat {
 

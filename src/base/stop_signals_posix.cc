@@ -1,8 +1,8 @@
-#include "base/stop_signals.h"
-
 #include <unistd.h>
 
 #include <atomic>
+
+#include "base/stop_signals.h"
 
 namespace torvik2pat {
 namespace {
@@ -143,6 +143,21 @@ void StopNow(int signal_number) {
 }
 
 void ResetSignalsForExec() { ::signal(SIGXFSZ, SIG_DFL); }
+
+void ResetSignalsInChild() {
+  ResetSignalsForExec();
+  for (int s = 1; s < NSIG; ++s) {
+    if (HowSignalEnds(s) == SignalEnd::kNotHandled) continue;
+    struct sigaction now {};
+    if (::sigaction(s, nullptr, &now) != 0 || now.sa_handler != OnStopSignal) continue;
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    ::sigaction(s, &plain, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
 
 sigset_t StopSignalSet() {
   sigset_t set;

@@ -1,5 +1,3 @@
-#include "base/locale.h"
-
 #include <langinfo.h>
 
 #include <clocale>
@@ -7,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/locale.h"
 #include "base/sjis.h"
 
 namespace torvik2pat {

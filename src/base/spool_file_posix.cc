@@ -1,10 +1,10 @@
-#include "base/spool_file.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "base/spool_file.h"
 
 namespace torvik2pat {
 
