@@ -282,7 +282,8 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
           "PCT"));
   command
       ->add_option("--exec", options->exec,
-                   Translate("Run CMD through /bin/sh after each committed version"))
+                   Translate("Run CMD through /bin/sh for each committed version, beside the "
+                             "conversions, one at a time"))
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,

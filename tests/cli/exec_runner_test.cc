@@ -14,13 +14,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/process_state.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
@@ -42,15 +42,6 @@ bool WaitFor(const std::function<bool()>& done) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   return true;
-}
-
-// Whether the process is gone or has ended (a zombie waiting for its parent).
-bool HasEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  // pid (comm) state ...; the command name holds no blanks here.
-  if (!(stat >> field >> field >> field)) return true;
-  return field == "Z" || field == "X";
 }
 
 class ExecRunnerTest : public testing::Test {
@@ -195,8 +186,8 @@ TEST_F(ExecRunnerTest, TheStopEndsTheCommandsWholeProcessGroupAndWaitsForIt) {
     // zombie.
     EXPECT_EQ(::kill(shell, 0), -1) << c.what;
     EXPECT_EQ(errno, ESRCH) << c.what;
-    EXPECT_TRUE(HasEnded(child)) << c.what;
-    if (!HasEnded(child)) ::kill(child, SIGKILL);
+    EXPECT_TRUE(ProcessHasEnded(child)) << c.what;
+    if (!ProcessHasEnded(child)) ::kill(child, SIGKILL);
     EXPECT_EQ(scratch_.ReadFile("got.txt"), c.got) << c.what;
     EXPECT_FALSE(scratch_.Exists("owned")) << c.what;
     EXPECT_EQ(scratch_.ReadFile("runs.txt"), "run\n") << c.what;
