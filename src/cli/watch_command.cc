@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -181,13 +182,15 @@ class Watcher {
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        WinOddsOfFiles(files), options_.moves);
     if (history_) Record(version, std::move(files), unread, now);
-    if (options_.prune) Prune(names);
+    if (options_.prune) Prune(names, version_clock.TodayText());
+    const int missing = NoteRaces(names, version_clock.TodayText());
+    if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
     if (!options_.quiet) {
       PrintLine(out_, VersionLineText(
                           LocalClockText(now), LocaleToShownText(source), summary.races,
                           static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
+                          OddsTimesText(events.odds_times()), events.LabelsOf(written), missing));
     }
     if (!options_.quiet) {
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
@@ -202,12 +205,33 @@ class Watcher {
     return true;
   }
 
+  // Notes the races of a committed version (by the names it committed) of
+  // the day `date`; returns how many races of the last version of that day
+  // it no longer lists. A real day never loses races between two downloads:
+  // one cut at a race's end still converts, and this is all that says so.
+  int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    std::set<std::string> races;
+    for (const std::string& name : names) {
+      if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
+    }
+    int missing = 0;
+    if (date == last_date_) {
+      for (const std::string& race : last_races_) missing += races.contains(race) ? 0 : 1;
+    }
+    last_date_ = date;
+    last_races_ = std::move(races);
+    return missing;
+  }
+
   // The target files of the folder that the version neither wrote nor left
-  // alone go.
-  void Prune(const std::vector<std::string>& names) {
+  // alone go, when they hold another day than `date` (the version's).
+  void Prune(const std::vector<std::string>& names, const std::string& date) {
     try {
-      RemoveTargetFiles(target_files_,
-                        FindOtherTargetFiles(target_files_, options_.output_folder, names));
+      RemoveTargetFiles(
+          target_files_,
+          OtherDayTargetFiles(target_files_,
+                              FindOtherTargetFiles(target_files_, options_.output_folder, names),
+                              {date}));
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, options_.output_folder, options_.output_folder));
     }
@@ -244,6 +268,9 @@ class Watcher {
   MoveBaseline baseline_{nullptr};
   // Runs the --exec command beside the conversions.
   std::unique_ptr<ExecRunner> exec_;
+  // The date and the race ids of the last committed version.
+  std::string last_date_;
+  std::set<std::string> last_races_;
 };
 
 }  // namespace

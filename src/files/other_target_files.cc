@@ -57,16 +57,17 @@ constexpr size_t kDateBytes = static_cast<size_t>(
 // The header's date field as a header of the day `date` ("yyyy-mm-dd")
 // holds it.
 std::string HeaderDate(const std::string& date) {
-  using namespace header_layout;
-  return TargetHeader(RaceHeader{}, date).substr(static_cast<size_t>(kYear.offset), kDateBytes);
+  return TargetHeader(RaceHeader{}, date)
+      .substr(static_cast<size_t>(header_layout::kYear.offset), kDateBytes);
 }
 
 // The date field of the header the file `name` begins with; nothing when
 // the file cannot be read that far or holds no odds mark where a header
 // has it.
 std::optional<std::string> ReadHeaderDate(FileSystem& files, const std::string& name) {
-  using namespace header_layout;
-  constexpr size_t kWanted = static_cast<size_t>(kOddsMark.offset + kOddsMark.width);
+  constexpr FieldLayout date = header_layout::kYear;
+  constexpr FieldLayout mark = header_layout::kOddsMark;
+  constexpr size_t kWanted = static_cast<size_t>(mark.offset + mark.width);
   int fd = -1;
   if (files.OpenRead(name, &fd) != 0) return std::nullopt;
   std::string start(kWanted, '\0');
@@ -77,11 +78,10 @@ std::optional<std::string> ReadHeaderDate(FileSystem& files, const std::string& 
     have += got;
   }
   files.Close(fd);
-  if (have < kWanted ||
-      start.substr(static_cast<size_t>(kOddsMark.offset)) != torvik2pat::kOddsMark) {
+  if (have < kWanted || start.substr(static_cast<size_t>(mark.offset)) != kOddsMark) {
     return std::nullopt;
   }
-  return start.substr(static_cast<size_t>(kYear.offset), kDateBytes);
+  return start.substr(static_cast<size_t>(date.offset), kDateBytes);
 }
 
 }  // namespace

@@ -469,6 +469,33 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
                                  "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
+// A download cut at a race's end converts as a shorter day: the races it
+// no longer lists keep their files, even with --prune, and watch says so.
+// Only files of another day (or without a header) go.
+TEST_F(WatchRunTest, AVersionWithFewerRacesKeepsTheirFilesAndSaysSo) {
+  const std::string pad(112, ' ');
+  std::ofstream(out_ / "zo-06809.jra") << "241223TORVIKodds" << pad;  // the day before
+  std::ofstream(out_ / "uo-06808.jra") << "241224TORVIKodds" << pad;  // this day
+  WriteInPlace(source_, Day(3));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1],
+              HasSubstr(": 1 race, 0 written, 2 unchanged, at 10:30, 2 missing"));
+  EXPECT_EQ(watch.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : TargetFiles(out_)) names.push_back(name);
+  EXPECT_THAT(names, ElementsAre("uo-06801.jra", "uo-06802.jra", "uo-06803.jra", "uo-06808.jra",
+                                 "zo-06801.jra", "zo-06802.jra", "zo-06803.jra"));
+  // The whole day again lists every race: nothing to say.
+  RenameIntoPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[2], testing::EndsWith(", at 10:30"));
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1));
+}
+
 TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {
   WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
   {
