@@ -33,6 +33,8 @@ class SpoolFile {
   // The folders a spool may be made in, in their order: $TMPDIR when it is
   // set, then /tmp.
   static std::vector<std::string> Folders();
+  // The first of them.
+  static std::string Folder() { return Folders().front(); }
   // The folder the file was made in; after a failed Create, the folder whose
   // failure it returned.
   const std::string& folder() const { return folder_; }

@@ -1,6 +1,8 @@
 #include "cli/watch_command.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,12 +21,14 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/spool_file.h"
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
+#include "cli/today_source.h"
 #include "cli/translate.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
@@ -95,6 +100,37 @@ class VersionEvents : public ConversionEvents {
 std::string NotRegularSourceLine(const std::string& source) {
   return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
          Translate("not a regular file; waiting for a file under this name");
+}
+
+// Writes `bytes` into a new file of the temporary folder, named
+// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
+// nothing with the errno in *err (no file left).
+std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
+                                              const std::string& bytes, int* err) {
+  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
+  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return std::nullopt;
+  }
+  std::string_view left = bytes;
+  while (!left.empty()) {
+    const ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      return std::nullopt;
+    }
+    left.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0) {
+    *err = errno;
+    ::unlink(path.c_str());
+    return std::nullopt;
+  }
+  return path;
 }
 
 class Watcher {
@@ -186,20 +222,32 @@ class Watcher {
     const int missing = NoteRaces(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
+    const std::string version_line =
+        VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
+                        static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                        OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(
-                          LocalClockText(now), LocaleToShownText(source), summary.races,
-                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                          OddsTimesText(events.odds_times()), events.LabelsOf(written), missing));
-    }
-    if (!options_.quiet) {
+      PrintLine(out_, version_line);
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
     if (exec_) {
       std::fflush(out_);
       ExecRun run;
+      // Every move of the version, in a file that lasts as long as the
+      // command runs.
+      int moves_error = 0;
+      const std::optional<std::string> moves_file =
+          WriteTemporaryFile("torvik2pat-moves-", ".jsonl", MovesJsonLines(moves), &moves_error);
+      if (!moves_file) {
+        const std::string folder = SpoolFile::Folder();
+        PrintLine(err_, ErrorLine(RunError(ErrorNumberForErrno(moves_error), folder, moves_error),
+                                  folder, options_.output_folder));
+      }
+      run.owned_file = moves_file.value_or("");
       run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
-                         {"TORVIK2PAT_SOURCE", options_.source}};
+                         {"TORVIK2PAT_SOURCE", options_.source},
+                         {"TORVIK2PAT_MOVES", moves_file.value_or("")},
+                         {"TORVIK2PAT_VERSION_LINE", version_line}};
       exec_->Submit(std::move(run));
     }
     return true;
@@ -273,6 +321,73 @@ class Watcher {
   std::set<std::string> last_races_;
 };
 
+// A DayWatcher that owns the watcher it wraps.
+class OwningDayWatcher : public DayWatcher {
+ public:
+  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
+      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
+
+ private:
+  std::unique_ptr<FolderWatcher> owned_;
+};
+
+// The day a watch of today's file lasts: until the local date of `clock`
+// is no longer `date`.
+struct WatchedDay {
+  Clock& clock;
+  std::string date;
+};
+
+// Follows options.source with the clock given until the end of its folder
+// or of the target folder (status 1), or, with `day`, until its end (-1).
+int WatchSource(const WatchOptions& options, Clock& clock, const WatchedDay* day, std::FILE* out,
+                std::FILE* err) {
+  const std::string source_folder = FolderOfPath(options.source);
+
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
+
+  Watcher watcher(options, *target_files, clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, HistoryErrorLine(error, *options.history));
+    return 1;
+  }
+
+  int watch_error = 0;
+  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
+  if (folder_watcher != nullptr && day != nullptr) {
+    folder_watcher =
+        std::make_unique<OwningDayWatcher>(std::move(folder_watcher), day->clock, day->date);
+  }
+  std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
+  std::unique_ptr<SourceVersions> versions;
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
+                                                std::vector{source_folder, options.output_folder});
+    watch_error = versions->Start(&failed);
+  }
+  if (watch_error != 0) {
+    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(watch_error);
+    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
+    return 1;
+  }
+  try {
+    watcher.Run(*versions);
+  } catch (const DayEnded&) {
+    return -1;
+  } catch (const RunError& error) {
+    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
+  }
+  return 1;
+}
+
 }  // namespace
 
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
@@ -317,16 +432,33 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
-      ->required()
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            // A path that names no file of a folder can never land.
-            const std::string name = NameOfPath(text);
-            const bool file = !name.empty() && name != "." && name != "..";
-            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
-          },
-          "SOURCE"));
+  CLI::Option* source =
+      command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+          ->check(CLI::Validator(
+              [](std::string& text) {
+                // A path that names no file of a folder can never land.
+                const std::string name = NameOfPath(text);
+                const bool file = !name.empty() && name != "." && name != "..";
+                return file ? std::string()
+                            : FillIn(Translate("not a file's path: \"%s\""), {text});
+              },
+              ""));
+  CLI::Option* today =
+      command
+          ->add_option("--today", options->today,
+                       Translate("Follow the odds file of today's date in FOLDER "
+                                 "(FOLDER/nifMMDD.jra, the next day's after midnight) instead "
+                                 "of a SOURCE; the target files go into FOLDER unless -o is given"))
+          ->option_text("FOLDER");
+  CLI::Option* output = command->get_option("--output");
+  command->final_callback([options, source, today, output] {
+    if (source->count() > 0 && today->count() > 0) {
+      throw CLI::ValidationError("--today", Translate("gives the file to follow; SOURCE may not "
+                                                      "be given with it"));
+    }
+    if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
+    if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+  });
   return command;
 }
 
@@ -340,44 +472,18 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
-  const std::string source_folder = FolderOfPath(options.source);
-  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
-  if (target_files == nullptr) return 1;
-
   SystemClock clock(options.date);
-  Watcher watcher(options, *target_files, clock, out, err);
-  try {
-    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
-  } catch (const RunError& error) {
-    PrintLine(err, HistoryErrorLine(error, *options.history));
-    return 1;
+  if (!options.today) return WatchSource(options, clock, nullptr, out, err);
+  // The day's file until the day ends, then the next day's.
+  for (;;) {
+    const std::string day = clock.TodayText();
+    WatchOptions day_options = options;
+    day_options.source = TodaysSourcePath(*options.today, day);
+    DayClock day_clock(clock, day);
+    const WatchedDay watched{clock, day};
+    const int status = WatchSource(day_options, day_clock, &watched, out, err);
+    if (status >= 0) return status;
   }
-
-  int watch_error = 0;
-  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  std::string failed = source_folder;
-  std::unique_ptr<PosixFileSystem> source_files;
-  if (folder_watcher != nullptr)
-    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
-  std::unique_ptr<SourceVersions> versions;
-  if (source_files != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
-                                                std::vector{source_folder, options.output_folder});
-    watch_error = versions->Start(&failed);
-  }
-  if (watch_error != 0) {
-    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(watch_error);
-    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
-    return 1;
-  }
-  try {
-    watcher.Run(*versions);
-  } catch (const RunError& error) {
-    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
-  }
-  return 1;
 }
 
 }  // namespace torvik2pat

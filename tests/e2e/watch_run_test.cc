@@ -375,6 +375,8 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: 1e-400"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
+      {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
+      {{"watch", "--today"}, "torvik2pat: --today needs a value"},
   };
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
@@ -399,6 +401,41 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
   watch.Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
             "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+// The command is told the version line and every move of its version, in
+// a file of JSON lines that lasts while it runs (empty when nothing moved).
+TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directory(temporary);
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + temporary.string());
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}, {{1, 8}, " 10.0"}}));
+  // Each run copies the moves, notes the line and fails with 10 + its number.
+  WatchProcess watch(Arguments({"--exec",
+                                "n=$(ls moves-*.jsonl 2>/dev/null | wc -l); "
+                                "cp \"$TORVIK2PAT_MOVES\" moves-$n.jsonl; "
+                                "printf '%s\\n' \"$TORVIK2PAT_VERSION_LINE\" >> lines.txt; "
+                                "exit $((10 + n))"}),
+                     {}, environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 10")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 7}, "  6.3"}, {{1, 8}, " 13.0"}}));
+  ASSERT_TRUE(watch.WaitForError(": exit status 11")) << watch.err();
+  const std::vector<std::string> out = watch.OutLines();
+  ASSERT_EQ(out.size(), 4u) << testing::PrintToString(out);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "lines.txt"), out[0] + "\n" + out[1] + "\n");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
+            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
+            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+  // The file goes when the command ends.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
@@ -514,6 +551,56 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   EXPECT_EQ(lines[1],
             "  中山1R TEST #4  20.0 → 20.0 → 10.0  -50% (since first)  -50% (since last)");
   EXPECT_EQ(second.err(), "");
+}
+
+// After a restart the day's first version and the last come from the
+// history: the first of this source and day, not another day's.
+TEST_F(WatchRunTest, AfterARestartTheDaysFirstVersionComesFromTheHistory) {
+  {
+    // Another day of the same source, first in the history.
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 90.0"}}));
+    WatchProcess before({"watch", "--date", "2024-12-23", "-o", "out", "--history", "day.sqlite",
+                         "in/nif1224.jra"});
+    ASSERT_TRUE(before.WaitForLines(1)) << before.err();
+    before.Signal(SIGTERM);
+    ASSERT_EQ(before.WaitForEnd(), 0);
+  }
+  {
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}}));
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    RenameIntoPlace(source_, Day(1, {{{1, 7}, " 40.0"}}));
+    ASSERT_TRUE(first.WaitForLines(2)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 33.0"}}));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(2)) << second.err();
+  EXPECT_EQ(second.OutLines()[1],
+            "  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)");
+  EXPECT_EQ(second.err(), "");
+}
+
+// --today follows the folder's file of the date: the target files go into
+// that folder unless -o names another.
+TEST_F(WatchRunTest, TodayFollowsTheFileOfTheDate) {
+  struct Case {
+    std::vector<std::string> output;
+    fs::path folder;
+  } cases[] = {{{}, in_}, {{"-o", "out"}, out_}};
+  for (const Case& c : cases) {
+    fs::remove(source_);
+    std::vector<std::string> arguments = {"watch", "--date", "2024-12-24", "--today", "in"};
+    arguments.insert(arguments.end(), c.output.begin(), c.output.end());
+    WatchProcess watch(arguments);
+    WriteInPlace(in_ / "nif1223.jra", Day(2));
+    WriteInPlace(source_, Day(1));
+    ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+    EXPECT_THAT(watch.OutLines()[0], HasSubstr(" in/nif1224.jra: 1 race, 2 written, 0 unchanged"));
+    EXPECT_EQ(ReadWholeFile(c.folder / "zo-06801.jra").substr(0, 6), "241224");
+    EXPECT_FALSE(fs::exists(c.folder / "zo-06802.jra"));
+  }
 }
 
 // `history` reads the database while `watch` goes on writing to it: every
