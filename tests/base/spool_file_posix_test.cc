@@ -1,7 +1,5 @@
 // Where a spool file is made: the first folder that takes it, and the
 // first folder's failure when none does.
-#include "base/spool_file.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/spool_file.h"
 #include "support/scratch_folder.h"
 
 namespace torvik2pat {
