@@ -341,6 +341,11 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
       {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
       {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
        "torvik2pat: in/nif1224.jra: error 76: "},
+      // Blanks around a --moves percentage are no usage error.
+      {{"watch", "--moves", "5 ", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
+      {{"watch", "--moves", " 2.5\t", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
   };
   WriteInPlace(source_, "a file, not a folder");
   for (const Case& c : cases) {
@@ -363,6 +368,11 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: nan"},
       {{"watch", "--moves", "12x", "in/nif1224.jra"},
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: 12x"},
+      // Taken, they would find no folder to watch: status 1 at once.
+      {{"watch", "--moves", "0x10", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 0x10"},
+      {{"watch", "--moves", "1e-400", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 1e-400"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
@@ -391,6 +401,41 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
   watch.Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
             "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+// The command is told the version line and every move of its version, in
+// a file of JSON lines that lasts while it runs (empty when nothing moved).
+TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directory(temporary);
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + temporary.string());
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}, {{1, 8}, " 10.0"}}));
+  // Each run copies the moves, notes the line and fails with 10 + its number.
+  WatchProcess watch(Arguments({"--exec",
+                                "n=$(ls moves-*.jsonl 2>/dev/null | wc -l); "
+                                "cp \"$TORVIK2PAT_MOVES\" moves-$n.jsonl; "
+                                "printf '%s\\n' \"$TORVIK2PAT_VERSION_LINE\" >> lines.txt; "
+                                "exit $((10 + n))"}),
+                     {}, environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 10")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 7}, "  6.3"}, {{1, 8}, " 13.0"}}));
+  ASSERT_TRUE(watch.WaitForError(": exit status 11")) << watch.err();
+  const std::vector<std::string> out = watch.OutLines();
+  ASSERT_EQ(out.size(), 4u) << testing::PrintToString(out);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "lines.txt"), out[0] + "\n" + out[1] + "\n");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
+            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
+            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+  // The file goes when the command ends.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
@@ -459,6 +504,33 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
   std::sort(names.begin(), names.end());
   EXPECT_THAT(names, ElementsAre("notes.txt", "uo-06801.jra", "uo-06802.jra", "zo-06801.jra",
                                  "zo-06801.jra.bak", "zo-06802.jra"));
+}
+
+// A download cut at a race's end converts as a shorter day: the races it
+// no longer lists keep their files, even with --prune, and watch says so.
+// Only files of another day (or without a header) go.
+TEST_F(WatchRunTest, AVersionWithFewerRacesKeepsTheirFilesAndSaysSo) {
+  const std::string pad(112, ' ');
+  std::ofstream(out_ / "zo-06809.jra") << "241223TORVIKodds" << pad;  // the day before
+  std::ofstream(out_ / "uo-06808.jra") << "241224TORVIKodds" << pad;  // this day
+  WriteInPlace(source_, Day(3));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1],
+              HasSubstr(": 1 race, 0 written, 2 unchanged, at 10:30, 2 missing"));
+  EXPECT_EQ(watch.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : TargetFiles(out_)) names.push_back(name);
+  EXPECT_THAT(names, ElementsAre("uo-06801.jra", "uo-06802.jra", "uo-06803.jra", "uo-06808.jra",
+                                 "zo-06801.jra", "zo-06802.jra", "zo-06803.jra"));
+  // The whole day again lists every race: nothing to say.
+  RenameIntoPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[2], testing::EndsWith(", at 10:30"));
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1));
 }
 
 TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {
