@@ -11,6 +11,7 @@
 
 #include "base/locale.h"
 #include "base/system.h"
+#include "cli/board_command.h"
 #include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
@@ -100,9 +101,12 @@ int main(int argc, char** argv) {
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
 #ifndef _WIN32
-  // Not yet on Windows: it has no folder watcher nor runner there.
+  // Not yet on Windows: it has no folder watcher nor runner there, and the
+  // board no list of the machine's addresses.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
+  torvik2pat::BoardOptions board_options;
+  CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
 #endif
   std::string month_day;
   app.add_option(
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
                               : history->parsed() ? *history
 #ifndef _WIN32
                               : watch->parsed() ? *watch
+                              : board->parsed() ? *board
 #endif
                                                 : app;
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
   }
 #ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
+  if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
 #endif
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);

@@ -11,15 +11,12 @@
 #include <mutex>
 
 #include "base/stop_signals.h"
+#include "base/stop_steps.h"
 
 namespace torvik2pat {
 namespace {
 
-constexpr int kMaxSteps = 8;
-std::atomic<StopStep> g_steps[kMaxSteps];
-std::atomic<StopStatus> g_status{nullptr};
 std::atomic<bool> g_installed{false};
-std::atomic<bool> g_stopping{false};
 
 // Held while a change must not be seen half-made, and by the stop.
 std::recursive_mutex& ChangeLock() {
@@ -27,17 +24,8 @@ std::recursive_mutex& ChangeLock() {
   return lock;
 }
 
-bool RunSteps() {
-  if (g_stopping.exchange(true)) return false;
-  for (const std::atomic<StopStep>& slot : g_steps) {
-    if (StopStep step = slot.load()) step();
-  }
-  return true;
-}
-
 [[noreturn]] void EndWithStatus(int signal_number) {
-  const StopStatus status = g_status.load();
-  ::ExitProcess(static_cast<UINT>(status != nullptr ? status(signal_number) : 128 + signal_number));
+  ::ExitProcess(static_cast<UINT>(stop_steps::StatusOf(signal_number)));
 }
 
 int SignalOfEvent(DWORD event) {
@@ -55,7 +43,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   const int signal_number = SignalOfEvent(event);
   ChangeLock().lock();
   // Another thread already on its way out ends the process.
-  if (!RunSteps()) {
+  if (!stop_steps::RunSteps()) {
     ChangeLock().unlock();
     for (;;) ::Sleep(INFINITE);
   }
@@ -80,44 +68,14 @@ SignalEnd HowSignalEnds(int signal_number) {
   }
 }
 
-std::vector<int> HandledSignals() {
-  std::vector<int> signals;
-  for (int s = 1; s < NSIG; ++s) {
-    if (HowSignalEnds(s) != SignalEnd::kNotHandled) signals.push_back(s);
-  }
-  return signals;
-}
-
 void InstallStopSignals() {
   if (g_installed.exchange(true)) return;
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-void SetStopStatus(StopStatus status) { g_status.store(status); }
-
-void AddStopStep(StopStep step) {
-  StopSignalsBlocked blocked;
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == step) return;
-  }
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == nullptr) {
-      slot.store(step);
-      return;
-    }
-  }
-}
-
-void RemoveStopStep(StopStep step) {
-  StopSignalsBlocked blocked;
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == step) slot.store(nullptr);
-  }
-}
-
 void StopNow(int signal_number) {
   ChangeLock().lock();
-  if (!RunSteps()) {
+  if (!stop_steps::RunSteps()) {
     ChangeLock().unlock();
     for (;;) ::Sleep(INFINITE);
   }

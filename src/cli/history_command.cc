@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "base/error.h"
 #include "base/locale.h"
 #include "base/sjis.h"
+#include "board/page_file.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
 #include "cli/translate.h"
@@ -28,26 +30,6 @@ std::string FileLine(const std::string& file, const std::string& text) {
 }
 
 }  // namespace
-
-std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes) {
-  const std::int64_t local_ms = ms_since_epoch + std::int64_t{utc_offset_minutes} * 60000;
-  std::int64_t seconds = local_ms / 1000;
-  std::int64_t ms = local_ms % 1000;
-  if (ms < 0) {
-    ms += 1000;
-    --seconds;
-  }
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm fields{};
-  ::gmtime_r(&time, &fields);
-  const int offset = std::abs(utc_offset_minutes);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d",
-                fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
-                fields.tm_min, fields.tm_sec, static_cast<int>(ms),
-                utc_offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
-  return text;
-}
 
 CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
   CLI::App* command = app.add_subcommand(
@@ -80,6 +62,13 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
                  Translate("With --csv: a record per race and horse of the day, a column per "
                            "version"))
       ->needs(csv);
+  command
+      ->add_option("--html", options->html,
+                   Translate("Write the odds board's page of the day, with its data inside, to "
+                             "PAGE"))
+      ->option_text("PAGE")
+      ->excludes(csv)
+      ->excludes(days);
   days->excludes(csv)->excludes(day);
   command->add_option("FILE", options->file, Translate("The history database"))->required();
   return command;
@@ -94,7 +83,20 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     if (!day && !options.days && !(options.csv && !options.wide)) day = history->LatestDay();
     bool day_found = !options.day || !history->VersionsOfDay(*options.day).empty();
     bool found = true;
-    if (options.days) {
+    if (options.html && day_found) {
+      try {
+        WriteBoardPage(*history, options.day, *options.html);
+      } catch (const RunError& error) {
+        if (error.file() != *options.html) throw;
+        std::string line = std::string(kProgramPrefix) + LocaleToShownText(*options.html) + ": " +
+                           NumberedErrorText(error.error_number());
+        if (error.system_error() != 0) {
+          line += std::string(" (") + std::strerror(error.system_error()) + ")";
+        }
+        PrintLine(err, line);
+        return 1;
+      }
+    } else if (options.days) {
       WriteText(out, HistoryDaysText(*history));
     } else if (options.csv && options.wide) {
       found = (day ? WriteWideHistoryCsv(*history, *day, options.race, options.bom, out) : 0) > 0;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "base/local_time.h"
+
 namespace CLI {
 class App;
 }
@@ -30,6 +32,9 @@ struct HistoryOptions {
   bool bom = false;
   // With csv: a record per race and horse, a column per version of the day.
   bool wide = false;
+  // Write the board's page of the day, with its data inside it, to this
+  // file instead.
+  std::optional<std::string> html;
   // The database.
   std::string file;
 };
@@ -69,9 +74,6 @@ size_t WriteHistoryCsv(OddsHistory& history, const std::optional<std::string>& d
 // gives them. Returns how many records.
 size_t WriteWideHistoryCsv(OddsHistory& history, const std::string& date,
                            const std::optional<std::string>& race, bool bom, std::FILE* out);
-
-// "2024-03-05T10:31:02.125+09:00": the moment in the local time of the offset.
-std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes);
 
 }  // namespace torvik2pat
 

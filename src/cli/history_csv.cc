@@ -10,6 +10,7 @@
 #include "cli/history_command.h"
 #include "cli/json_text.h"
 #include "files/race_label.h"
+#include "files/win_odds.h"
 #include "history/odds_history.h"
 #include "odds/race_odds_tables.h"
 
@@ -59,18 +60,10 @@ std::string SjisField(std::string_view sjis) {
   return CsvField(SjisToUtf8(TrimTrailingBlanks(sjis)));
 }
 
-std::optional<double> NumberOf(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 // "12.4", "3", "1234.5": the number the file shows, in its shortest decimal
 // form; the text itself when it is no number.
 std::string ShortestDecimal(const std::string& text) {
-  const std::optional<double> value = NumberOf(text);
+  const std::optional<double> value = ShownOddsValue(text);
   if (!value) return SjisField(text);
   char digits[400];
   const auto result =

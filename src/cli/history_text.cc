@@ -1,7 +1,6 @@
 // `history`'s text: for each race of a day its horses' win odds at the first
 // and the latest versions, the change and a sparkline, within 80 columns.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "cli/text_output.h"
 #include "cli/translate.h"
 #include "files/race_label.h"
+#include "files/win_odds.h"
 #include "history/odds_history.h"
 #include "odds/race_odds_tables.h"
 
@@ -59,14 +59,6 @@ struct RaceHistory {
   size_t versions = 0;    // that hold the race
   std::vector<Column> columns;
 };
-
-std::optional<double> NumberOf(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 std::string TimeHeading(const RecordedRace& race) {
   if (!race.odds_now) return Translate("final");
@@ -116,8 +108,8 @@ std::string CellText(const WinCell& cell) {
 // "+12%", "-67%", "0%"; "-" when either end holds no number.
 std::string ChangeText(const WinCell& first, const WinCell& last) {
   if (first.scratched || last.scratched) return "-";
-  const std::optional<double> from = NumberOf(first.odds);
-  const std::optional<double> to = NumberOf(last.odds);
+  const std::optional<double> from = ShownOddsValue(first.odds);
+  const std::optional<double> to = ShownOddsValue(last.odds);
   if (!from.has_value() || !to.has_value() || from.value() <= 0) return "-";
   const long percent = std::lround((to.value() - from.value()) / from.value() * 100);
   return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
@@ -131,7 +123,7 @@ std::string Sparkline(const std::vector<const WinCell*>& cells, bool blocks) {
   double high = 0;
   bool any = false;
   for (const WinCell* cell : cells) {
-    values.push_back(cell->scratched ? std::nullopt : NumberOf(cell->odds));
+    values.push_back(cell->scratched ? std::nullopt : ShownOddsValue(cell->odds));
     if (!values.back()) continue;
     low = any ? std::min(low, *values.back()) : *values.back();
     high = any ? std::max(high, *values.back()) : *values.back();

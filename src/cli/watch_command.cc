@@ -1,6 +1,8 @@
 #include "cli/watch_command.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -9,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/spool_file.h"
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
@@ -96,6 +101,37 @@ class VersionEvents : public ConversionEvents {
 std::string NotRegularSourceLine(const std::string& source) {
   return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
          Translate("not a regular file; waiting for a file under this name");
+}
+
+// Writes `bytes` into a new file of the temporary folder, named
+// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
+// nothing with the errno in *err (no file left).
+std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
+                                              const std::string& bytes, int* err) {
+  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
+  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return std::nullopt;
+  }
+  std::string_view left = bytes;
+  while (!left.empty()) {
+    const ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      return std::nullopt;
+    }
+    left.remove_prefix(static_cast<size_t>(n));
+  }
+  if (::close(fd) != 0) {
+    *err = errno;
+    ::unlink(path.c_str());
+    return std::nullopt;
+  }
+  return path;
 }
 
 class Watcher {
@@ -185,20 +221,32 @@ class Watcher {
     if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names);
 
+    const std::string version_line =
+        VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
+                        static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                        OddsTimesText(events.odds_times()), events.LabelsOf(written));
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(
-                          LocalClockText(now), LocaleToShownText(source), summary.races,
-                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
-    }
-    if (!options_.quiet) {
+      PrintLine(out_, version_line);
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
     if (exec_) {
       std::fflush(out_);
       ExecRun run;
+      // Every move of the version, in a file that lasts as long as the
+      // command runs.
+      int moves_error = 0;
+      const std::optional<std::string> moves_file =
+          WriteTemporaryFile("torvik2pat-moves-", ".jsonl", MovesJsonLines(moves), &moves_error);
+      if (!moves_file) {
+        const std::string folder = SpoolFile::Folder();
+        PrintLine(err_, ErrorLine(RunError(ErrorNumberForErrno(moves_error), folder, moves_error),
+                                  folder, options_.output_folder));
+      }
+      run.owned_file = moves_file.value_or("");
       run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
-                         {"TORVIK2PAT_SOURCE", options_.source}};
+                         {"TORVIK2PAT_SOURCE", options_.source},
+                         {"TORVIK2PAT_MOVES", moves_file.value_or("")},
+                         {"TORVIK2PAT_VERSION_LINE", version_line}};
       exec_->Submit(std::move(run));
     }
     return true;

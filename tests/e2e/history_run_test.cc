@@ -4,6 +4,7 @@
 // as it is.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,56 @@ TEST(HistoryRunTest, ATargetNameMadeTwiceIsRecordedAsTheFolderHoldsIt) {
   EXPECT_EQ(text.out.substr(0, text.out.find(' ')),
             "\xE5\xB7\x9D\xE5\xB4\x8E"
             "1R");  // 川崎1R
+}
+
+}  // namespace
+}  // namespace torvik2pat
+
+namespace torvik2pat {
+namespace {
+
+// A history in a folder the reader may not write (a shared folder, a
+// read-only mount) is read as it is, and nothing is made beside it. As root
+// the reader runs as nobody, for whom the folder is read-only.
+TEST(HistoryRunTest, AHistoryInAFolderThatCannotBeWrittenIsRead) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "shared");
+  folder.WriteFile("nif1224.jra", SampleDay());
+  const BinaryRun convert = RunBinary(
+      {"convert", "-q", "--date", "2024-12-24", "--history", "shared/day.db", "nif1224.jra"});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  for (const char* beside : {"shared/day.db-wal", "shared/day.db-shm"}) {
+    std::filesystem::remove(folder.path() / beside);
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  fs::permissions(folder.path() / "shared", fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder.path() / "shared" / "day.db",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string setpriv = "/usr/bin/setpriv";
+  const bool as_nobody = ::geteuid() == 0;
+  if (as_nobody && !fs::exists(setpriv)) GTEST_SKIP() << "no setpriv to run as nobody";
+  const std::vector<std::string> history = {"history", "--days", "shared/day.db"};
+  std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        TORVIK2PAT_BINARY};
+  arguments.insert(arguments.end(), history.begin(), history.end());
+  const BinaryRun run =
+      as_nobody ? RunBinary(arguments, std::nullopt, kEnglishUtf8, setpriv) : RunBinary(history);
+  fs::permissions(folder.path() / "shared", fs::perms::owner_all);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "date        versions   races\n"
+            "2024-12-24         1      36\n");
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path() / "shared")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"day.db"});
 }
 
 }  // namespace

@@ -393,6 +393,41 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
             "out in/nif1224.jra\nout in/nif1224.jra\n");
 }
 
+// The command is told the version line and every move of its version, in
+// a file of JSON lines that lasts while it runs (empty when nothing moved).
+TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directory(temporary);
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + temporary.string());
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}, {{1, 8}, " 10.0"}}));
+  // Each run copies the moves, notes the line and fails with 10 + its number.
+  WatchProcess watch(Arguments({"--exec",
+                                "n=$(ls moves-*.jsonl 2>/dev/null | wc -l); "
+                                "cp \"$TORVIK2PAT_MOVES\" moves-$n.jsonl; "
+                                "printf '%s\\n' \"$TORVIK2PAT_VERSION_LINE\" >> lines.txt; "
+                                "exit $((10 + n))"}),
+                     {}, environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 10")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 7}, "  6.3"}, {{1, 8}, " 13.0"}}));
+  ASSERT_TRUE(watch.WaitForError(": exit status 11")) << watch.err();
+  const std::vector<std::string> out = watch.OutLines();
+  ASSERT_EQ(out.size(), 4u) << testing::PrintToString(out);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "lines.txt"), out[0] + "\n" + out[1] + "\n");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
+            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
+            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+  // The file goes when the command ends.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::is_empty(temporary));
+}
+
 TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
   WriteInPlace(source_, Day(2, {{{1, 2}, " 12.4"}, {{2, 5}, " 10.0"}, {{2, 6}, " 10.0"}}));
   WatchProcess watch(Arguments());
