@@ -7,15 +7,20 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/locale.h"
+#include "base/system.h"
+#include "cli/board_command.h"
 #include "cli/command_lines.h"
 #include "cli/convert_command.h"
 #include "cli/history_command.h"
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
+#ifndef _WIN32
 #include "cli/watch_command.h"
+#endif
 #include "run/terminal_run.h"
 
 namespace {
@@ -95,8 +100,14 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
+#ifndef _WIN32
+  // Not yet on Windows: it has no folder watcher nor runner there, and the
+  // board no list of the machine's addresses.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
+  torvik2pat::BoardOptions board_options;
+  CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
+#endif
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -106,7 +117,11 @@ int main(int argc, char** argv) {
       ->check(CLI::Validator(CheckMonthDay, ""));
   torvik2pat::TranslateHelp(app);
   try {
-    app.parse(argc, argv);
+    // CLI11 takes the arguments after the program's name, last first.
+    std::vector<std::string> arguments = torvik2pat::ProgramArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
@@ -116,12 +131,16 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     torvik2pat::PrintLine(
         stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));
-    const std::string usage = convert->parsed()   ? convert->help("torvik2pat")
-                              : show->parsed()    ? show->help("torvik2pat")
-                              : history->parsed() ? history->help("torvik2pat")
-                              : watch->parsed()   ? watch->help("torvik2pat")
-                                                  : app.help();
-    std::fprintf(stderr, "%s", usage.c_str());
+    // The error stays in sight: one line of usage, not the whole help.
+    const CLI::App& command = convert->parsed()   ? *convert
+                              : show->parsed()    ? *show
+                              : history->parsed() ? *history
+#ifndef _WIN32
+                              : watch->parsed() ? *watch
+                              : board->parsed() ? *board
+#endif
+                                                : app;
+    torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
   if (convert->parsed()) return torvik2pat::RunConvertCommand(options, stdout, stderr);
@@ -129,7 +148,10 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
+#ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
+  if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
+#endif
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

@@ -24,7 +24,7 @@ class ContentHasher {
   std::string Finish();
 
  private:
-  void* context_;  // an EVP_MD_CTX
+  void* context_;  // the platform's hash state
 };
 
 }  // namespace torvik2pat

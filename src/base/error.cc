@@ -9,7 +9,9 @@ int ErrorNumberForErrno(int err) {
     case ENOENT:
       return kFileNotFound;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return kDiskFull;
     case ENAMETOOLONG:
@@ -26,6 +28,8 @@ int ErrorNumberForErrno(int err) {
     case ENOEXEC:
     case ETXTBSY:
       return kPathFileAccessError;
+    case EBUSY:  // a file another program holds open (Windows' sharing)
+      return kFileAlreadyOpen;
     default:
       return kDeviceIoError;
   }

@@ -5,6 +5,8 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace torvik2pat {
 
@@ -61,6 +63,17 @@ class RunError : public std::exception {
   }
   void set_unwritten_target(std::string name) { unwritten_target_ = std::move(name); }
 
+  // What the raising part knows of the failure beyond its number, for the
+  // front end to word: a kind that part names (0 when none) and the kind's
+  // fields.
+  int detail_kind() const { return detail_kind_; }
+  const std::vector<std::string>& detail_fields() const { return detail_fields_; }
+  RunError& set_detail(int kind, std::vector<std::string> fields = {}) {
+    detail_kind_ = kind;
+    detail_fields_ = std::move(fields);
+    return *this;
+  }
+
   // "error 61: zo-06511.jra" and the like, for logs and test failures.
   const char* what() const noexcept override { return what_.c_str(); }
 
@@ -76,6 +89,8 @@ class RunError : public std::exception {
   int line_ = 0;
   int system_error_ = 0;
   std::string unwritten_target_;
+  int detail_kind_ = 0;
+  std::vector<std::string> detail_fields_;
   std::string what_;
 };
 

@@ -59,6 +59,7 @@ void RemoveStopStep(StopStep step);
 // themselves). InstallStopSignals ignores it again if the exec failed.
 void ResetSignalsForExec();
 
+#ifndef _WIN32
 // In a process forked from this one that goes on without an exec (the sound
 // process): every handled signal back to its default action, those ignored
 // when the program started still ignored, SIGXFSZ as ResetSignalsForExec
@@ -68,6 +69,7 @@ void ResetSignalsInChild();
 
 // The kStop signals, for sigprocmask, pthread_sigmask or signalfd.
 sigset_t StopSignalSet();
+#endif
 
 // Keeps the kStop signals of the calling thread blocked while it lives, so
 // that a stop never sees a half-made change.
@@ -78,8 +80,10 @@ class StopSignalsBlocked {
   StopSignalsBlocked(const StopSignalsBlocked&) = delete;
   StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
 
+#ifndef _WIN32
  private:
   sigset_t previous_;
+#endif
 };
 
 // Blocks, in the calling thread for good, every signal sent to the process

@@ -3,29 +3,12 @@
 #include <atomic>
 
 #include "base/stop_signals.h"
+#include "base/stop_steps.h"
 
 namespace torvik2pat {
 namespace {
 
-constexpr int kMaxSteps = 8;
-std::atomic<StopStep> g_steps[kMaxSteps];
-std::atomic<StopStatus> g_status{nullptr};
 std::atomic<bool> g_installed{false};
-// Set by the first thread on its way out; any other waits for it to end
-// the process.
-std::atomic<bool> g_stopping{false};
-static_assert(std::atomic<StopStep>::is_always_lock_free &&
-              std::atomic<StopStatus>::is_always_lock_free &&
-              std::atomic<bool>::is_always_lock_free);
-
-// Runs the steps once; false when another thread already is.
-bool RunSteps() {
-  if (g_stopping.exchange(true)) return false;
-  for (const std::atomic<StopStep>& slot : g_steps) {
-    if (StopStep step = slot.load()) step();
-  }
-  return true;
-}
 
 [[noreturn]] void WaitForTheEnd() {
   sigset_t all;
@@ -34,13 +17,10 @@ bool RunSteps() {
   for (;;) ::pause();
 }
 
-[[noreturn]] void EndWithStatus(int signal_number) {
-  const StopStatus status = g_status.load();
-  ::_exit(status != nullptr ? status(signal_number) : 128 + signal_number);
-}
+[[noreturn]] void EndWithStatus(int signal_number) { ::_exit(stop_steps::StatusOf(signal_number)); }
 
 extern "C" void OnStopSignal(int signal_number) {
-  if (!RunSteps()) WaitForTheEnd();
+  if (!stop_steps::RunSteps()) WaitForTheEnd();
   if (HowSignalEnds(signal_number) != SignalEnd::kReRaise) EndWithStatus(signal_number);
   // The default action (a core dump, say) once the handler returns.
   ::signal(signal_number, SIG_DFL);
@@ -84,14 +64,6 @@ SignalEnd HowSignalEnds(int signal_number) {
   }
 }
 
-std::vector<int> HandledSignals() {
-  std::vector<int> signals;
-  for (int s = 1; s < NSIG; ++s) {
-    if (HowSignalEnds(s) != SignalEnd::kNotHandled) signals.push_back(s);
-  }
-  return signals;
-}
-
 void InstallStopSignals() {
   ::signal(SIGXFSZ, SIG_IGN);
   if (g_installed.exchange(true)) return;
@@ -106,34 +78,12 @@ void InstallStopSignals() {
   }
 }
 
-void SetStopStatus(StopStatus status) { g_status.store(status); }
-
-void AddStopStep(StopStep step) {
-  StopSignalsBlocked blocked;
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == step) return;
-  }
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == nullptr) {
-      slot.store(step);
-      return;
-    }
-  }
-}
-
-void RemoveStopStep(StopStep step) {
-  StopSignalsBlocked blocked;
-  for (std::atomic<StopStep>& slot : g_steps) {
-    if (slot.load() == step) slot.store(nullptr);
-  }
-}
-
 void StopNow(int signal_number) {
   // Nothing else may stop the program half-way through the steps.
   sigset_t all;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, nullptr);
-  if (!RunSteps()) WaitForTheEnd();
+  if (!stop_steps::RunSteps()) WaitForTheEnd();
   if (HowSignalEnds(signal_number) == SignalEnd::kReRaise) {
     ::signal(signal_number, SIG_DFL);
     ::raise(signal_number);

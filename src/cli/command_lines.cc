@@ -3,16 +3,21 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "base/error.h"
 #include "base/sjis.h"
 #include "cli/command_texts.h"
 #include "convert/events.h"
+#include "history/odds_history.h"
 
 namespace torvik2pat {
 
 void PrintLine(std::FILE* stream, const std::string& line) {
+  // One line whole, also when another thread prints (the --exec runner).
+  static std::mutex printing;
+  std::lock_guard lock(printing);
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -43,7 +48,10 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   std::vector<std::string> details;
   std::string failed;
   if (!error.file().empty() && error.file() != source) {
-    failed = TargetPath(output_folder, error.file());
+    // A path ending in "/" is a folder of its own (the spool's), not a file
+    // of the target folder.
+    failed = error.file().ends_with('/') ? LocaleToShownText(error.file())
+                                         : TargetPath(output_folder, error.file());
   }
   if (error.system_error() != 0) {
     const std::string message = std::strerror(error.system_error());
@@ -84,13 +92,63 @@ std::string WarningMessageLine(const std::string& source, const Warning& warning
 std::string HistoryErrorLine(const RunError& error, const std::string& file) {
   std::string line = std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
                      NumberedErrorText(error.error_number());
-  if (error.system_error() != 0) {
-    line += std::string(" (") + std::strerror(error.system_error()) + ")";
-  } else if (error.error_number() == kPathFileAccessError) {
-    // TRANSLATORS: said of a file given as the odds history database.
-    line += std::string(" (") + Translate("not an odds history of torvik2pat") + ")";
+  const std::vector<std::string>& fields = error.detail_fields();
+  std::string detail;
+  switch (error.detail_kind()) {
+    case kNotAHistory:
+      // TRANSLATORS: said of a file given as the odds history database.
+      detail = Translate("not an odds history of torvik2pat");
+      break;
+    case kDamagedHistory:
+      // TRANSLATORS: said of a file given as the odds history database.
+      detail = Translate("a damaged odds history");
+      break;
+    case kNewerHistory:
+      // TRANSLATORS: the schema version of the file, then the newest this
+      // program knows.
+      detail = FillIn(Translate("an odds history of schema version %s; this torvik2pat reads up "
+                                "to version %s"),
+                      {fields.at(0), fields.at(1)});
+      break;
+    case kHistoryLocked:
+      detail = Translate("locked by another writer");
+      break;
+    case kHistoryFault:
+      detail = LocaleToShownText(fields.empty() ? std::string() : fields[0]);
+      break;
+    default:
+      if (error.system_error() != 0) {
+        detail = std::strerror(error.system_error());
+      } else if (error.error_number() == kPathFileAccessError) {
+        detail = Translate("not an odds history of torvik2pat");
+      }
+      break;
   }
+  if (!detail.empty()) line += " (" + detail + ")";
   return line;
+}
+
+std::string HistoryWaitingLine(const std::string& file, int waiting) {
+  const std::string count = std::to_string(waiting);
+  // TRANSLATORS: said of the odds history when another program holds its
+  // lock; the count of versions that wait.
+  const std::string text =
+      FillIn(TranslatePlural("locked by another writer; %s version waits to be recorded",
+                             "locked by another writer; %s versions wait to be recorded",
+                             static_cast<unsigned long>(waiting)),
+             {count});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
+}
+
+std::string HistoryNeedsWalLine(const std::string& file) {
+  // TRANSLATORS: said of the odds history when a reader kept its recorded
+  // versions in the write-ahead log; "-wal" is the file beside it.
+  const std::string text = FillIn(
+      Translate("a reader kept the versions from the database file; it needs its %s file for now"),
+      {LocaleToShownText(file) + "-wal"});
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"), {text});
 }
 
 }  // namespace torvik2pat

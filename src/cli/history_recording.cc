@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
-#include "history/odds_history.h"
 
 namespace torvik2pat {
 
@@ -34,17 +33,60 @@ std::string HashingInput::Finish(const std::string& name) {
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
                             const std::vector<std::string>& names, const ClockTime& committed_at) {
-  if (history.HasContent(content_hash)) return false;
-  VersionToRecord version{
-      source, content_hash, committed_at.ms_since_epoch, committed_at.utc_offset_minutes, {}};
+  std::optional<RunError> unread;
+  VersionToRecord version{source, content_hash, committed_at.ms_since_epoch,
+                          committed_at.utc_offset_minutes,
+                          ReadCommittedFiles(target_files, names, &unread)};
+  if (unread) throw *unread;
+  const bool recorded = history.Record(version);
+  // A reader in the way now leaves it to the close.
+  if (recorded) history.Checkpoint();
+  return recorded;
+}
+
+std::vector<CommittedFile> ReadCommittedFiles(FileSystem& target_files,
+                                              const std::vector<std::string>& names,
+                                              std::optional<RunError>* unread) {
+  std::vector<CommittedFile> files;
+  files.reserve(names.size());
   for (const std::string& name : names) {
     std::string bytes;
     if (int err = ReadFileBytes(target_files, name, &bytes); err != 0) {
-      RaiseSystemError(err, name);
+      if (!*unread) *unread = RunError(ErrorNumberForErrno(err), name, err);
+      continue;
     }
-    version.files.push_back({name, std::move(bytes)});
+    files.push_back({name, std::move(bytes)});
   }
-  return history.Record(version);
+  return files;
+}
+
+std::vector<HorseWinOdds> WinOddsOfFiles(const std::vector<CommittedFile>& files) {
+  std::vector<HorseWinOdds> odds;
+  for (const CommittedFile& file : files) {
+    const std::vector<HorseWinOdds> horses = WinOddsOfFile(file.name, file.bytes);
+    odds.insert(odds.end(), horses.begin(), horses.end());
+  }
+  return odds;
+}
+
+RecordingOutcome VersionRecorder::Record(VersionToRecord version) {
+  waiting_.push_back(std::move(version));
+  RecordingOutcome outcome;
+  while (!waiting_.empty()) {
+    try {
+      if (history_.Record(waiting_.front())) ++outcome.recorded;
+    } catch (const RunError& error) {
+      // The version that failed for another reason is said and dropped;
+      // those after it wait for the next one.
+      if (error.detail_kind() != kHistoryLocked) waiting_.pop_front();
+      if (error.detail_kind() != kHistoryLocked) throw;
+      break;
+    }
+    waiting_.pop_front();
+  }
+  outcome.waiting = static_cast<int>(waiting_.size());
+  if (outcome.recorded > 0) outcome.needs_wal = !history_.Checkpoint();
+  return outcome;
 }
 
 }  // namespace torvik2pat

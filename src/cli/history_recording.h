@@ -4,18 +4,22 @@
 #ifndef TORVIK2PAT_CLI_HISTORY_RECORDING_H_
 #define TORVIK2PAT_CLI_HISTORY_RECORDING_H_
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
 #include "base/content_hash.h"
+#include "base/error.h"
+#include "files/win_odds.h"
+#include "history/odds_history.h"
 #include "odds/source_reader.h"
 
 namespace torvik2pat {
 
 class FileSystem;
-class OddsHistory;
 
 // The bytes of another input, hashed as they are read (from the start again
 // after a Rewind).
@@ -37,12 +41,53 @@ class HashingInput : public ByteInput {
 // Records the version of `source` (its bytes' hash `content_hash`) whose
 // files `names` (in the order written) were committed just now in the folder
 // of `target_files`, read back from there, as committed at `committed_at`
-// (the clock's moment of the commit). Returns
-// false when the content was recorded already. Raises RunError naming a file
-// that cannot be read back, or the database.
+// (the clock's moment of the commit), and checkpoints it into the database
+// file. Returns false when it is the same as the day's last version of the
+// source. Raises RunError naming a file that cannot be read back, or the
+// database.
 bool RecordCommittedVersion(OddsHistory& history, FileSystem& target_files,
                             const std::string& source, const std::string& content_hash,
                             const std::vector<std::string>& names, const ClockTime& committed_at);
+
+// The files `names` as the folder of `target_files` holds them now, each
+// read once; a file that cannot be read back (gone already) is left out,
+// the first such error in *unread.
+std::vector<CommittedFile> ReadCommittedFiles(FileSystem& target_files,
+                                              const std::vector<std::string>& names,
+                                              std::optional<RunError>* unread);
+
+// The win odds of the "zo-" files among `files`, in their order.
+std::vector<HorseWinOdds> WinOddsOfFiles(const std::vector<CommittedFile>& files);
+
+// What recording a version came to.
+struct RecordingOutcome {
+  // Versions recorded now (waiting ones too); a version the same as the
+  // day's last one of its source is none.
+  int recorded = 0;
+  // Versions kept to record later: the history is locked by another
+  // writer (waited for at most 2 s).
+  int waiting = 0;
+  // A reader kept the versions from the database file: it needs its WAL
+  // (the "-wal" file) for now.
+  bool needs_wal = false;
+};
+
+// Records the versions a run commits, one after the other: each is
+// checkpointed into the database file; a version that finds the history
+// locked by another writer is kept, and recorded before the next one.
+class VersionRecorder {
+ public:
+  explicit VersionRecorder(OddsHistory& history) : history_(history) {}
+
+  // Records the versions waiting and then `version`. Raises RunError of any
+  // failure but a lock; then the version that failed is not kept, and those
+  // after it wait for the next call.
+  RecordingOutcome Record(VersionToRecord version);
+
+ private:
+  OddsHistory& history_;
+  std::deque<VersionToRecord> waiting_;
+};
 
 }  // namespace torvik2pat
 

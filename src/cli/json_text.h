@@ -7,20 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/json_string.h"
 #include "files/target_decoder.h"
 
 namespace torvik2pat {
-
-// A JSON string of UTF-8 text: '"' and '\' escaped, a control character
-// (below 0x20, 0x7F, U+0080 to U+009F) as \u00XX, each byte that is not
-// part of a whole, shortest-form UTF-8 sequence as U+FFFD.
-std::string JsonString(std::string_view utf8);
-
-// The same appended to *out.
-void AppendJsonString(std::string_view utf8, std::string* out);
-
-// Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
-std::string SjisToUtf8(std::string_view sjis);
 
 // A JSON string of Shift-JIS text from a file, without its trailing blanks.
 std::string JsonText(std::string_view sjis);

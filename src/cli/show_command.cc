@@ -9,6 +9,7 @@
 
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/system.h"
 #include "cli/command_lines.h"
 #include "cli/show_json.h"
 #include "cli/show_problems.h"
@@ -121,7 +122,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
     std::optional<DecodeProblem> whole;
     std::optional<size_t> known_size;
     if (start.error != 0) {
-      whole = {0, "file", ProblemKind::kUnreadable, ::strerrordesc_np(start.error), {}, {}};
+      whole = {0, "file", ProblemKind::kUnreadable, EnglishSystemMessage(start.error), {}, {}};
     } else if (start.endless) {
       whole = {0, "file", ProblemKind::kEndless, std::to_string(kMostBytesCounted), {}, {}};
     } else if (LooksLikeOddsFile(bytes)) {

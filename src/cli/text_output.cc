@@ -1,22 +1,20 @@
 #include "cli/text_output.h"
 
-#include <cwchar>
+#include "base/char_width.h"
 
 namespace torvik2pat {
 
 size_t Columns(std::string_view text) {
-  std::mbstate_t state{};
   size_t columns = 0;
   for (size_t at = 0; at < text.size();) {
-    wchar_t wide = 0;
-    const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
+    char32_t value = 0;
+    const size_t length = LocaleCharLength(text, at, &value);
+    if (length == 0) {
       ++columns;
       ++at;
       continue;
     }
-    const int width = ::wcwidth(wide);
+    const int width = CharacterColumns(value);
     columns += width > 0 ? static_cast<size_t>(width) : 0;
     at += length;
   }

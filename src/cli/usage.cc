@@ -2,11 +2,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <cwchar>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "base/char_width.h"
 #include "base/sjis.h"
 #include "cli/translate.h"
 
@@ -20,43 +20,60 @@ constexpr const char* kSubcommandsGroup = "Subcommands";
 // Columns the text takes on a terminal of the locale; its bytes when it
 // cannot tell.
 size_t DisplayWidth(const std::string& text) {
-  std::vector<wchar_t> wide(text.size() + 1);
-  const size_t length = std::mbstowcs(wide.data(), text.c_str(), wide.size());
-  if (length == static_cast<size_t>(-1)) return text.size();
-  const int width = ::wcswidth(wide.data(), length);
-  return width < 0 ? text.size() : static_cast<size_t>(width);
+  size_t width = 0;
+  for (size_t at = 0; at < text.size();) {
+    char32_t value = 0;
+    const size_t length = LocaleCharLength(text, at, &value);
+    const int columns = length == 0 ? -1 : CharacterColumns(value);
+    if (columns < 0) return text.size();
+    width += static_cast<size_t>(columns);
+    at += length;
+  }
+  return width;
 }
 
 // The columns of a terminal the help fits in.
 constexpr size_t kHelpColumns = 80;
 
 // Characters a line does not begin with, and characters it does not end
-// with, in Japanese text.
-constexpr std::wstring_view kNoLineStart =
-    L"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
-constexpr std::wstring_view kNoLineEnd = L"（「『【〔｛〈《";
+// with, in Japanese text (ASCII brackets and marks among them, as the
+// Japanese texts use them too).
+constexpr std::u32string_view kNoLineStart =
+    U"、。，．・：；？！ー）」』】〕｝〉》ゝゞヽヾ々ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+    U")]},.:;?!%";
+constexpr std::u32string_view kNoLineEnd = U"（「『【〔｛〈《([{";
+// Marks after which a Japanese line breaks best.
+constexpr std::u32string_view kBreakAfter = U"、。，．：；？！）」』】〕｝〉》)]}";
+
+bool IsHiragana(char32_t c) { return c >= U'\u3041' && c <= U'\u3096'; }
+
+// Where a line may break between two characters: not at all, where it
+// must, or at a good place (a space; after a mark or a closing bracket,
+// before an opening one; where a run of hiragana ends, so that a word and
+// its particle stay together; where ASCII and wide text meet). A break
+// inside a word of kanji or katakana, or between a word and its particle,
+// is only taken where a line has no good place.
+enum class Break { kNever, kAllowed, kGood };
 
 // One line of text in the locale's encoding cut into lines of at most
-// `width` columns: at a space (which goes), or between two characters of
-// which one is wide (Japanese text has no spaces), never before a closing or
-// after an opening mark. A word wider than `width` is cut where it must be.
+// `width` columns: at the last good place that fits, else at the last
+// place allowed, never before a closing or after an opening mark. A word
+// wider than `width` is cut where it must be.
 std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   struct Character {
     std::string bytes;
-    wchar_t wide = 0;
+    char32_t wide = 0;
     size_t columns = 1;
   };
   std::vector<Character> characters;
-  std::mbstate_t state{};
   for (size_t at = 0; at < line.size();) {
-    wchar_t wide = 0;
-    size_t length = std::mbrtowc(&wide, line.data() + at, line.size() - at, &state);
-    if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) || length == 0) {
-      state = {};
+    char32_t wide = 0;
+    size_t length = LocaleCharLength(line, at, &wide);
+    if (length == 0) {
       length = 1;
       wide = 0;
     }
-    const int columns = wide == 0 ? 1 : ::wcwidth(wide);
+    const int columns = wide == 0 ? 1 : CharacterColumns(wide);
     characters.push_back({line.substr(at, length), wide, columns < 0 ? 1 : size_t(columns)});
     at += length;
   }
@@ -64,11 +81,19 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
   const auto breakable = [&](size_t i) {
     const Character& before = characters[i - 1];
     const Character& after = characters[i];
-    if (after.wide == L' ') return false;
-    if (before.wide == L' ') return true;
-    if (before.columns < 2 && after.columns < 2) return false;
-    return kNoLineStart.find(after.wide) == std::wstring_view::npos &&
-           kNoLineEnd.find(before.wide) == std::wstring_view::npos;
+    if (after.wide == U' ') return Break::kNever;
+    // A particle after a blank stays with the word before it, where it can.
+    if (before.wide == U' ') return IsHiragana(after.wide) ? Break::kAllowed : Break::kGood;
+    if (before.columns < 2 && after.columns < 2) return Break::kNever;
+    if (kNoLineStart.find(after.wide) != std::u32string_view::npos ||
+        kNoLineEnd.find(before.wide) != std::u32string_view::npos) {
+      return Break::kNever;
+    }
+    const bool good = kBreakAfter.find(before.wide) != std::u32string_view::npos ||
+                      kNoLineEnd.find(after.wide) != std::u32string_view::npos ||
+                      (IsHiragana(before.wide) && !IsHiragana(after.wide)) || before.columns < 2 ||
+                      after.columns < 2;
+    return good ? Break::kGood : Break::kAllowed;
   };
   std::vector<std::string> lines;
   size_t start = 0;
@@ -76,19 +101,29 @@ std::vector<std::string> WrapLine(const std::string& line, size_t width) {
     size_t used = 0;
     size_t end = start;
     size_t last_break = 0;  // 0: none yet
+    size_t last_good = 0;
     while (end < characters.size() && used + characters[end].columns <= width) {
       used += characters[end].columns;
       ++end;
-      if (end < characters.size() && breakable(end)) last_break = end;
+      if (end >= characters.size()) break;
+      const Break kind = breakable(end);
+      if (kind != Break::kNever) last_break = end;
+      if (kind == Break::kGood) last_good = end;
     }
-    if (end < characters.size() && last_break > start) end = last_break;
+    if (end < characters.size()) {
+      if (last_good > start) {
+        end = last_good;
+      } else if (last_break > start) {
+        end = last_break;
+      }
+    }
     if (end == start) ++end;  // a character wider than the line
     std::string piece;
     for (size_t i = start; i < end; ++i) piece += characters[i].bytes;
     while (piece.ends_with(' ')) piece.pop_back();
     lines.push_back(piece);
     start = end;
-    while (start < characters.size() && characters[start].wide == L' ') ++start;
+    while (start < characters.size() && characters[start].wide == U' ') ++start;
   }
   if (lines.empty()) lines.emplace_back();
   return lines;
@@ -282,6 +317,23 @@ std::string UsageErrorWords(const CLI::Error& error, const CLI::App& app) {
 }
 
 }  // namespace
+
+std::string UsageHintLine(const CLI::App& command) {
+  std::string name = command.get_name();
+  for (const CLI::App* parent = command.get_parent(); parent != nullptr;
+       parent = parent->get_parent()) {
+    name = parent->get_name() + " " + name;
+  }
+  std::string usage;
+  if (const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(command.get_formatter())) {
+    usage = formatter->make_usage(&command, name);
+  }
+  while (!usage.empty() && (usage.back() == '\n' || usage.back() == ' ')) usage.pop_back();
+  // TRANSLATORS: after a command's usage, where its whole help is.
+  const std::string more = FillIn(Translate("(see %s --help)"), {name});
+  const std::string line = usage + " " + more;
+  return usage.empty() || DisplayWidth(line) > kHelpColumns ? more : line;
+}
 
 std::string UsageErrorText(const CLI::Error& error, const CLI::App& app) {
   // The arguments it names are the user's, and may hold any bytes.

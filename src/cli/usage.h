@@ -23,6 +23,12 @@ void TranslateHelp(CLI::App& app);
 // unknown option is named before anything missing.
 std::string UsageErrorText(const CLI::Error& error, const CLI::App& app);
 
+// The one line after a usage error of `command` (the program or one of its
+// subcommands): its usage and where its help is, "Usage: torvik2pat watch
+// [OPTIONS] SOURCE (see torvik2pat watch --help)"; the second part alone
+// when the whole would pass 80 columns.
+std::string UsageHintLine(const CLI::App& command);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CLI_USAGE_H_

@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cerrno>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,10 +21,14 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/spool_file.h"
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
+#include "cli/exec_runner.h"
 #include "cli/history_recording.h"
+#include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
+#include "cli/today_source.h"
 #include "cli/translate.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
@@ -39,27 +44,8 @@
 #include "history/odds_history.h"
 #include "odds/source_reader.h"
 
-extern char** environ;
-
 namespace torvik2pat {
 namespace {
-
-// The largest --moves threshold taken.
-constexpr double kMostMovesPercent = 1e9;
-
-// The --exec command running now (its process and process group), for the
-// stop.
-std::atomic<pid_t> g_exec_child{0};
-
-// On the way out a running --exec command gets SIGTERM and is waited for.
-void StopExecCommand() {
-  const pid_t child = g_exec_child.load();
-  if (child <= 0) return;
-  ::kill(-child, SIGTERM);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-}
 
 // SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
 // other stops end it with 128 + the signal.
@@ -116,72 +102,53 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-// The environment of the --exec command: this one's, with TORVIK2PAT_DIR and
-// TORVIK2PAT_SOURCE set.
-std::vector<std::string> CommandEnvironment(const std::string& folder, const std::string& source) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("TORVIK2PAT_DIR=") || text.starts_with("TORVIK2PAT_SOURCE=")) continue;
-    environment.emplace_back(text);
+// Writes `bytes` into a new file of the temporary folder, named
+// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
+// nothing with the errno in *err (no file left).
+std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
+                                              const std::string& bytes, int* err) {
+  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
+  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return std::nullopt;
   }
-  environment.push_back("TORVIK2PAT_DIR=" + folder);
-  environment.push_back("TORVIK2PAT_SOURCE=" + source);
-  return environment;
-}
-
-// Runs `command` through /bin/sh -c, its standard input from /dev/null, in
-// a process group of its own (so that a stop reaches all of it), and waits
-// for it. Returns its wait status, or -1 with errno when it cannot start.
-int RunCommand(const std::string& command, const std::vector<std::string>& environment) {
-  std::vector<char*> envp;
-  for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
-
-  // No stop may come between the start and the note of the child, or the
-  // child would not be stopped with the program.
-  const sigset_t stops = StopSignalSet();
-  sigset_t before;
-  ::pthread_sigmask(SIG_BLOCK, &stops, &before);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setpgid(0, 0);
-    const int null = ::open("/dev/null", O_RDONLY);
-    if (null >= 0 && null != STDIN_FILENO) {
-      ::dup2(null, STDIN_FILENO);
-      ::close(null);
+  std::string_view left = bytes;
+  while (!left.empty()) {
+    const ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *err = errno;
+      ::close(fd);
+      ::unlink(path.c_str());
+      return std::nullopt;
     }
-    ResetSignalsForExec();
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
-    ::_exit(127);
+    left.remove_prefix(static_cast<size_t>(n));
   }
-  const int fork_error = errno;
-  if (child > 0) {
-    ::setpgid(child, child);
-    g_exec_child.store(child);
+  if (::close(fd) != 0) {
+    *err = errno;
+    ::unlink(path.c_str());
+    return std::nullopt;
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (child < 0) {
-    errno = fork_error;
-    return -1;
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_exec_child.store(0);
-  return status;
+  return path;
 }
 
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
           std::FILE* err)
-      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {}
+      : options_(options), target_files_(target_files), clock_(clock), out_(out), err_(err) {
+    if (options_.exec) {
+      exec_ = std::make_unique<ExecRunner>(*options_.exec, [this](const ExecEnd& end) {
+        PrintLine(err_, std::string(kProgramPrefix) + "--exec: " +
+                            LocaleToShownText(*options_.exec) + ": " + CommandEndText(end));
+      });
+    }
+  }
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
+    recorder_ = std::make_unique<VersionRecorder>(*history_);
     baseline_ = MoveBaseline(history_.get());
   }
 
@@ -244,75 +211,97 @@ class Watcher {
     }
     // The moment the version line shows and the history records.
     const ClockTime now = clock_.Now();
+    // Each committed file read once, for the moves and the history.
+    std::optional<RunError> unread;
+    std::vector<CommittedFile> files = ReadCommittedFiles(target_files_, names, &unread);
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
-                       CommittedWinOdds(names), options_.moves);
-    if (history_) Record(version, names, now);
-    if (options_.prune) Prune(names);
+                       WinOddsOfFiles(files), options_.moves);
+    if (history_) Record(version, std::move(files), unread, now);
+    if (options_.prune) Prune(names, version_clock.TodayText());
+    const int missing = NoteRaces(names, version_clock.TodayText());
+    if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
+    const std::string version_line =
+        VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
+                        static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+                        OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
     if (!options_.quiet) {
-      PrintLine(out_, VersionLineText(
-                          LocalClockText(now), LocaleToShownText(source), summary.races,
-                          static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                          OddsTimesText(events.odds_times()), events.LabelsOf(written)));
-    }
-    if (!options_.quiet) {
+      PrintLine(out_, version_line);
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
     }
-    if (options_.exec) Exec(*options_.exec);
+    if (exec_) {
+      std::fflush(out_);
+      ExecRun run;
+      // Every move of the version, in a file that lasts as long as the
+      // command runs.
+      int moves_error = 0;
+      const std::optional<std::string> moves_file =
+          WriteTemporaryFile("torvik2pat-moves-", ".jsonl", MovesJsonLines(moves), &moves_error);
+      if (!moves_file) {
+        const std::string folder = SpoolFile::Folder();
+        PrintLine(err_, ErrorLine(RunError(ErrorNumberForErrno(moves_error), folder, moves_error),
+                                  folder, options_.output_folder));
+      }
+      run.owned_file = moves_file.value_or("");
+      run.environment = {{"TORVIK2PAT_DIR", options_.output_folder},
+                         {"TORVIK2PAT_SOURCE", options_.source},
+                         {"TORVIK2PAT_MOVES", moves_file.value_or("")},
+                         {"TORVIK2PAT_VERSION_LINE", version_line}};
+      exec_->Submit(std::move(run));
+    }
     return true;
   }
 
-  // The win odds of the committed "zo-" files, as the folder holds them now.
-  // A file that cannot be read back (gone already) is left out.
-  std::vector<HorseWinOdds> CommittedWinOdds(const std::vector<std::string>& names) {
-    std::vector<HorseWinOdds> odds;
+  // Notes the races of a committed version (by the names it committed) of
+  // the day `date`; returns how many races of the last version of that day
+  // it no longer lists. A real day never loses races between two downloads:
+  // one cut at a race's end still converts, and this is all that says so.
+  int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    std::set<std::string> races;
     for (const std::string& name : names) {
-      std::string bytes;
-      if (TargetKindOfName(name) != TargetKind::kBracketWinPlace) continue;
-      if (ReadFileBytes(target_files_, name, &bytes) != 0) continue;
-      const std::vector<HorseWinOdds> horses = WinOddsOfFile(name, bytes);
-      odds.insert(odds.end(), horses.begin(), horses.end());
+      if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
     }
-    return odds;
+    int missing = 0;
+    if (date == last_date_) {
+      for (const std::string& race : last_races_) missing += races.contains(race) ? 0 : 1;
+    }
+    last_date_ = date;
+    last_races_ = std::move(races);
+    return missing;
   }
 
   // The target files of the folder that the version neither wrote nor left
-  // alone go.
-  void Prune(const std::vector<std::string>& names) {
+  // alone go, when they hold another day than `date` (the version's).
+  void Prune(const std::vector<std::string>& names, const std::string& date) {
     try {
-      RemoveTargetFiles(target_files_,
-                        FindOtherTargetFiles(target_files_, options_.output_folder, names));
+      RemoveTargetFiles(
+          target_files_,
+          OtherDayTargetFiles(target_files_,
+                              FindOtherTargetFiles(target_files_, options_.output_folder, names),
+                              {date}));
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, options_.output_folder, options_.output_folder));
     }
   }
 
-  void Record(const SourceVersion& version, const std::vector<std::string>& names,
-              const ClockTime& now) {
+  // Records the version before its line is printed, checkpointed into the
+  // database file; a version the history's lock holds up is recorded later.
+  void Record(const SourceVersion& version, std::vector<CommittedFile> files,
+              const std::optional<RunError>& unread, const ClockTime& now) {
+    const std::string& database = *options_.history;
+    if (unread) {
+      PrintLine(err_, ErrorLine(*unread, options_.source, options_.output_folder));
+      return;
+    }
     try {
-      RecordCommittedVersion(*history_, target_files_, options_.source, version.hash, names, now);
+      const RecordingOutcome outcome =
+          recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
+                             now.utc_offset_minutes, std::move(files)});
+      if (outcome.waiting > 0) PrintLine(err_, HistoryWaitingLine(database, outcome.waiting));
+      if (outcome.needs_wal) PrintLine(err_, HistoryNeedsWalLine(database));
     } catch (const RunError& error) {
-      const std::string& database = *options_.history;
-      PrintLine(err_, error.file() == database
-                          ? HistoryErrorLine(error, database)
-                          : ErrorLine(error, options_.source, options_.output_folder));
-    }
-  }
-
-  void Exec(const std::string& command) {
-    std::fflush(out_);
-    const int status =
-        RunCommand(command, CommandEnvironment(options_.output_folder, options_.source));
-    std::string failure;
-    if (status < 0) {
-      failure = std::strerror(errno);
-    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      failure = CommandEndText(status);
-    }
-    if (!failure.empty()) {
-      PrintLine(err_, std::string(kProgramPrefix) + "--exec: " + LocaleToShownText(command) + ": " +
-                          failure);
+      PrintLine(err_, HistoryErrorLine(error, database));
     }
   }
 
@@ -323,8 +312,81 @@ class Watcher {
   std::FILE* err_;
   ChangeTest change_;
   std::unique_ptr<OddsHistory> history_;
+  std::unique_ptr<VersionRecorder> recorder_;
   MoveBaseline baseline_{nullptr};
+  // Runs the --exec command beside the conversions.
+  std::unique_ptr<ExecRunner> exec_;
+  // The date and the race ids of the last committed version.
+  std::string last_date_;
+  std::set<std::string> last_races_;
 };
+
+// A DayWatcher that owns the watcher it wraps.
+class OwningDayWatcher : public DayWatcher {
+ public:
+  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
+      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
+
+ private:
+  std::unique_ptr<FolderWatcher> owned_;
+};
+
+// The day a watch of today's file lasts: until the local date of `clock`
+// is no longer `date`.
+struct WatchedDay {
+  Clock& clock;
+  std::string date;
+};
+
+// Follows options.source with the clock given until the end of its folder
+// or of the target folder (status 1), or, with `day`, until its end (-1).
+int WatchSource(const WatchOptions& options, Clock& clock, const WatchedDay* day, std::FILE* out,
+                std::FILE* err) {
+  const std::string source_folder = FolderOfPath(options.source);
+
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
+  if (target_files == nullptr) return 1;
+
+  Watcher watcher(options, *target_files, clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, HistoryErrorLine(error, *options.history));
+    return 1;
+  }
+
+  int watch_error = 0;
+  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
+  if (folder_watcher != nullptr && day != nullptr) {
+    folder_watcher =
+        std::make_unique<OwningDayWatcher>(std::move(folder_watcher), day->clock, day->date);
+  }
+  std::string failed = source_folder;
+  std::unique_ptr<PosixFileSystem> source_files;
+  if (folder_watcher != nullptr)
+    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
+  std::unique_ptr<SourceVersions> versions;
+  if (source_files != nullptr) {
+    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
+                                                std::vector{source_folder, options.output_folder});
+    watch_error = versions->Start(&failed);
+  }
+  if (watch_error != 0) {
+    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
+                           ? kPathNotFound
+                           : ErrorNumberForErrno(watch_error);
+    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
+    return 1;
+  }
+  try {
+    watcher.Run(*versions);
+  } catch (const DayEnded&) {
+    return -1;
+  } catch (const RunError& error) {
+    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
+  }
+  return 1;
+}
 
 }  // namespace
 
@@ -347,36 +409,56 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                    Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
                              "none)"))
       ->option_text("PCT")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& text) {
-            // strtod takes "nan" and "inf", which are no threshold.
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            const bool percent = !text.empty() && *end == '\0' && std::isfinite(value) &&
-                                 value >= 0 && value <= kMostMovesPercent;
-            return percent ? std::string()
-                           : FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            const std::optional<double> percent = ParseMovesPercent(text);
+            if (!percent) {
+              return FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            }
+            // The blanks around it go before the text becomes the number.
+            char digits[64];
+            std::snprintf(digits, sizeof digits, "%.17g", *percent);
+            text = digits;
+            return std::string();
           },
           "PCT"));
   command
       ->add_option("--exec", options->exec,
-                   Translate("Run CMD through /bin/sh after each committed version"))
+                   Translate("Run CMD through /bin/sh for each committed version, beside the "
+                             "conversions, one at a time"))
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,
       Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
                 "wrote nor left alone"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
-  command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
-      ->required()
-      ->check(CLI::Validator(
-          [](std::string& text) {
-            // A path that names no file of a folder can never land.
-            const std::string name = NameOfPath(text);
-            const bool file = !name.empty() && name != "." && name != "..";
-            return file ? std::string() : FillIn(Translate("not a file's path: \"%s\""), {text});
-          },
-          "SOURCE"));
+  CLI::Option* source =
+      command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
+          ->check(CLI::Validator(
+              [](std::string& text) {
+                // A path that names no file of a folder can never land.
+                const std::string name = NameOfPath(text);
+                const bool file = !name.empty() && name != "." && name != "..";
+                return file ? std::string()
+                            : FillIn(Translate("not a file's path: \"%s\""), {text});
+              },
+              ""));
+  CLI::Option* today =
+      command
+          ->add_option("--today", options->today,
+                       Translate("Follow the odds file of today's date in FOLDER "
+                                 "(FOLDER/nifMMDD.jra, the next day's after midnight) instead "
+                                 "of a SOURCE; the target files go into FOLDER unless -o is given"))
+          ->option_text("FOLDER");
+  CLI::Option* output = command->get_option("--output");
+  command->final_callback([options, source, today, output] {
+    if (source->count() > 0 && today->count() > 0) {
+      throw CLI::ValidationError("--today", Translate("gives the file to follow; SOURCE may not "
+                                                      "be given with it"));
+    }
+    if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
+    if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+  });
   return command;
 }
 
@@ -387,47 +469,21 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // program in the middle of a target file.
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
-  AddStopStep(StopExecCommand);
+  AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
 
-  const std::string source_folder = FolderOfPath(options.source);
-  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
-  if (target_files == nullptr) return 1;
-
   SystemClock clock(options.date);
-  Watcher watcher(options, *target_files, clock, out, err);
-  try {
-    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
-  } catch (const RunError& error) {
-    PrintLine(err, HistoryErrorLine(error, *options.history));
-    return 1;
+  if (!options.today) return WatchSource(options, clock, nullptr, out, err);
+  // The day's file until the day ends, then the next day's.
+  for (;;) {
+    const std::string day = clock.TodayText();
+    WatchOptions day_options = options;
+    day_options.source = TodaysSourcePath(*options.today, day);
+    DayClock day_clock(clock, day);
+    const WatchedDay watched{clock, day};
+    const int status = WatchSource(day_options, day_clock, &watched, out, err);
+    if (status >= 0) return status;
   }
-
-  int watch_error = 0;
-  std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
-  std::string failed = source_folder;
-  std::unique_ptr<PosixFileSystem> source_files;
-  if (folder_watcher != nullptr)
-    source_files = PosixFileSystem::OpenFolder(source_folder, &watch_error);
-  std::unique_ptr<SourceVersions> versions;
-  if (source_files != nullptr) {
-    versions = std::make_unique<SourceVersions>(*folder_watcher, *source_files, options.source,
-                                                std::vector{source_folder, options.output_folder});
-    watch_error = versions->Start(&failed);
-  }
-  if (watch_error != 0) {
-    const int number = (watch_error == ENOENT || watch_error == ENOTDIR)
-                           ? kPathNotFound
-                           : ErrorNumberForErrno(watch_error);
-    PrintLine(err, ErrorLine(RunError(number, failed, watch_error), failed, options.output_folder));
-    return 1;
-  }
-  try {
-    watcher.Run(*versions);
-  } catch (const RunError& error) {
-    PrintLine(err, ErrorLine(error, error.file(), options.output_folder));
-  }
-  return 1;
 }
 
 }  // namespace torvik2pat

@@ -33,6 +33,9 @@ struct WatchOptions {
   bool quiet = false;
   // The path of the odds source.
   std::string source;
+  // The folder whose file of the local date (nifMMDD.jra) is followed, in
+  // place of a SOURCE: the next day's from midnight on.
+  std::optional<std::string> today;
 };
 
 // Adds the `watch` subcommand to `app`, filling *options when it is given.

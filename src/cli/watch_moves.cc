@@ -6,19 +6,6 @@
 #include "history/odds_history.h"
 
 namespace torvik2pat {
-namespace {
-
-std::vector<HorseWinOdds> FromHistory(const std::vector<RecordedWinOdds>& recorded) {
-  std::vector<HorseWinOdds> horses;
-  horses.reserve(recorded.size());
-  for (const RecordedWinOdds& horse : recorded) {
-    horses.push_back(
-        {horse.race_id, horse.race_name, horse.horse, horse.odds, horse.scratched, ""});
-  }
-  return horses;
-}
-
-}  // namespace
 
 void MoveBaseline::StartDay(const std::string& date, const std::string& source,
                             const std::string& content_hash) {
@@ -30,18 +17,17 @@ void MoveBaseline::StartDay(const std::string& date, const std::string& source,
   has_earlier_ = false;
   if (history_ == nullptr) return;
   try {
-    // The history's last version, when it is one of this day and source.
-    std::vector<RecordedVersion> versions = history_->Versions();
     const RecordedVersion* first = nullptr;
     const RecordedVersion* last = nullptr;
+    const std::vector<RecordedVersion> versions = history_->VersionsOfDay(date);
     for (const RecordedVersion& version : versions) {
       if (version.source != source || version.content_hash == content_hash) continue;
       if (first == nullptr) first = &version;
       last = &version;
     }
-    if (last == nullptr || versions.back().id != last->id) return;
-    last_ = FromHistory(history_->LastVersionWinOdds());
-    first_ = last_;
+    if (last == nullptr) return;
+    first_ = history_->WinOddsOfVersion(first->id);
+    last_ = first->id == last->id ? first_ : history_->WinOddsOfVersion(last->id);
     has_earlier_ = true;
   } catch (const RunError&) {
     first_.clear();

@@ -20,19 +20,9 @@ constexpr NumberPicture kOdds(kBracketOddsPicture);
 template <typename Number, typename Text>
 void VisitFields(const BracketWinPlaceContents& c, Number number, Text text) {
   number(kRunnerCount, kCount, c.runner_count);
-  for (int n = 1; n <= kBracketFields; ++n) {
-    const OddsEntry& entry = c.bracket_list[n];
-    switch (PairFieldOf(entry, kBracketScratch)) {
-      case PairFieldHolds::kNumber:
-        number(BracketField(n), kOdds, entry.number);
-        break;
-      case PairFieldHolds::kScratchMark:
-        text(BracketField(n), kBracketScratch);
-        break;
-      case PairFieldHolds::kSpaces:
-        break;
-    }
-  }
+  VisitPairFields(
+      c.bracket_list, kBracketFields, BracketField, kBracketScratch,
+      [&number](FieldLayout field, float value) { number(field, kOdds, value); }, text);
   for (int i = 1; i <= kHorseRecords; ++i) {
     const int at = HorseRecord(i).offset;
     auto in_record = [at](FieldLayout field) {

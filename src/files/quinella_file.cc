@@ -20,19 +20,9 @@ constexpr NumberPicture kOdds(kQuinellaOddsPicture);
 template <typename Number, typename Text>
 void VisitFields(const QuinellaContents& c, Number number, Text text) {
   number(kRunnerCount, kCount, c.runner_count);
-  for (int n = 1; n <= kPairFields; ++n) {
-    const OddsEntry& entry = c.quinella_list[n];
-    switch (PairFieldOf(entry, kQuinellaScratch)) {
-      case PairFieldHolds::kNumber:
-        number(PairField(n), kOdds, entry.number);
-        break;
-      case PairFieldHolds::kScratchMark:
-        text(PairField(n), kQuinellaScratch);
-        break;
-      case PairFieldHolds::kSpaces:
-        break;
-    }
-  }
+  VisitPairFields(
+      c.quinella_list, kPairFields, PairField, kQuinellaScratch,
+      [&number](FieldLayout field, float value) { number(field, kOdds, value); }, text);
 }
 
 }  // namespace

@@ -75,22 +75,6 @@ void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, 
   }
 }
 
-void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
-                  std::string_view picture, std::string_view scratch,
-                  std::vector<TooWideValue>* too_wide) {
-  switch (PairFieldOf(entry, scratch)) {
-    case PairFieldHolds::kNumber:
-      PutNumber(bytes, field, picture, entry.number, too_wide);
-      break;
-    case PairFieldHolds::kScratchMark:
-      PutField(bytes, field, scratch);
-      break;
-    case PairFieldHolds::kSpaces:
-      std::memset(bytes.data() + field.offset, ' ', static_cast<size_t>(field.width));
-      break;
-  }
-}
-
 std::string TargetHeader(const RaceHeader& header, std::string_view today) {
   std::string bytes(header_layout::kSize, ' ');
   PutTargetHeader(bytes, header, today);

@@ -58,14 +58,28 @@ inline PairFieldHolds PairFieldOf(const OddsEntry& entry, std::string_view scrat
   return entry.text == scratch ? PairFieldHolds::kScratchMark : PairFieldHolds::kSpaces;
 }
 
-// Writes a pair's field of a target file body from its list entry into the
-// field of `bytes`: the number by `picture` when it is above 0, else the
-// scratch mark when the entry's text is exactly `scratch`, else spaces; as
-// wide as the picture either way. A number too wide for the picture is
-// added to *too_wide.
-void PutPairField(std::string& bytes, FieldLayout field, const OddsEntry& entry,
-                  std::string_view picture, std::string_view scratch,
-                  std::vector<TooWideValue>* too_wide);
+// Goes through the pair fields of a target file body in their order, entry
+// n of `list` (1 to `fields`) in the field field_of(n): number(field, value)
+// for a field that holds the entry's number, text(field, scratch) for one
+// that holds the scratch mark (PairFieldOf); a field of spaces is not
+// visited.
+template <typename List, typename FieldOf, typename Number, typename Text>
+void VisitPairFields(const List& list, int fields, FieldOf field_of, std::string_view scratch,
+                     Number number, Text text) {
+  for (int n = 1; n <= fields; ++n) {
+    const OddsEntry& entry = list[static_cast<size_t>(n)];
+    switch (PairFieldOf(entry, scratch)) {
+      case PairFieldHolds::kNumber:
+        number(field_of(n), entry.number);
+        break;
+      case PairFieldHolds::kScratchMark:
+        text(field_of(n), scratch);
+        break;
+      case PairFieldHolds::kSpaces:
+        break;
+    }
+  }
+}
 
 // The bytes of a target file of `size` bytes: `header` (its 128 bytes) and
 // the fields of the body as visit_fields(number, text) goes through them in

@@ -1,7 +1,5 @@
 #include "files/target_folder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +12,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/stop_signals.h"
+#include "base/system.h"
 #include "files/other_target_files.h"
 
 namespace torvik2pat {
@@ -28,7 +27,7 @@ bool AllDigits(std::string_view text) {
 }  // namespace
 
 TargetFolder::TargetFolder(FileSystem& files)
-    : files_(files), mark_(std::string(kTemporaryMark) + std::to_string(::getpid()) + "-") {
+    : files_(files), mark_(std::string(kTemporaryMark) + std::to_string(ThisProcessId()) + "-") {
   RemoveLeftovers();
   files_.RemoveOnStop(mark_);
 }
@@ -189,8 +188,8 @@ void TargetFolder::RemoveLeftovers() {
   for (const std::string& name : names) {
     existing_.push_back(std::hash<std::string>{}(name));
     long pid = 0;
-    if (!IsTemporaryName(name, &pid) || pid == ::getpid() || pid <= 0) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    if (!IsTemporaryName(name, &pid) || pid == ThisProcessId() || pid <= 0) continue;
+    if (!ProcessIsGone(pid)) continue;
     files_.Remove(name);
   }
   std::sort(existing_.begin(), existing_.end());

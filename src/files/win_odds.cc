@@ -1,5 +1,7 @@
 #include "files/win_odds.h"
 
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 #include "base/fields.h"
@@ -8,6 +10,16 @@
 #include "files/target_kind.h"
 
 namespace torvik2pat {
+
+std::optional<double> ShownOddsValue(std::string_view shown) {
+  if (shown.empty()) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), value);
+  if (ec != std::errc() || end != shown.data() + shown.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
 
 std::vector<HorseWinOdds> WinOddsOfFile(std::string_view name, std::string_view bytes) {
   std::vector<HorseWinOdds> horses;

@@ -4,6 +4,7 @@
 #ifndef TORVIK2PAT_FILES_WIN_ODDS_H_
 #define TORVIK2PAT_FILES_WIN_ODDS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ struct HorseWinOdds {
   // file.
   std::string label;
 };
+
+// The value of odds as the file shows them ("12.4", "1.2E+05"); nothing for
+// an empty text (a blank or scratched field) or one that is no finite number.
+std::optional<double> ShownOddsValue(std::string_view shown);
 
 // The win odds of the horse records of a "zo-" file (`name`, `bytes`), in
 // record order; nothing for another kind of file.

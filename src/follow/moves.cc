@@ -13,10 +13,10 @@ namespace {
 
 // The odds as a number; false when the text is not one above zero.
 bool OddsValue(const std::string& text, double* value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  *value = std::strtod(text.c_str(), &end);
-  return end != text.c_str() && *end == '\0' && std::isfinite(*value) && *value > 0;
+  const std::optional<double> shown = ShownOddsValue(text);
+  if (!shown || *shown <= 0) return false;
+  *value = *shown;
+  return true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/content_hash.h"
 #include "base/file_system.h"
+#include "base/system.h"
 #include "files/other_target_files.h"
 
 namespace torvik2pat {
@@ -108,14 +109,9 @@ int SourceVersions::Start(std::string* failed) {
   for (Folder& folder : folders_) {
     *failed = folder.path;
     struct stat st {};
-    char* absolute = ::realpath(folder.path.c_str(), nullptr);
-    if (absolute == nullptr || ::stat(absolute, &st) != 0) {
-      const int err = errno;
-      std::free(absolute);
-      return err;
-    }
-    const std::string full = absolute;
-    std::free(absolute);
+    std::string full;
+    if (int err = AbsolutePath(folder.path, &full); err != 0) return err;
+    if (::stat(full.c_str(), &st) != 0) return errno;
     folder.device = st.st_dev;
     folder.inode = st.st_ino;
     if (int err = watcher_.Watch(folder.path, WatchedChanges::kItself); err != 0) return err;
@@ -297,7 +293,7 @@ bool SourceVersions::Read(const std::string& name, SourceVersion* version) {
     if (spool_err == 0) spool_err = version->rest->Write(bytes);
     if (spool_err != 0) {
       version->read_error =
-          RunError(ErrorNumberForErrno(spool_err), SpoolFile::Folder(), spool_err);
+          RunError(ErrorNumberForErrno(spool_err), version->rest->FailedPath(), spool_err);
       break;
     }
   }

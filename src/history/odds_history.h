@@ -2,18 +2,12 @@
 // field of their target files, as the files hold them, kept in a SQLite
 // database that other readers may open while a writer records (WAL).
 //
-// The schema (stable; scripts may query it):
-//   version(id INTEGER PRIMARY KEY, source TEXT, content_hash TEXT UNIQUE,
-//           committed_at_ms INTEGER, utc_offset_minutes INTEGER)
-//   race(version_id, position, race_id TEXT, course BLOB, meeting BLOB,
-//        day BLOB, race_number INTEGER, race_name BLOB, race_class BLOB,
-//        odds_time TEXT, odds_now INTEGER; PRIMARY KEY (version_id, race_id))
-//   field(version_id, race_id, bet TEXT, position INTEGER, runner TEXT,
-//         odds TEXT, odds_high TEXT, scratched INTEGER;
-//         PRIMARY KEY (version_id, race_id, bet, position))
-// The texts copied from the files (course ... race_class) are their
-// Shift-JIS bytes, trailing blanks cut. application_id and user_version
-// tell the database and its schema's version.
+// A version belongs to a day: the date of its target files' header (the
+// date the run writes), or for a version recorded by schema version 1
+// (which stored no header date) the local date of its commit. A race's
+// fields that stayed the same since the day's previous version of the same
+// source are not stored again; reading gives every version back whole.
+// The schema, its version and its upgrade steps: history_schema.h.
 #ifndef TORVIK2PAT_HISTORY_ODDS_HISTORY_H_
 #define TORVIK2PAT_HISTORY_ODDS_HISTORY_H_
 
@@ -56,6 +50,24 @@ struct RecordedVersion {
   std::string content_hash;
   std::int64_t committed_at_ms = 0;
   int utc_offset_minutes = 0;
+  std::string date;  // its day, "2024-12-24"
+};
+
+// A day of the history.
+struct HistoryDay {
+  std::string date;  // "2024-12-24"
+  int versions = 0;
+  int races = 0;  // race ids
+};
+
+// The kinds of a history's failure (RunError::detail_kind) besides their
+// numbers.
+enum HistoryFault : int {
+  kNotAHistory = 1,  // error 75: no odds history of this program
+  kDamagedHistory,   // its pages are damaged
+  kNewerHistory,     // fields: the file's schema version, the newest known
+  kHistoryLocked,    // another writer holds it
+  kHistoryFault,     // a fault of the program; field: SQLite's own words
 };
 
 // A race of a recorded version, as the table "race" holds it.
@@ -94,32 +106,49 @@ class OddsHistory {
  public:
   virtual ~OddsHistory() = default;
 
-  // Opens FILE, creating it (and its schema) when missing; WAL mode. A FILE
-  // that is not such a database raises RunError 75 naming it (without a
-  // system error), and nothing in it is changed. An empty file is taken as
-  // an empty history. Other failures raise RunError naming FILE with the
-  // number of the system's failure.
+  // Opens FILE for recording, creating it (and its schema) when missing;
+  // WAL mode. A history of an older schema is upgraded in one transaction;
+  // a damaged one (PRAGMA quick_check) is refused. A FILE that is not such
+  // a database, holds other tables, indexes, views or triggers than the
+  // program's, or is of a newer schema raises RunError 75 naming it
+  // (without a system error; the detail tells which), and nothing in it is
+  // changed. An empty file is taken as an empty history. Other failures
+  // raise RunError naming FILE with the number of the system's failure. A
+  // lock of another writer is waited for at most 2 s.
   static std::unique_ptr<OddsHistory> Open(const std::string& path);
-  // Opens FILE for reading only: nothing is created or changed. A missing
-  // FILE raises RunError 53; one that is not such a database, RunError 75.
+  // Opens FILE for reading only, as it is: nothing is created or changed,
+  // also in a folder or on a mount that cannot be written. A missing FILE
+  // raises RunError 53; one that is not such a database, RunError 75.
   static std::unique_ptr<OddsHistory> OpenToRead(const std::string& path);
 
-  // True when a version with this content hash is recorded (also by an
-  // earlier run).
-  virtual bool HasContent(std::string_view content_hash) = 0;
   // Records one version in one transaction; false (nothing recorded) when
-  // its content hash is recorded already. Each file is read back with the
-  // target decoder; a name other than "zo-ID.jra" or "uo-ID.jra" is left
-  // out. A race id written twice keeps the later file of each kind. Raises
+  // the day's last recorded version of the same source has its content
+  // hash. Each file is read back with the target decoder; a name other than
+  // "zo-ID.jra" or "uo-ID.jra" is left out. A race id written twice keeps
+  // the later file of each kind, in the place of the later race. Raises
   // RunError naming the database when it cannot be written; then nothing of
   // the version is recorded.
   virtual bool Record(const VersionToRecord& version) = 0;
+  // Copies what the WAL holds into the database file, so that the file
+  // alone holds every recorded version; waits at most 1 s for readers.
+  // False when a reader still blocked it.
+  virtual bool Checkpoint() = 0;
   // The win odds of every horse of the last recorded version, races in file
   // order; empty when nothing is recorded.
   virtual std::vector<RecordedWinOdds> LastVersionWinOdds() = 0;
+  // The win odds of every horse of a version, races in file order.
+  virtual std::vector<RecordedWinOdds> WinOddsOfVersion(std::int64_t version_id) = 0;
 
   // Every recorded version in the order recorded.
   virtual std::vector<RecordedVersion> Versions() = 0;
+  // The days, oldest first.
+  virtual std::vector<HistoryDay> Days() = 0;
+  // The latest day; none when nothing is recorded.
+  virtual std::optional<std::string> LatestDay() = 0;
+  // The versions of day `date` ("2024-12-24") in the order recorded.
+  virtual std::vector<RecordedVersion> VersionsOfDay(const std::string& date) = 0;
+  // Changes whenever another connection committed to the database.
+  virtual std::int64_t DataVersion() = 0;
   // Calls visit for every field of every race (or of the races with the id
   // `race_id`): by version, then race in file order, then bet, then the
   // files' list order. `bets` chooses the kinds of bet (all when empty).
@@ -128,6 +157,9 @@ class OddsHistory {
       std::function<void(const RecordedVersion&, const RecordedRace&, const RecordedField&)>;
   virtual void ForEachField(const std::optional<std::string>& race_id, const std::vector<Bet>& bets,
                             const FieldVisitor& visit) = 0;
+  // As ForEachField, for the versions of day `date` only.
+  virtual void ForEachFieldOfDay(const std::string& date, const std::optional<std::string>& race_id,
+                                 const std::vector<Bet>& bets, const FieldVisitor& visit) = 0;
 };
 
 }  // namespace torvik2pat

@@ -1,7 +1,6 @@
 #include "run/screens.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/sjis.h"
+#include "base/system.h"
 #include "base/texts.h"
 #include "console/console.h"
 #include "run/run_texts.h"
@@ -29,14 +29,6 @@ constexpr int kCellWidth = 8;
 
 // The date prompt's column on row 10.
 constexpr int kPromptColumn = 25;
-
-// The system's own words for an errno, in English whatever the locale.
-std::string SystemMessage(int err) {
-  locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  std::string message = c_locale != static_cast<locale_t>(0) ? ::strerror_l(err, c_locale) : "";
-  if (c_locale != static_cast<locale_t>(0)) ::freelocale(c_locale);
-  return message;
-}
 
 }  // namespace
 
@@ -261,7 +253,7 @@ std::string ErrorDetailText(const RunError& error) {
            std::string(kCut);
   }
   if (error.error_number() == kDeviceIoError && error.system_error() != 0) {
-    said += " (" + SystemMessage(error.system_error()) + ")";
+    said += " (" + EnglishSystemMessage(error.system_error()) + ")";
   }
   if (!error.unwritten_target().empty()) {
     said += " (" + error.unwritten_target() + std::string(kNotUpdatedWord) + ")";

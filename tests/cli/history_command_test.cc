@@ -23,6 +23,8 @@ namespace torvik2pat {
 namespace {
 
 const std::filesystem::path kGolden = GoldenDayFolder();
+// The day of the sample's files.
+constexpr const char* kDay = "2024-12-24";
 
 CommittedFile Golden(const std::string& name) { return {name, ReadWholeFile(kGolden / name)}; }
 
@@ -79,7 +81,7 @@ class HistoryCommandTest : public Utf8LocaleTest {
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
-    WriteHistoryCsv(*history_, race, out);
+    WriteHistoryCsv(*history_, std::nullopt, race, false, out);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
@@ -202,9 +204,9 @@ TEST_F(HistoryCommandTest, WinOddsTable) {
       " \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC \xC4\xD8\xB9\xBC");
   Record("cc", 1709602862000, {zo, Golden("zo-06802.jra")});
 
-  const std::vector<std::string> lines = Lines(HistoryText(*history_, "06801", true), "\n");
+  const std::vector<std::string> lines = Lines(HistoryText(*history_, kDay, "06801", true), "\n");
   const std::vector<std::string> expected = {
-      "06801  OPEN\\x1B[2J",
+      "\u4E2D\u5C711R OPEN\\x1B[2J  06801",
       "  horse  09:10  10:30  final  change  trend",
       "      1   82.2   41.1   20.6    -75%  \u2588\u2583\u2581",
       "      2   73.1    3.0    3.0    -96%  \u2588\u2581\u2581",
@@ -221,7 +223,7 @@ TEST_F(HistoryCommandTest, WinOddsTable) {
             "\uFF84\uFF98\uFF79\uFF7C       -");
 
   // Without block elements the trend is ASCII.
-  EXPECT_EQ(Lines(HistoryText(*history_, "06801", false), "\n")[2],
+  EXPECT_EQ(Lines(HistoryText(*history_, kDay, "06801", false), "\n")[2],
             "      1   82.2   41.1   20.6    -75%  #,_");
 }
 
@@ -235,7 +237,7 @@ TEST_F(HistoryCommandTest, ManyVersionsFitIn80Columns) {
     PutWin(zo, 1, i % 2 == 0 ? "  1.1" : "999.9");
     Record("v" + std::to_string(i), 1709602262125 + i * 60000, {zo});
   }
-  const std::vector<std::string> lines = Lines(HistoryText(*history_, {}, true), "\n");
+  const std::vector<std::string> lines = Lines(HistoryText(*history_, kDay, {}, true), "\n");
   for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1], "  horse  10:00 ..  16:00  17:00  18:00  19:00  10:00  11:00  change  trend");

@@ -81,7 +81,9 @@ TEST(SjisTest, CharacterLengths) {
 
 TEST(SjisTest, ToLocaleEncoding) {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
+#ifndef _WIN32  // texts are UTF-8 on Windows whatever the C library's locale
   ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+#endif
   EXPECT_EQ(SjisToLocale("\x93\x8C"), "\xE6\x9D\xB1");  // 東 in UTF-8
   EXPECT_EQ(SjisToLocale("\xB1"), "\xEF\xBD\xB1");      // ｱ
   EXPECT_EQ(SjisToLocale("\x85\x40"), std::nullopt);

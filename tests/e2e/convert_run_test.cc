@@ -245,9 +245,11 @@ TEST_F(ConvertRunTest, UsageErrorsConvertNothing) {
     ASSERT_FALSE(lines.empty());
     EXPECT_THAT(lines[0], StartsWith("torvik2pat: "));
     EXPECT_THAT(lines[0], HasSubstr(c.named));
-    // Then the usage of the command.
-    EXPECT_THAT(run.err, HasSubstr("convert [OPTIONS] SOURCE..."));
-    EXPECT_THAT(run.err, HasSubstr("--date YYYY-MM-DD"));
+    // Then one line: the usage of the command and where its help is, so
+    // that the error stays in sight.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              "Usage: torvik2pat convert [OPTIONS] SOURCE... (see torvik2pat convert --help)");
     EXPECT_EQ(run.out, "");
     EXPECT_THAT(Names(), testing::ElementsAre("nif1224.jra"));
   }
@@ -386,7 +388,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
        2,
        "",
        "torvik2pat: 不明なオプションです: --frobnicate\n",
-       {"使い方: torvik2pat convert [OPTIONS] SOURCE..."}},
+       {"\n使い方: torvik2pat convert [OPTIONS] SOURCE... (詳細: torvik2pat convert --help)\n"}},
       {{"convert", "--date", "2024-02-30", "a.jra"},
        japanese,
        2,
@@ -404,7 +406,7 @@ TEST_F(JapaneseMessagesTest, HelpAndUsageErrorsFollowTheLocale) {
        2,
        "",
        "torvik2pat: SOURCE is required\n",
-       {"Usage: torvik2pat convert [OPTIONS] SOURCE...", "\nPositionals:\n", "\nOptions:\n"}},
+       {"\nUsage: torvik2pat convert [OPTIONS] SOURCE... (see torvik2pat convert --help)\n"}},
       {{"--help"},
        kEnglishUtf8,
        0,
@@ -439,27 +441,40 @@ size_t Columns(const std::string& line) {
 }
 
 TEST_F(JapaneseMessagesTest, HelpFitsEightyColumns) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--help"}, {"convert", "--help"}, {"show", "--help"}}) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"convert", "--help"},
+                                             {"show", "--help"},
+                                             {"history", "--help"},
+                                             {"watch", "--help"}}) {
     for (const std::vector<std::string>& environment : {Locale("ja_JP.UTF-8"), kEnglishUtf8}) {
       SCOPED_TRACE(testing::PrintToString(arguments) + " " + environment[1]);
       const BinaryRun run = RunBinary(arguments, std::nullopt, environment);
       EXPECT_EQ(run.status, 0);
-      for (const std::string& line : Lines(run.out)) EXPECT_LE(Columns(line), 80u) << line;
+      for (const std::string& line : Lines(run.out)) {
+        EXPECT_LE(Columns(line), 80u) << line;
+        // Japanese line breaking: no opening bracket ends a line, no closing
+        // one, comma, full stop or small kana begins one.
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        const std::string_view text = std::string_view(line).substr(first);
+        for (const char* opening : {"(", "（", "「"}) {
+          EXPECT_FALSE(text.ends_with(opening)) << line;
+        }
+        for (const char* closing : {")", "）", "」", "、", "。", "ッ", "ー"}) {
+          EXPECT_FALSE(text.starts_with(closing)) << line;
+        }
+      }
     }
   }
-  // A Japanese description flows on at a full-width character, and a small
-  // kana never begins a line.
+  // A Japanese description flows on between words: where a run of hiragana
+  // ends, not inside a word of kanji or katakana.
   const BinaryRun run = RunBinary({"--help"}, std::nullopt, Locale("ja_JP.UTF-8"));
-  EXPECT_THAT(
-      run.out,
-      HasSubstr("  convert                     オッズファイル(nifMMDD.jra)を mkb の変換先ファイル\n"
-                "                              に変換します。"));
-  for (const std::string& line : Lines(run.out)) {
-    EXPECT_FALSE(line.find_first_not_of(' ') != std::string::npos &&
-                 std::string_view(line).substr(line.find_first_not_of(' ')).starts_with("ッ"))
-        << line;
-  }
+  EXPECT_THAT(run.out,
+              HasSubstr("  convert                     オッズファイル(nifMMDD.jra)を mkb の\n"
+                        "                              変換先ファイルに変換します。"));
+  const BinaryRun watch = RunBinary({"watch", "--help"}, std::nullopt, Locale("ja_JP.UTF-8"));
+  EXPECT_THAT(watch.out, HasSubstr("を表示する\n                              (既定: 30"));
 }
 
 TEST_F(JapaneseMessagesTest, ConvertInEucJp) {

@@ -4,6 +4,7 @@
 // as it is.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -140,7 +141,10 @@ TEST(HistoryRunTest, RecordedDayGivesBackWhatShowGives) {
   ASSERT_EQ(text.status, 0) << text.err;
   const std::vector<std::string> lines = Lines(text.out);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "06801  \xEF\xBC\x92\xE6\xAD\xB3\xE6\x9C\xAA\xE5\x8B\x9D\xE5\x88\xA9");
+  // 中山1R ２歳未勝利, then the race's id.
+  EXPECT_EQ(lines[0],
+            "\xE4\xB8\xAD\xE5\xB1\xB1"
+            "1R \xEF\xBC\x92\xE6\xAD\xB3\xE6\x9C\xAA\xE5\x8B\x9D\xE5\x88\xA9  06801");
   EXPECT_EQ(lines[1], "  horse  09:10  change  trend");
   EXPECT_EQ(lines[2], "      1   82.2      0%  \xE2\x96\x84");
 }
@@ -207,6 +211,99 @@ TEST(HistoryRunTest, StatusesAndMessages) {
   EXPECT_EQ(usage.status, 2);
   EXPECT_TRUE(usage.err.starts_with("torvik2pat: FILE is required\n")) << usage.err;
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing.db"));
+}
+
+}  // namespace
+}  // namespace torvik2pat
+
+namespace torvik2pat {
+namespace {
+
+// Two courses without a course code, the same day and race number: both
+// races make "zo-801.jra" and "uo-801.jra", and the history records what the
+// folder holds, the later race.
+TEST(HistoryRunTest, ATargetNameMadeTwiceIsRecordedAsTheFolderHoldsIt) {
+  const std::string day = SampleDay();
+  const std::string course = "\x92\x86\x8E\x52";  // 中山
+  const size_t first_race = day.rfind("\r\n", day.find(course + "8")) + 2;
+  const size_t second_race = day.find(course, day.find(course + "8") + 4);
+  std::string race = day.substr(first_race, day.rfind("\r\n", second_race) + 2 - first_race);
+  // Cut before the next race's own header, after the first race's end.
+  race = race.substr(0, race.find("=====") + race.substr(race.find("=====")).find("\r\n") + 2);
+  auto at_course = [&](const std::string& other, const std::string& odds) {
+    std::string copy = race;
+    for (size_t at = 0; (at = copy.find(course, at)) != std::string::npos;)
+      copy.replace(at, 4, other);
+    copy.replace(copy.find("82.2"), 4, odds);
+    return copy;
+  };
+  ScratchFolder folder;
+  folder.WriteFile("nif1224.jra", day.substr(0, first_race) +
+                                      at_course("\x91\xE5\x88\xE4", "11.1") +  // 大井
+                                      at_course("\x90\xEC\x8D\xE8", "22.2"));  // 川崎
+  const BinaryRun run =
+      RunBinary({"convert", "-q", "--date", "2024-12-24", "--history", "day.db", "nif1224.jra"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const BinaryRun csv = RunBinary({"history", "--csv", "day.db"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> rows = Lines(csv.out);
+  ASSERT_EQ(rows.size(), 1u + 225u) << csv.out.substr(0, 500);
+  EXPECT_NE(rows[37].find(",801,"), std::string::npos) << rows[37];
+  EXPECT_NE(rows[37].find(",win,1,22.2,"), std::string::npos) << rows[37];
+  const BinaryRun text = RunBinary({"history", "day.db"});
+  EXPECT_EQ(text.out.substr(0, text.out.find(' ')),
+            "\xE5\xB7\x9D\xE5\xB4\x8E"
+            "1R");  // 川崎1R
+}
+
+}  // namespace
+}  // namespace torvik2pat
+
+namespace torvik2pat {
+namespace {
+
+// A history in a folder the reader may not write (a shared folder, a
+// read-only mount) is read as it is, and nothing is made beside it. As root
+// the reader runs as nobody, for whom the folder is read-only.
+TEST(HistoryRunTest, AHistoryInAFolderThatCannotBeWrittenIsRead) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "shared");
+  folder.WriteFile("nif1224.jra", SampleDay());
+  const BinaryRun convert = RunBinary(
+      {"convert", "-q", "--date", "2024-12-24", "--history", "shared/day.db", "nif1224.jra"});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  for (const char* beside : {"shared/day.db-wal", "shared/day.db-shm"}) {
+    std::filesystem::remove(folder.path() / beside);
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  fs::permissions(folder.path() / "shared", fs::perms::owner_read | fs::perms::owner_exec |
+                                                fs::perms::group_read | fs::perms::group_exec |
+                                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder.path() / "shared" / "day.db",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string setpriv = "/usr/bin/setpriv";
+  const bool as_nobody = ::geteuid() == 0;
+  if (as_nobody && !fs::exists(setpriv)) GTEST_SKIP() << "no setpriv to run as nobody";
+  const std::vector<std::string> history = {"history", "--days", "shared/day.db"};
+  std::vector<std::string> arguments = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        TORVIK2PAT_BINARY};
+  arguments.insert(arguments.end(), history.begin(), history.end());
+  const BinaryRun run =
+      as_nobody ? RunBinary(arguments, std::nullopt, kEnglishUtf8, setpriv) : RunBinary(history);
+  fs::permissions(folder.path() / "shared", fs::perms::owner_all);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "date        versions   races\n"
+            "2024-12-24         1      36\n");
+  EXPECT_EQ(run.err, "");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path() / "shared")) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"day.db"});
 }
 
 }  // namespace

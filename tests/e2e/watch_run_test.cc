@@ -341,6 +341,11 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
       {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
       {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
        "torvik2pat: in/nif1224.jra: error 76: "},
+      // Blanks around a --moves percentage are no usage error.
+      {{"watch", "--moves", "5 ", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
+      {{"watch", "--moves", " 2.5\t", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
   };
   WriteInPlace(source_, "a file, not a folder");
   for (const Case& c : cases) {
@@ -363,14 +368,24 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: nan"},
       {{"watch", "--moves", "12x", "in/nif1224.jra"},
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: 12x"},
+      // Taken, they would find no folder to watch: status 1 at once.
+      {{"watch", "--moves", "0x10", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 0x10"},
+      {{"watch", "--moves", "1e-400", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 1e-400"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
+      {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
+      {{"watch", "--today"}, "torvik2pat: --today needs a value"},
   };
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_THAT(run.err, testing::StartsWith(c.message));
-    EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch"));
+    // The error and one line of usage.
+    EXPECT_EQ(Lines(run.err).size(), 2u) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("\nUsage: torvik2pat watch [OPTIONS] "));
+    EXPECT_THAT(run.err, HasSubstr(" (see torvik2pat watch --help)\n"));
   }
 }
 
@@ -386,6 +401,41 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
   watch.Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
             "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+// The command is told the version line and every move of its version, in
+// a file of JSON lines that lasts while it runs (empty when nothing moved).
+TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
+  const fs::path temporary = scratch_.path() / "tmp";
+  fs::create_directory(temporary);
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + temporary.string());
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}, {{1, 8}, " 10.0"}}));
+  // Each run copies the moves, notes the line and fails with 10 + its number.
+  WatchProcess watch(Arguments({"--exec",
+                                "n=$(ls moves-*.jsonl 2>/dev/null | wc -l); "
+                                "cp \"$TORVIK2PAT_MOVES\" moves-$n.jsonl; "
+                                "printf '%s\\n' \"$TORVIK2PAT_VERSION_LINE\" >> lines.txt; "
+                                "exit $((10 + n))"}),
+                     {}, environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 10")) << watch.err();
+  RenameIntoPlace(source_, Day(1, {{{1, 7}, "  6.3"}, {{1, 8}, " 13.0"}}));
+  ASSERT_TRUE(watch.WaitForError(": exit status 11")) << watch.err();
+  const std::vector<std::string> out = watch.OutLines();
+  ASSERT_EQ(out.size(), 4u) << testing::PrintToString(out);
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "lines.txt"), out[0] + "\n" + out[1] + "\n");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
+            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
+            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+  // The file goes when the command ends.
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
@@ -456,6 +506,33 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
                                  "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
+// A download cut at a race's end converts as a shorter day: the races it
+// no longer lists keep their files, even with --prune, and watch says so.
+// Only files of another day (or without a header) go.
+TEST_F(WatchRunTest, AVersionWithFewerRacesKeepsTheirFilesAndSaysSo) {
+  const std::string pad(112, ' ');
+  std::ofstream(out_ / "zo-06809.jra") << "241223TORVIKodds" << pad;  // the day before
+  std::ofstream(out_ / "uo-06808.jra") << "241224TORVIKodds" << pad;  // this day
+  WriteInPlace(source_, Day(3));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1],
+              HasSubstr(": 1 race, 0 written, 2 unchanged, at 10:30, 2 missing"));
+  EXPECT_EQ(watch.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : TargetFiles(out_)) names.push_back(name);
+  EXPECT_THAT(names, ElementsAre("uo-06801.jra", "uo-06802.jra", "uo-06803.jra", "uo-06808.jra",
+                                 "zo-06801.jra", "zo-06802.jra", "zo-06803.jra"));
+  // The whole day again lists every race: nothing to say.
+  RenameIntoPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[2], testing::EndsWith(", at 10:30"));
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1));
+}
+
 TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {
   WriteInPlace(source_, Day(1, {{{1, 4}, " 20.0"}}));
   {
@@ -474,6 +551,56 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   EXPECT_EQ(lines[1],
             "  中山1R TEST #4  20.0 → 20.0 → 10.0  -50% (since first)  -50% (since last)");
   EXPECT_EQ(second.err(), "");
+}
+
+// After a restart the day's first version and the last come from the
+// history: the first of this source and day, not another day's.
+TEST_F(WatchRunTest, AfterARestartTheDaysFirstVersionComesFromTheHistory) {
+  {
+    // Another day of the same source, first in the history.
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 90.0"}}));
+    WatchProcess before({"watch", "--date", "2024-12-23", "-o", "out", "--history", "day.sqlite",
+                         "in/nif1224.jra"});
+    ASSERT_TRUE(before.WaitForLines(1)) << before.err();
+    before.Signal(SIGTERM);
+    ASSERT_EQ(before.WaitForEnd(), 0);
+  }
+  {
+    WriteInPlace(source_, Day(1, {{{1, 7}, " 48.0"}}));
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    RenameIntoPlace(source_, Day(1, {{{1, 7}, " 40.0"}}));
+    ASSERT_TRUE(first.WaitForLines(2)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1, {{{1, 7}, " 33.0"}}));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(2)) << second.err();
+  EXPECT_EQ(second.OutLines()[1],
+            "  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)");
+  EXPECT_EQ(second.err(), "");
+}
+
+// --today follows the folder's file of the date: the target files go into
+// that folder unless -o names another.
+TEST_F(WatchRunTest, TodayFollowsTheFileOfTheDate) {
+  struct Case {
+    std::vector<std::string> output;
+    fs::path folder;
+  } cases[] = {{{}, in_}, {{"-o", "out"}, out_}};
+  for (const Case& c : cases) {
+    fs::remove(source_);
+    std::vector<std::string> arguments = {"watch", "--date", "2024-12-24", "--today", "in"};
+    arguments.insert(arguments.end(), c.output.begin(), c.output.end());
+    WatchProcess watch(arguments);
+    WriteInPlace(in_ / "nif1223.jra", Day(2));
+    WriteInPlace(source_, Day(1));
+    ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+    EXPECT_THAT(watch.OutLines()[0], HasSubstr(" in/nif1224.jra: 1 race, 2 written, 0 unchanged"));
+    EXPECT_EQ(ReadWholeFile(c.folder / "zo-06801.jra").substr(0, 6), "241224");
+    EXPECT_FALSE(fs::exists(c.folder / "zo-06802.jra"));
+  }
 }
 
 // `history` reads the database while `watch` goes on writing to it: every

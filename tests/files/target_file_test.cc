@@ -173,7 +173,7 @@ TEST(TargetHeaderTest, DateAndFieldsKeepTheirOffsets) {
   EXPECT_EQ(bytes.substr(24, 2), "11");
 }
 
-TEST(PutPairFieldTest, NumberScratchMarkOrSpaces) {
+TEST(VisitPairFieldsTest, NumberScratchMarkOrSpaces) {
   struct {
     const char* label;
     OddsEntry entry;
@@ -224,13 +224,27 @@ TEST(PutPairFieldTest, NumberScratchMarkOrSpaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    // Written in place, and nothing beside the field.
-    const std::string blank = "<" + std::string(c.picture.size(), 'x') + ">";
-    const FieldLayout field{1, static_cast<int>(c.picture.size())};
-    std::string bytes = blank;
+    // Entry 2 of the list in the field between "<" and ">" of a body of
+    // spaces, as a target file begins; entries 1 and 3 blank.
+    const int width = static_cast<int>(c.picture.size());
+    const std::vector<OddsEntry> list = {{}, {}, c.entry, {}};
+    std::string bytes = "<" + std::string(c.picture.size(), ' ') + ">";
     std::vector<TooWideValue> too_wide;
-    PutPairField(bytes, field, c.entry, c.picture, c.scratch, &too_wide);
+    std::vector<int> visited;
+    VisitPairFields(
+        list, 3,
+        [&](int n) {
+          visited.push_back(n);
+          return FieldLayout{1, width};
+        },
+        c.scratch,
+        [&](FieldLayout field, float value) {
+          PutNumber(bytes, field, c.picture, value, &too_wide);
+        },
+        [&](FieldLayout field, std::string_view text) { PutField(bytes, field, text); });
     EXPECT_EQ(bytes, "<" + c.written + ">");
+    EXPECT_EQ(visited, c.written.find_first_not_of(' ') == std::string::npos ? std::vector<int>{}
+                                                                             : std::vector<int>{2});
     if (c.too_wide) {
       ASSERT_EQ(too_wide.size(), 1u);
       EXPECT_EQ(too_wide[0].value, c.entry.number);
@@ -238,9 +252,6 @@ TEST(PutPairFieldTest, NumberScratchMarkOrSpaces) {
     } else {
       EXPECT_TRUE(too_wide.empty());
     }
-    bytes = blank;
-    PutPairField(bytes, field, c.entry, c.picture, c.scratch, nullptr);
-    EXPECT_EQ(bytes, "<" + c.written + ">");
   }
 }
 

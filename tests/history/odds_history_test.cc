@@ -33,6 +33,12 @@ CommittedFile WithWinOdds(CommittedFile file, int horse, const std::string& fiel
   return file;
 }
 
+// The file with the header date `yymmdd`.
+CommittedFile WithDate(CommittedFile file, const std::string& yymmdd) {
+  file.bytes.replace(0, yymmdd.size(), yymmdd);
+  return file;
+}
+
 VersionToRecord Version(const std::string& hash, std::vector<CommittedFile> files) {
   return {"nif1224.jra", hash, 1735000000000, 540, std::move(files)};
 }
@@ -130,25 +136,31 @@ TEST_F(OddsHistoryTest, RecordsEveryFieldAsTheFilesHoldIt) {
   EXPECT_EQ(Rows(*history, "06802").size(), 72u);
 }
 
-TEST_F(OddsHistoryTest, ContentRecordedOnceAlsoAcrossRuns) {
+// A version is left out only when it is the same as the last one its
+// source recorded that day: after A, B the same A is a version again.
+TEST_F(OddsHistoryTest, ContentRecordedOnceAfterTheDaysLastVersion) {
   {
     std::unique_ptr<OddsHistory> history = OddsHistory::Open(Path());
-    EXPECT_FALSE(history->HasContent("aa"));
     EXPECT_TRUE(history->Record(Version("aa", {Golden("zo-06801.jra")})));
-    EXPECT_TRUE(history->HasContent("aa"));
     EXPECT_FALSE(history->Record(Version("aa", {Golden("zo-06802.jra")})));
   }
   std::unique_ptr<OddsHistory> history = OddsHistory::Open(Path());
-  EXPECT_TRUE(history->HasContent("aa"));
-  EXPECT_FALSE(history->Record(Version("aa", {Golden("zo-06803.jra")})));
+  EXPECT_FALSE(history->Record(Version("aa", {Golden("zo-06803.jra")})));  // also across runs
   EXPECT_TRUE(history->Record(Version("bb", {Golden("zo-06803.jra")})));
-  const std::vector<RecordedVersion> versions = history->Versions();
-  ASSERT_EQ(versions.size(), 2u);
-  EXPECT_EQ(versions[0].content_hash, "aa");
-  EXPECT_EQ(versions[1].content_hash, "bb");
+  EXPECT_TRUE(history->Record(Version("aa", {Golden("zo-06801.jra")})));
+  VersionToRecord other_source = Version("aa", {Golden("zo-06801.jra")});
+  other_source.source = "nif1224b.jra";
+  EXPECT_TRUE(history->Record(other_source));
+  EXPECT_TRUE(history->Record(Version("aa", {WithDate(Golden("zo-06801.jra"), "241225")})));
+  std::vector<std::string> hashes;
+  for (const RecordedVersion& version : history->Versions()) {
+    hashes.push_back(version.content_hash + " " + version.date);
+  }
+  EXPECT_EQ(hashes, (std::vector<std::string>{"aa 2024-12-24", "bb 2024-12-24", "aa 2024-12-24",
+                                              "aa 2024-12-24", "aa 2024-12-25"}));
   std::map<std::string, int> races;
   for (const Row& row : Rows(*history)) ++races[row.race_id];
-  EXPECT_EQ(races, (std::map<std::string, int>{{"06801", 72}, {"06803", 72}}));
+  EXPECT_EQ(races, (std::map<std::string, int>{{"06801", 4 * 72}, {"06803", 72}}));
 }
 
 // As the folder holds the later file of a name, so does the history.

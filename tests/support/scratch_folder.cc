@@ -1,19 +1,24 @@
 #include "support/scratch_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace torvik2pat {
 
 ScratchFolder::ScratchFolder() : previous_(std::filesystem::current_path()) {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "torvik2pat-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  // A new folder of a random name, as mkdtemp makes one (on every platform).
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, "torvik2pat-test-%08x%08x", random(), random());
+    const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+    if (std::filesystem::create_directory(candidate)) path_ = candidate;
+  }
+  if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
   std::filesystem::current_path(path_);
 }
 

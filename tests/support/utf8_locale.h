@@ -14,7 +14,9 @@ class Utf8LocaleTest : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_ALL, nullptr);
+#ifndef _WIN32  // texts are UTF-8 on Windows whatever the C library's locale
     if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+#endif
   }
   void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 

@@ -1,0 +1,38 @@
+// The few things the program asks of the system besides file access, each
+// in the same terms on every platform: texts and names in UTF-8 (or the
+// locale's encoding on POSIX), errors as errno values.
+#ifndef TORVIK2PAT_BASE_SYSTEM_H_
+#define TORVIK2PAT_BASE_SYSTEM_H_
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace torvik2pat {
+
+// The system's own words for an errno, in English whatever the locale.
+std::string EnglishSystemMessage(int err);
+
+// How far local time at `moment` is ahead of UTC, in minutes.
+int UtcOffsetMinutes(std::time_t moment);
+
+// Whether no process has the id `pid` (one that ended, or never was); false
+// when that cannot be told.
+bool ProcessIsGone(long pid);
+
+// The id of this process.
+long ThisProcessId();
+
+// The absolute form of `path` (links resolved where the system has them)
+// in *absolute; 0 or the errno of the failure (ENOENT when nothing is
+// there).
+int AbsolutePath(const std::string& path, std::string* absolute);
+
+// The program's arguments as the user gave them: on Windows taken again from
+// the system in UTF-16 and made UTF-8, so that a name in any script arrives
+// whole; elsewhere argv as it is.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_BASE_SYSTEM_H_

@@ -1,0 +1,61 @@
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "base/system.h"
+#include "base/utf16.h"
+
+namespace torvik2pat {
+
+// The C library of Windows says its texts in English.
+std::string EnglishSystemMessage(int err) { return std::strerror(err); }
+
+int UtcOffsetMinutes(std::time_t moment) {
+  std::tm local{};
+  if (::localtime_s(&local, &moment) != 0) return 0;
+  // The same fields read as UTC give a moment as far from `moment` as local
+  // time is from UTC.
+  const std::time_t as_utc = ::_mkgmtime(&local);
+  return as_utc == static_cast<std::time_t>(-1) ? 0 : static_cast<int>((as_utc - moment) / 60);
+}
+
+bool ProcessIsGone(long pid) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return ::GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool ended = ::GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+  ::CloseHandle(process);
+  return ended;
+}
+
+long ThisProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
+
+int AbsolutePath(const std::string& path, std::string* absolute) {
+  const std::optional<std::wstring> wide = Utf16OfUtf8(path);
+  if (!wide) return EILSEQ;
+  const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (size == 0) return EINVAL;
+  std::wstring full(size, L'\0');
+  const DWORD got = ::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+  if (got == 0 || got >= size) return EINVAL;
+  full.resize(got);
+  if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return ENOENT;
+  *absolute = Utf8OfUtf16(full);
+  return 0;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8OfUtf16(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+}  // namespace torvik2pat

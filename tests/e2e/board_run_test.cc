@@ -1,0 +1,135 @@
+// `torvik2pat board` and `history --html` run as a user runs them: the
+// board's address line, the history it follows while `convert --history`
+// records into it, its end on each stop signal, the histories it refuses;
+// the page written as one whole file.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/binary_run.h"
+#include "e2e/watch_process.h"
+#include "support/scratch_folder.h"
+
+namespace torvik2pat {
+namespace {
+
+const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
+
+std::string SampleDay() { return ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"); }
+
+void RecordSampleDay(ScratchFolder& folder, const std::string& day) {
+  folder.WriteFile("nif1224.jra", day);
+  const BinaryRun run = RunBinary({"convert", "-q", "--history", "day.db", "nif1224.jra"});
+  ASSERT_EQ(run.status, 0) << run.err;
+}
+
+// The body of GET `path` from the board at `port`; "" when it fails.
+std::string Get(int port, const std::string& path) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path +
+                                " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+      answer.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
+  const size_t body = answer.find("\r\n\r\n");
+  return answer.rfind("HTTP/1.1 200", 0) == 0 && body != std::string::npos ? answer.substr(body + 4)
+                                                                           : "";
+}
+
+TEST(BoardRunTest, RefusesWhatIsNoHistory) {
+  ScratchFolder folder;
+  folder.WriteFile("notes.txt", "not a database\n");
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"missing.db", "torvik2pat: missing.db: error 53: "},
+      {"notes.txt", "torvik2pat: notes.txt: error 75: "},
+  };
+  for (const auto& c : cases) {
+    const BinaryRun run = RunBinary({"board", "--listen", "127.0.0.1:0", c.file});
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+  }
+  EXPECT_EQ(ReadWholeFile(folder.path() / "notes.txt"), "not a database\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing.db"));
+}
+
+TEST(BoardRunTest, ServesTheHistoryAsItGrowsAndEndsOnAStopSignal) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    ScratchFolder folder;
+    std::string day = SampleDay();
+    RecordSampleDay(folder, day);
+    WatchProcess board({"board", "--listen", "127.0.0.1:0", "day.db"});
+    ASSERT_TRUE(board.WaitForLines(1)) << board.err();
+    const std::string line = board.OutLines()[0];
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, std::regex(R"(http://127\.0\.0\.1:(\d+)/)"))) << line;
+    const int port = std::stoi(match[1]);
+    EXPECT_NE(Get(port, "/api/day").find("\"versions\":1,"), std::string::npos);
+
+    // Another version recorded by another process reaches the board.
+    day.replace(day.find(" 1 82.2"), 7, " 1 41.0");
+    RecordSampleDay(folder, day);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (Get(port, "/api/day").find("\"versions\":2,") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(Get(port, "/api/race/06801").find("\"odds\":[\"82.2\",\"41.0\"]"), std::string::npos);
+
+    board.Signal(signal_number);
+    EXPECT_EQ(board.WaitForEnd(), 0) << signal_number;
+    EXPECT_EQ(board.OutLines().size(), 1u);
+    EXPECT_EQ(board.err(), "");
+  }
+}
+
+TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
+  ScratchFolder folder;
+  RecordSampleDay(folder, SampleDay());
+  BinaryRun run = RunBinary({"history", "--html", "board.html", "day.db"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  const std::string page = ReadWholeFile(folder.path() / "board.html");
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find("<script type=\"application/json\" id=\"board-data\">{\"day\":{\"day\":"),
+            std::string::npos);
+  EXPECT_NE(page.find("</html>"), std::string::npos);
+  // No temporary file left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+
+  run = RunBinary({"history", "--html", "no/such/folder/board.html", "day.db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("torvik2pat: no/such/folder/board.html: error ", 0), 0u) << run.err;
+}
+
+}  // namespace
+}  // namespace torvik2pat
