@@ -196,8 +196,14 @@ test("the page that history --html writes shows the same rows from a file", asyn
   const requests = [];
   page.on("request", (request) => requests.push(request.url()));
   const file = pathToFileURL(path.join(folder, "board.html")).href;
-  await page.goto(file + "#race=" + RACE);
+  await page.goto(file);
   await page.waitForSelector("[data-horse]");
+  // Without a race in the address, the first race whose odds are not final,
+  // put into the address.
+  const first = await page.evaluate(() => location.hash);
+  assert.match(first, /^#race=[0-9A-Za-z]+$/);
+  await page.goto(file + "#race=" + RACE);
+  await page.waitForFunction((race) => document.getElementById("race-picker").value === race, {}, RACE);
   checkRows(await rowsOf(page), winOddsOfFile());
   assert.deepEqual(
     requests.filter((address) => !address.startsWith(file)),
