@@ -12,14 +12,17 @@
 cmake_minimum_required(VERSION 3.25)
 set(failures "")
 
-# The link graph: the first line of each torvik2pat_library(torvik2pat_NAME
-# FOLDER DEPENDENCIES...) call, its torvik2pat_ words the folders it links.
-file(STRINGS "${SOURCE_DIR}/CMakeLists.txt" calls REGEX "^torvik2pat_library\\(")
+# The link graph: each torvik2pat_library(torvik2pat_NAME FOLDER
+# DEPENDENCIES...) call, over as many lines as it takes, its torvik2pat_
+# words the folders it links.
+file(READ "${SOURCE_DIR}/CMakeLists.txt" build_text)
+string(REGEX MATCHALL "\ntorvik2pat_library\\([^)]*\\)" calls "${build_text}")
 set(folders "")
 foreach(call ${calls})
-  string(REGEX REPLACE "^torvik2pat_library\\(torvik2pat_[a-z_]+ +([a-z_]+).*" "\\1" folder
+  string(REGEX REPLACE "[ \t\r\n]+" " " call "${call}")
+  string(REGEX REPLACE "^ ?torvik2pat_library\\(torvik2pat_[a-z_]+ +([a-z_]+).*" "\\1" folder
     "${call}")
-  string(REGEX REPLACE "^torvik2pat_library\\(torvik2pat_[a-z_]+ +[a-z_]+" "" rest "${call}")
+  string(REGEX REPLACE "^ ?torvik2pat_library\\(torvik2pat_[a-z_]+ +[a-z_]+" "" rest "${call}")
   string(REGEX MATCHALL "torvik2pat_[a-z_]+" linked "${rest}")
   list(TRANSFORM linked REPLACE "^torvik2pat_" "")
   list(APPEND folders ${folder})
@@ -46,8 +49,8 @@ foreach(folder ${folders})
 endforeach()
 
 # The program: base and the libraries it links.
-file(STRINGS "${SOURCE_DIR}/CMakeLists.txt" program_links
-  REGEX "^target_link_libraries\\(torvik2pat PRIVATE")
+string(REGEX MATCH "\ntarget_link_libraries\\(torvik2pat PRIVATE[^)]*\\)" program_links
+  "${build_text}")
 string(REGEX MATCHALL "torvik2pat_[a-z_]+" below_app "${program_links}")
 list(TRANSFORM below_app REPLACE "^torvik2pat_" "")
 list(APPEND below_app base)

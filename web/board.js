@@ -238,7 +238,6 @@
     const bottom = 28;
     const svg = document.createElementNS(SVG, "svg");
     svg.setAttribute("class", "chart");
-    svg.setAttribute("viewBox", "0 0 " + width + " " + height);
     svg.setAttribute("role", "img");
     const all = [];
     const series = race.horses.map((horse) => {
@@ -277,6 +276,7 @@
       svg.appendChild(svgText(left, height - 6, times[0], "start"));
       if (times.length > 1) svg.appendChild(svgText(width - right, height - 6, times[times.length - 1], "end"));
     }
+    const labels = [];
     for (const { horse, values } of series) {
       const colour = COLOURS[(horse - 1) % COLOURS.length];
       const lines = logLines(values, plotWidth, plotHeight, low, high, left, top);
@@ -290,11 +290,23 @@
       if (lines.length > 0) {
         const end = lines[lines.length - 1];
         const [x, y] = end[end.length - 1].split(",");
-        const label = svgText(Number(x) + 4, Number(y) + 5, String(horse), "start");
-        label.setAttribute("fill", colour);
-        svg.appendChild(label);
+        labels.push({ horse, colour, x: Number(x), y: Number(y) });
       }
     }
+    // Each line's horse at its end, pushed apart so that none covers another.
+    labels.sort((a, b) => a.y - b.y);
+    let lowest = -Infinity;
+    for (const label of labels) {
+      label.y = Math.max(label.y, lowest + 15);
+      lowest = label.y;
+    }
+    for (const { horse, colour, x, y } of labels) {
+      const label = svgText(x + 4, y + 5, String(horse), "start");
+      label.setAttribute("fill", colour);
+      svg.appendChild(label);
+    }
+    const bottomLabel = labels.length > 0 ? labels[labels.length - 1].y + 8 : 0;
+    svg.setAttribute("viewBox", "0 0 " + width + " " + Math.max(height, bottomLabel));
     chart.replaceChildren(svg);
   }
 

@@ -12,14 +12,36 @@ SpoolFile::~SpoolFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string SpoolFile::Folder() {
+std::vector<std::string> SpoolFile::Folders() {
+  std::vector<std::string> folders;
   const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  if (folder != nullptr && *folder != '\0') folders.emplace_back(folder);
+  if (folders.empty() || folders.front() != "/tmp") folders.emplace_back("/tmp");
+  return folders;
 }
 
-int SpoolFile::Create() {
+int SpoolFile::Create() { return CreateIn(Folders()); }
+
+int SpoolFile::CreateIn(const std::vector<std::string>& folders) {
   if (fd_ >= 0) return 0;
-  const std::string folder = Folder();
+  int first_error = ENOENT;
+  std::string first_folder;
+  for (const std::string& folder : folders) {
+    const int err = CreateInFolder(folder);
+    if (err == 0) {
+      folder_ = folder;
+      return 0;
+    }
+    if (first_folder.empty()) {
+      first_error = err;
+      first_folder = folder;
+    }
+  }
+  folder_ = first_folder;
+  return first_error;
+}
+
+int SpoolFile::CreateInFolder(const std::string& folder) {
   fd_ = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ >= 0) return 0;
   // A file system without unnamed files: a name, removed at once.

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/spool_file.h"
 #include "base/utf16.h"
@@ -37,16 +39,36 @@ SpoolFile::~SpoolFile() {
   if (fd_ >= 0) ::_close(fd_);
 }
 
-std::string SpoolFile::Folder() {
+std::vector<std::string> SpoolFile::Folders() {
   wchar_t path[MAX_PATH + 2];
   const DWORD size = ::GetTempPathW(MAX_PATH + 2, path);
-  if (size == 0 || size > MAX_PATH + 1) return ".";
-  return Utf8OfUtf16(std::wstring_view(path, size));
+  if (size == 0 || size > MAX_PATH + 1) return {"."};
+  return {Utf8OfUtf16(std::wstring_view(path, size))};
 }
 
-int SpoolFile::Create() {
+int SpoolFile::Create() { return CreateIn(Folders()); }
+
+int SpoolFile::CreateIn(const std::vector<std::string>& folders) {
   if (fd_ >= 0) return 0;
-  const std::optional<std::wstring> folder = Utf16OfUtf8(Folder());
+  int first_error = ENOENT;
+  std::string first_folder;
+  for (const std::string& folder : folders) {
+    const int err = CreateInFolder(folder);
+    if (err == 0) {
+      folder_ = folder;
+      return 0;
+    }
+    if (first_folder.empty()) {
+      first_error = err;
+      first_folder = folder;
+    }
+  }
+  folder_ = first_folder;
+  return first_error;
+}
+
+int SpoolFile::CreateInFolder(const std::string& folder_path) {
+  const std::optional<std::wstring> folder = Utf16OfUtf8(folder_path);
   if (!folder) return EINVAL;
   wchar_t name[MAX_PATH + 16];
   if (::GetTempFileNameW(folder->c_str(), L"t2p", 0, name) == 0) return LastErrno();

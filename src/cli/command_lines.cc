@@ -48,7 +48,10 @@ std::string ErrorLine(const RunError& error, const std::string& source,
   std::vector<std::string> details;
   std::string failed;
   if (!error.file().empty() && error.file() != source) {
-    failed = TargetPath(output_folder, error.file());
+    // A path ending in "/" is a folder of its own (the spool's), not a file
+    // of the target folder.
+    failed = error.file().ends_with('/') ? LocaleToShownText(error.file())
+                                         : TargetPath(output_folder, error.file());
   }
   if (error.system_error() != 0) {
     const std::string message = std::strerror(error.system_error());

@@ -35,7 +35,8 @@ std::string TargetPath(const std::string& folder, const std::string& name);
 // What a conversion's error says on stderr: "torvik2pat: in/nif1224.jra:523:
 // error 6: a number too large for the target files (uo-06511.jra not
 // written)"; `source` is the path the user gave, `output_folder` the
-// folder of the target files (both shown escaped). Of a source without a
+// folder of the target files (both shown escaped); a failed path ending in
+// "/" (the spool's folder) is shown as it is. Of a source without a
 // race whose text is UTF-8 (`reads_as_utf8`), "torvik2pat: nif1224.jra: no
 // race in this file (the file seems to be saved as UTF-8; save it as
 // Shift-JIS)".

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -340,13 +341,14 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
   return result;
 }
 
-// Removes the target files of the folder that no source of the run wrote;
-// false when one cannot be removed.
-bool PruneOtherFiles(Run& run) {
+// Removes the target files of the folder that no source of the run wrote
+// and that hold another day than `dates` (those the run wrote into its
+// headers); false when one cannot be removed.
+bool PruneOtherFiles(Run& run, const std::vector<std::string>& dates) {
   const std::string& folder = run.options.output_folder;
   try {
-    const std::vector<std::string> others =
-        FindOtherTargetFiles(run.target_files, folder, run.names_done);
+    const std::vector<std::string> others = OtherDayTargetFiles(
+        run.target_files, FindOtherTargetFiles(run.target_files, folder, run.names_done), dates);
     RemoveTargetFiles(run.target_files, others);
     if (run.options.quiet) return true;
     if (run.options.json) {
@@ -434,16 +436,25 @@ int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
           printer, history,      names_done,   committed};
 
   bool all_converted = true;
+  // The dates of the headers, as the clock gave them from the first source
+  // to the last.
+  std::vector<std::string> dates;
+  const auto note_date = [&dates, &clock] {
+    std::string today = clock.TodayText();
+    if (std::find(dates.begin(), dates.end(), today) == dates.end()) dates.push_back(today);
+  };
   for (const std::string& path : options.sources) {
+    note_date();
     const SourceResult result = ConvertOne(path, run);
     if (result.error || result.not_recorded) all_converted = false;
   }
+  note_date();
   if (options.prune) {
     if (!all_converted) {
       printer.out.Flush();
       printer.err.Print(std::string(kProgramPrefix) + LocaleToShownText(options.output_folder) +
                         ": " + Translate("--prune removed nothing, as a source did not convert"));
-    } else if (!PruneOtherFiles(run)) {
+    } else if (!PruneOtherFiles(run, dates)) {
       all_converted = false;
     }
   }

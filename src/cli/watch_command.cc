@@ -6,12 +6,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
 #include "cli/history_recording.h"
+#include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
 #include "cli/today_source.h"
 #include "cli/translate.h"
@@ -44,9 +46,6 @@
 
 namespace torvik2pat {
 namespace {
-
-// The largest --moves threshold taken.
-constexpr double kMostMovesPercent = 1e9;
 
 // SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
 // other stops end it with 128 + the signal.
@@ -219,12 +218,14 @@ class Watcher {
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        WinOddsOfFiles(files), options_.moves);
     if (history_) Record(version, std::move(files), unread, now);
-    if (options_.prune) Prune(names);
+    if (options_.prune) Prune(names, version_clock.TodayText());
+    const int missing = NoteRaces(names, version_clock.TodayText());
+    if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
     const std::string version_line =
         VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
                         static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                        OddsTimesText(events.odds_times()), events.LabelsOf(written));
+                        OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
     if (!options_.quiet) {
       PrintLine(out_, version_line);
       for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
@@ -252,12 +253,33 @@ class Watcher {
     return true;
   }
 
+  // Notes the races of a committed version (by the names it committed) of
+  // the day `date`; returns how many races of the last version of that day
+  // it no longer lists. A real day never loses races between two downloads:
+  // one cut at a race's end still converts, and this is all that says so.
+  int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    std::set<std::string> races;
+    for (const std::string& name : names) {
+      if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
+    }
+    int missing = 0;
+    if (date == last_date_) {
+      for (const std::string& race : last_races_) missing += races.contains(race) ? 0 : 1;
+    }
+    last_date_ = date;
+    last_races_ = std::move(races);
+    return missing;
+  }
+
   // The target files of the folder that the version neither wrote nor left
-  // alone go.
-  void Prune(const std::vector<std::string>& names) {
+  // alone go, when they hold another day than `date` (the version's).
+  void Prune(const std::vector<std::string>& names, const std::string& date) {
     try {
-      RemoveTargetFiles(target_files_,
-                        FindOtherTargetFiles(target_files_, options_.output_folder, names));
+      RemoveTargetFiles(
+          target_files_,
+          OtherDayTargetFiles(target_files_,
+                              FindOtherTargetFiles(target_files_, options_.output_folder, names),
+                              {date}));
     } catch (const RunError& error) {
       PrintLine(err_, ErrorLine(error, options_.output_folder, options_.output_folder));
     }
@@ -297,6 +319,9 @@ class Watcher {
   MoveBaseline baseline_{nullptr};
   // Runs the --exec command beside the conversions.
   std::unique_ptr<ExecRunner> exec_;
+  // The date and the race ids of the last committed version.
+  std::string last_date_;
+  std::set<std::string> last_races_;
 };
 
 // A DayWatcher that owns the watcher it wraps.
@@ -387,15 +412,17 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                    Translate("Show win odds that moved by at least PCT percent (default: 30; 0: "
                              "none)"))
       ->option_text("PCT")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& text) {
-            // strtod takes "nan" and "inf", which are no threshold.
-            char* end = nullptr;
-            const double value = std::strtod(text.c_str(), &end);
-            const bool percent = !text.empty() && *end == '\0' && std::isfinite(value) &&
-                                 value >= 0 && value <= kMostMovesPercent;
-            return percent ? std::string()
-                           : FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            const std::optional<double> percent = ParseMovesPercent(text);
+            if (!percent) {
+              return FillIn(Translate("not a percentage from 0 to 1000000000: %s"), {text});
+            }
+            // The blanks around it go before the text becomes the number.
+            char digits[64];
+            std::snprintf(digits, sizeof digits, "%.17g", *percent);
+            text = digits;
+            return std::string();
           },
           "PCT"));
   command

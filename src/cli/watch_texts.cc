@@ -10,6 +10,7 @@
 #include "base/fields.h"
 #include "base/sjis.h"
 #include "base/texts.h"
+#include "cli/command_lines.h"
 #include "cli/json_text.h"
 #include "cli/text_output.h"
 #include "cli/translate.h"
@@ -113,7 +114,7 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times) {
 
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times,
-                            const std::vector<std::string>& written_labels) {
+                            const std::vector<std::string>& written_labels, int missing) {
   const std::string races_text =
       FillIn(TranslatePlural("%s race", "%s races", Count(races)), {std::to_string(races)});
   // TRANSLATORS: target files a version wrote.
@@ -127,6 +128,12 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
   if (!odds_times.empty()) {
     // TRANSLATORS: the counts of a version, and the odds times of its races.
     counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
+  }
+  if (missing > 0) {
+    // TRANSLATORS: races of the version before that a version no longer
+    // lists.
+    counts = FillIn(Translate("%1$s, %2$s"),
+                    {counts, FillIn(Translate("%s missing"), {std::to_string(missing)})});
   }
   std::string line = clock_time + " " + source + ": " + counts;
   if (written_labels.empty() || written_labels.size() >= static_cast<size_t>(races)) return line;
@@ -145,6 +152,17 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
   if (shown == 0) return line;
   if (shown < written_labels.size()) labels += " +" + std::to_string(written_labels.size() - shown);
   return line + " [" + labels + "]";
+}
+
+std::string MissingRacesLine(const std::string& source, int missing) {
+  // TRANSLATORS: races of the version before that a version no longer
+  // lists; their target files stay in the folder.
+  const std::string text =
+      FillIn(TranslatePlural("%s race missing; their files kept",
+                             "%s races missing; their files kept", Count(missing)),
+             {std::to_string(missing)});
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         FillIn(Translate("warning: %s"), {text});
 }
 
 std::string MoveLineText(const OddsMove& move) {

@@ -28,10 +28,17 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times);
 // time, `source` the path as given (shown as it may be), `written_labels`
 // the labels (Shift-JIS) of the races whose files the version wrote, shown
 // in brackets as far as they fit in kWatchLineColumns ("[中山11R +3]"), and
-// not at all when the version wrote every race.
+// not at all when the version wrote every race. `missing` races of the
+// version before that this one no longer lists are said after the odds
+// times ("at 10:30, 16 missing").
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times,
-                            const std::vector<std::string>& written_labels);
+                            const std::vector<std::string>& written_labels, int missing = 0);
+
+// "torvik2pat: nif1224.jra: warning: 16 races missing; their files kept":
+// a version of `source` (the path as given) lists `missing` races fewer
+// than the version before of the same day.
+std::string MissingRacesLine(const std::string& source, int missing);
 
 // "  中山11R 有馬記念 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since
 // last)": the race's label, its name where there is room, the horse, its

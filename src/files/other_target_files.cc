@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/texts.h"
+#include "files/layout.h"
 #include "files/target_file.h"
 
 namespace torvik2pat {
@@ -47,6 +50,40 @@ bool IsNameMiddle(std::string_view middle) {
   return IsDayAndRace(middle);
 }
 
+// The header's date: yymmdd.
+constexpr size_t kDateBytes = static_cast<size_t>(
+    header_layout::kYear.width + header_layout::kMonth.width + header_layout::kDayOfMonth.width);
+
+// The header's date field as a header of the day `date` ("yyyy-mm-dd")
+// holds it.
+std::string HeaderDate(const std::string& date) {
+  return TargetHeader(RaceHeader{}, date)
+      .substr(static_cast<size_t>(header_layout::kYear.offset), kDateBytes);
+}
+
+// The date field of the header the file `name` begins with; nothing when
+// the file cannot be read that far or holds no odds mark where a header
+// has it.
+std::optional<std::string> ReadHeaderDate(FileSystem& files, const std::string& name) {
+  constexpr FieldLayout date = header_layout::kYear;
+  constexpr FieldLayout mark = header_layout::kOddsMark;
+  constexpr size_t kWanted = static_cast<size_t>(mark.offset + mark.width);
+  int fd = -1;
+  if (files.OpenRead(name, &fd) != 0) return std::nullopt;
+  std::string start(kWanted, '\0');
+  size_t have = 0;
+  while (have < kWanted) {
+    size_t got = 0;
+    if (files.Read(fd, start.data() + have, kWanted - have, &got) != 0 || got == 0) break;
+    have += got;
+  }
+  files.Close(fd);
+  if (have < kWanted || start.substr(static_cast<size_t>(mark.offset)) != kOddsMark) {
+    return std::nullopt;
+  }
+  return start.substr(static_cast<size_t>(date.offset), kDateBytes);
+}
+
 }  // namespace
 
 bool IsTargetFileName(std::string_view name) {
@@ -79,6 +116,21 @@ std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::stri
   TargetNameSet done;
   for (const std::string& name : names_done) done.Add(name);
   return FindOtherTargetFiles(files, folder, done);
+}
+
+std::vector<std::string> OtherDayTargetFiles(FileSystem& files,
+                                             const std::vector<std::string>& names,
+                                             const std::vector<std::string>& dates) {
+  std::vector<std::string> kept_dates;
+  for (const std::string& date : dates) kept_dates.push_back(HeaderDate(date));
+  std::vector<std::string> others;
+  for (const std::string& name : names) {
+    const std::optional<std::string> date = ReadHeaderDate(files, name);
+    if (!date || std::find(kept_dates.begin(), kept_dates.end(), *date) == kept_dates.end()) {
+      others.push_back(name);
+    }
+  }
+  return others;
 }
 
 void RemoveTargetFiles(FileSystem& files, const std::vector<std::string>& names) {

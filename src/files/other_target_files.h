@@ -32,6 +32,17 @@ std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::stri
 std::vector<std::string> FindOtherTargetFiles(FileSystem& files, const std::string& folder,
                                               const std::vector<std::string>& names_done);
 
+// Of `names` (as FindOtherTargetFiles found them), those that hold another
+// day's odds: a file whose header's date is none of `dates` (each
+// "yyyy-mm-dd", the dates a run writes into its headers), or whose header
+// cannot be read (shorter than its date and odds mark, no odds mark, a
+// failing open or read). A file of one of `dates` stays, whichever race it
+// is of: a download that lists fewer races never takes away the files of
+// the races it left out. In the order of `names`.
+std::vector<std::string> OtherDayTargetFiles(FileSystem& files,
+                                             const std::vector<std::string>& names,
+                                             const std::vector<std::string>& dates);
+
 // Removes the files `names` (as FindOtherTargetFiles found them) from the
 // folder of `files`, then makes the removals durable. A name already gone
 // counts as removed. Raises RunError naming the file that cannot be removed

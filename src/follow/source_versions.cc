@@ -293,7 +293,7 @@ bool SourceVersions::Read(const std::string& name, SourceVersion* version) {
     if (spool_err == 0) spool_err = version->rest->Write(bytes);
     if (spool_err != 0) {
       version->read_error =
-          RunError(ErrorNumberForErrno(spool_err), SpoolFile::Folder(), spool_err);
+          RunError(ErrorNumberForErrno(spool_err), version->rest->FailedPath(), spool_err);
       break;
     }
   }

@@ -101,18 +101,20 @@ class SpooledInput : public ByteInput {
 
 void SourceReader::SpoolUntilDecided() {
   auto spool = std::make_unique<SpoolFile>();
-  if (int err = spool->Create(); err != 0) RaiseSystemError(err, name_);
+  // A failure of the spool names its folder.
+  const auto raise_in_spool = [&spool](int err) { RaiseSystemError(err, spool->FailedPath()); };
+  if (int err = spool->Create(); err != 0) raise_in_spool(err);
   bool has_cr = false;
   size_t spooled = 0;
   for (;;) {
     has_cr = buffer_.find('\r') != std::string::npos;
     spooled += buffer_.size();
     if (!has_cr && spooled > max_spooled_) TooLong();
-    if (int err = spool->Write(buffer_); err != 0) RaiseSystemError(err, name_);
+    if (int err = spool->Write(buffer_); err != 0) raise_in_spool(err);
     buffer_.clear();
     if (has_cr || !Fill()) break;
   }
-  if (int err = spool->Rewind(); err != 0) RaiseSystemError(err, name_);
+  if (int err = spool->Rewind(); err != 0) raise_in_spool(err);
   // What the spool holds was read already: NULs dropped, nothing after a
   // Ctrl-Z. Reading it again changes nothing.
   input_ = std::make_unique<SpooledInput>(std::move(spool), ended_ ? nullptr : std::move(input_));

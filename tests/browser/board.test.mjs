@@ -93,6 +93,11 @@ function checkRows(rows, expected) {
 
 async function phonePage(width) {
   const page = await browser.newPage();
+  // A Japanese phone, as a bettor's is (headless chromium says en-US).
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, "language", { get: () => "ja-JP" });
+    Object.defineProperty(navigator, "languages", { get: () => ["ja-JP", "ja"] });
+  });
   await page.setViewport({ width, height: 800, deviceScaleFactor: 1, isMobile: true });
   page.setDefaultTimeout(WAIT_MS);
   return page;
@@ -112,8 +117,7 @@ before(async () => {
   browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    // A Japanese browser, as a bettor's is.
-    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--lang=ja-JP"],
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
     timeout: WAIT_MS,
   });
 });

@@ -101,6 +101,15 @@ TEST_F(WatchTextsTest, VersionLineNamesTheRacesWrittenAsFarAsTheyFit) {
   }
 }
 
+TEST_F(WatchTextsTest, RacesMissingFromTheVersionBefore) {
+  EXPECT_EQ(VersionLineText("10:31:02", "nif1224.jra", 20, 0, 40, "at 10:30", {}, 16),
+            "10:31:02 nif1224.jra: 20 races, 0 written, 40 unchanged, at 10:30, 16 missing");
+  EXPECT_EQ(MissingRacesLine("nif1224.jra", 16),
+            "torvik2pat: nif1224.jra: warning: 16 races missing; their files kept");
+  EXPECT_EQ(MissingRacesLine("in/\x1B.jra", 1),
+            "torvik2pat: in/\\x1B.jra: warning: 1 race missing; their files kept");
+}
+
 HorseWinOdds Now(const std::string& label, const std::string& name, int horse,
                  const std::string& odds, bool scratched = false) {
   return {"06811", name, horse, odds, scratched, label};

@@ -179,5 +179,25 @@ TEST_F(ConvertOutputTest, OtherTargetFilesCountedAndPrunedOnlyWhenEverySourceCon
   EXPECT_EQ(Lines(json.out).back(), "{\"folder\":\".\",\"removed\":[]}");
 }
 
+// --prune removes only the target files of another day: a download that
+// lists fewer races (cut at a race's end) keeps the files of those it left
+// out. A file without a header that can be read goes too.
+TEST_F(ConvertOutputTest, PruneRemovesOnlyTheFilesOfAnotherDay) {
+  folder_.WriteFile("older.jra", CrLf(RaceLines(NakayamaRace("10"))));
+  folder_.WriteFile(
+      "day.jra",
+      CrLf(race_source::Concat({RaceLines(NakayamaRace("11")), RaceLines(NakayamaRace("12"))})));
+  folder_.WriteFile("cut.jra", CrLf(RaceLines(NakayamaRace("11"))));
+  folder_.WriteFile("zo-06809.jra", "no header");
+  ASSERT_EQ(RunBinary({"convert", "-q", "--date", "2024-12-23", "older.jra"}).status, 0);
+  ASSERT_EQ(RunBinary({"convert", "-q", "--date", "2024-12-24", "day.jra"}).status, 0);
+
+  const BinaryRun pruned = RunBinary({"convert", "--prune", "--date", "2024-12-24", "cut.jra"});
+  EXPECT_EQ(pruned.status, 0) << pruned.err;
+  EXPECT_THAT(Lines(pruned.out), testing::Contains(".: 3 other target files removed"));
+  EXPECT_THAT(Names(), testing::ElementsAre("cut.jra", "day.jra", "older.jra", "uo-06811.jra",
+                                            "uo-06812.jra", "zo-06811.jra", "zo-06812.jra"));
+}
+
 }  // namespace
 }  // namespace torvik2pat

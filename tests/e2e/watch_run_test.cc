@@ -341,6 +341,11 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
       {{"watch", "-o", "nowhere", "in/nif1224.jra"}, "torvik2pat: nowhere: error 76: "},
       {{"watch", "-o", "out", "in/nif1224.jra/nif1224.jra"},
        "torvik2pat: in/nif1224.jra: error 76: "},
+      // Blanks around a --moves percentage are no usage error.
+      {{"watch", "--moves", "5 ", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
+      {{"watch", "--moves", " 2.5\t", "-o", "out", "nowhere/nif1224.jra"},
+       "torvik2pat: nowhere: error 76: "},
   };
   WriteInPlace(source_, "a file, not a folder");
   for (const Case& c : cases) {
@@ -363,6 +368,11 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: nan"},
       {{"watch", "--moves", "12x", "in/nif1224.jra"},
        "torvik2pat: --moves: not a percentage from 0 to 1000000000: 12x"},
+      // Taken, they would find no folder to watch: status 1 at once.
+      {{"watch", "--moves", "0x10", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 0x10"},
+      {{"watch", "--moves", "1e-400", "nowhere/nif1224.jra"},
+       "torvik2pat: --moves: not a percentage from 0 to 1000000000: 1e-400"},
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
@@ -494,6 +504,33 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
   std::sort(names.begin(), names.end());
   EXPECT_THAT(names, ElementsAre("notes.txt", "uo-06801.jra", "uo-06802.jra", "zo-06801.jra",
                                  "zo-06801.jra.bak", "zo-06802.jra"));
+}
+
+// A download cut at a race's end converts as a shorter day: the races it
+// no longer lists keep their files, even with --prune, and watch says so.
+// Only files of another day (or without a header) go.
+TEST_F(WatchRunTest, AVersionWithFewerRacesKeepsTheirFilesAndSaysSo) {
+  const std::string pad(112, ' ');
+  std::ofstream(out_ / "zo-06809.jra") << "241223TORVIKodds" << pad;  // the day before
+  std::ofstream(out_ / "uo-06808.jra") << "241224TORVIKodds" << pad;  // this day
+  WriteInPlace(source_, Day(3));
+  WatchProcess watch(Arguments({"--prune"}));
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  RenameIntoPlace(source_, Day(1));
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1],
+              HasSubstr(": 1 race, 0 written, 2 unchanged, at 10:30, 2 missing"));
+  EXPECT_EQ(watch.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : TargetFiles(out_)) names.push_back(name);
+  EXPECT_THAT(names, ElementsAre("uo-06801.jra", "uo-06802.jra", "uo-06803.jra", "uo-06808.jra",
+                                 "zo-06801.jra", "zo-06802.jra", "zo-06803.jra"));
+  // The whole day again lists every race: nothing to say.
+  RenameIntoPlace(source_, Day(3));
+  ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[2], testing::EndsWith(", at 10:30"));
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1));
 }
 
 TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionRecorded) {

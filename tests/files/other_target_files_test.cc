@@ -91,6 +91,43 @@ TEST(FindOtherTargetFilesTest, TheTargetFilesNotDoneInByteOrder) {
   EXPECT_EQ(FindOtherTargetFiles(files, "out", done), std::vector<std::string>{});
 }
 
+// Only files of another day are others' days: a file of the run's date
+// stays whatever race it is of; one without a header that can be read goes.
+TEST(OtherDayTargetFilesTest, TakesFilesOfOtherDatesAndWithoutAHeader) {
+  MemoryFileSystem files;
+  RaceHeader race;
+  race.race_number = 11;
+  files.files["zo-06811.jra"] = TargetHeader(race, "2024-12-24") + "odds";
+  files.files["uo-06811.jra"] = TargetHeader(race, "2024-12-24");
+  files.files["zo-06812.jra"] = TargetHeader(race, "2024-12-23");
+  files.files["zo-06801.jra"] = TargetHeader(race, "2023-12-24");
+  files.files["zo-06802.jra"] = TargetHeader(race, "2024-12-24").substr(0, 15);
+  files.files["zo-06803.jra"] = "241224" + std::string(122, ' ');  // no odds mark
+  files.files["zo-06804.jra"] = "";
+  files.files["zo-06805.jra"] = TargetHeader(race, "2024-12-24");
+  files.FailOnFile(MemoryFileSystem::Op::kOpenRead, "zo-06805.jra", EACCES);
+  const std::vector<std::string> names = {"uo-06811.jra", "zo-06801.jra", "zo-06802.jra",
+                                          "zo-06803.jra", "zo-06804.jra", "zo-06805.jra",
+                                          "zo-06811.jra", "zo-06812.jra", "zo-06899.jra"};
+  struct Case {
+    std::vector<std::string> dates;
+    std::vector<std::string> others;
+  } cases[] = {
+      {{"2024-12-24"},
+       {"zo-06801.jra", "zo-06802.jra", "zo-06803.jra", "zo-06804.jra", "zo-06805.jra",
+        "zo-06812.jra", "zo-06899.jra"}},
+      {{"2024-12-23", "2024-12-24"},
+       {"zo-06801.jra", "zo-06802.jra", "zo-06803.jra", "zo-06804.jra", "zo-06805.jra",
+        "zo-06899.jra"}},
+      {{"2024-12-25"}, names},
+  };
+  for (const Case& c : cases) {
+    files.FailOnFile(MemoryFileSystem::Op::kOpenRead, "zo-06805.jra", EACCES);
+    EXPECT_EQ(OtherDayTargetFiles(files, names, c.dates), c.others)
+        << testing::PrintToString(c.dates);
+  }
+}
+
 TEST(RemoveTargetFilesTest, RemovesTheNamesAndStopsAtTheFirstThatCannotGo) {
   MemoryFileSystem files;
   for (const char* name : {"zo-05101.jra", "uo-05101.jra", "zo-05102.jra", "nif1224.jra"}) {

@@ -502,19 +502,20 @@ TEST(SourceReaderTest, PipeWithoutACrBeyondTheSpoolLimit) {
   EXPECT_EQ(LinesOf(std::move(late_cr)).back(), "z");
 }
 
-// Without a folder for the spool, a pipe that needs one fails, naming the
-// source; one decided in memory needs none.
-TEST(SourceReaderTest, PipeWithoutASpoolFolder) {
+// A $TMPDIR that cannot take the spool (missing, or a file) leaves it to
+// /tmp: the pipe is read whole.
+TEST(SourceReaderTest, PipeWithAnUnusableSpoolFolderSpoolsInTmp) {
   ScratchFolder folder;
-  TemporaryFolderSetting tmpdir((folder.path() / "missing").string());
-  EXPECT_EQ(LinesOf(MakeReader(Input::kPipe, "a\nb\n")), (std::vector<std::string>{"a", "b"}));
-  SourceReader reader = MakeReader(Input::kPipe, std::string(2 * kHeldInMemory, '\n'));
-  try {
-    reader.AtEnd();
-    FAIL() << "no error";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.file(), "nif1224.jra");
-    EXPECT_EQ(e.system_error(), ENOENT);
+  folder.WriteFile("a-file", "not a folder");
+  std::string lf_lines;
+  while (lf_lines.size() < 2 * kHeldInMemory) lf_lines += "ab\n";
+  for (const char* tmpdir : {"missing", "a-file"}) {
+    SCOPED_TRACE(tmpdir);
+    TemporaryFolderSetting setting((folder.path() / tmpdir).string());
+    EXPECT_EQ(LinesOf(MakeReader(Input::kPipe, "a\nb\n")), (std::vector<std::string>{"a", "b"}));
+    const std::vector<std::string> lines = LinesOf(MakeReader(Input::kPipe, lf_lines + "end"));
+    ASSERT_EQ(lines.size(), lf_lines.size() / 3 + 1);
+    EXPECT_EQ(lines.back(), "end");
   }
 }
 

@@ -70,7 +70,7 @@ class MemoryFileSystem : public FileSystem {
   }
   int OpenRead(const std::string& name, int* fd) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (Hit(Op::kOpenRead)) return fail_err_;
+    if (Hit(Op::kOpenRead, name)) return fail_err_;
     auto it = files.find(name);
     if (it == files.end()) return ENOENT;
     *fd = ++last_fd_;
