@@ -5,9 +5,10 @@
 #     only of base and the libraries the program links;
 #   - each folder a library links directly is one it includes a header of:
 #     the graph claims nothing the code does not do;
-#   - SQLite only in src/history, iconv only in src/base, curses and ALSA only
-#     in src/console, inotify only in src/follow, the HTTP library only in
-#     src/board, and the Windows headers only in the *_win.cc twins.
+#   - SQLite only in src/history, iconv and OpenSSL only in src/base, curses
+#     and ALSA only in src/console, inotify only in src/follow, the HTTP
+#     library only in src/board, and the Windows headers only in the
+#     *_win.cc twins.
 #   cmake -DSOURCE_DIR=... -P tests/check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 set(failures "")
@@ -57,11 +58,13 @@ list(APPEND below_app base)
 
 # Where each library of the system may be included: the folder, and a
 # pattern of its headers.
-set(library_names sqlite iconv console httplib inotify)
+set(library_names sqlite iconv openssl console httplib inotify)
 set(sqlite_folder history)
 set(sqlite_headers "sqlite3")
 set(iconv_folder base)
 set(iconv_headers "iconv")
+set(openssl_folder base)
+set(openssl_headers "openssl/[a-z_]+")
 set(console_folder console)
 set(console_headers "curses|ncurses|ncursesw/[a-z_]+|term|alsa/[a-z_]+")
 set(inotify_folder follow)

@@ -3,6 +3,7 @@
 #ifndef TORVIK2PAT_BASE_CONTENT_HASH_H_
 #define TORVIK2PAT_BASE_CONTENT_HASH_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ class ContentHasher {
   std::string Finish();
 
  private:
+  // The digest's bytes as lower-case hexadecimal digits.
+  static std::string Hex(const unsigned char* digest, size_t size);
+
   void* context_;  // the platform's hash state
 };
 

@@ -29,20 +29,7 @@ std::string ContentHasher::Finish() {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_DigestFinal_ex(Context(context_), digest, &size);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(size * 2);
-  for (unsigned int i = 0; i < size; ++i) {
-    text.push_back(kHex[digest[i] >> 4]);
-    text.push_back(kHex[digest[i] & 0x0F]);
-  }
-  return text;
-}
-
-std::string ContentHash(std::string_view bytes) {
-  ContentHasher hasher;
-  hasher.Add(bytes);
-  return hasher.Finish();
+  return Hex(digest, size);
 }
 
 }  // namespace torvik2pat

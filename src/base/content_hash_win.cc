@@ -55,20 +55,7 @@ void ContentHasher::Add(std::string_view bytes) {
 std::string ContentHasher::Finish() {
   unsigned char digest[kDigestSize];
   ::BCryptFinishHash(Hash(context_), digest, kDigestSize, 0);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(kDigestSize * 2);
-  for (unsigned char byte : digest) {
-    text.push_back(kHex[byte >> 4]);
-    text.push_back(kHex[byte & 0x0F]);
-  }
-  return text;
-}
-
-std::string ContentHash(std::string_view bytes) {
-  ContentHasher hasher;
-  hasher.Add(bytes);
-  return hasher.Finish();
+  return Hex(digest, kDigestSize);
 }
 
 }  // namespace torvik2pat

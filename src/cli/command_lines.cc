@@ -14,13 +14,29 @@
 
 namespace torvik2pat {
 
-void PrintLine(std::FILE* stream, const std::string& line) {
+int PrintLine(std::FILE* stream, const std::string& line) {
   // One line whole, also when another thread prints (the --exec runner).
   static std::mutex printing;
   std::lock_guard lock(printing);
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
+                       std::fputc('\n', stream) != EOF;
+  const int write_error = written ? 0 : (errno != 0 ? errno : EIO);
+  const int flush_error = FlushStream(stream);
+  return write_error != 0 ? write_error : flush_error;
+}
+
+int FlushStream(std::FILE* stream) {
+  errno = 0;
+  if (std::fflush(stream) == 0 && !std::ferror(stream)) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+std::string StandardOutputErrorLine(int err) {
+  std::string line = std::string(kProgramPrefix) + Translate("standard output") + ": " +
+                     NumberedErrorText(ErrorNumberForErrno(err));
+  if (err != 0) line += std::string(" (") + std::strerror(err) + ")";
+  return line;
 }
 
 std::string TargetPath(const std::string& folder, const std::string& name) {

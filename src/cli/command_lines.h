@@ -24,8 +24,17 @@ inline constexpr std::string_view kProgramPrefix = "torvik2pat: ";
 inline constexpr const char* kUtf8SourceHint =
     TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
 
-// Writes `line` and a line end on `stream`, at once.
-void PrintLine(std::FILE* stream, const std::string& line);
+// Writes `line` and a line end on `stream`, at once. Returns 0, or the
+// errno of the write that failed (a full disk, a closed pipe).
+int PrintLine(std::FILE* stream, const std::string& line);
+
+// Writes out what `stream` holds; 0, or the errno of the write that failed,
+// now or before (the stream's error flag is set).
+int FlushStream(std::FILE* stream);
+
+// "torvik2pat: standard output: error 61: disk full (No space left on
+// device)": what was printed could not all be written (errno `err`).
+std::string StandardOutputErrorLine(int err);
 
 // A path the user gave (in the locale's encoding) joined to a file name of
 // the target folder (Shift-JIS bytes from the source), as messages show it:

@@ -459,7 +459,8 @@ int ConvertSources(const ConvertOptions& options, FileSystem& source_files,
     }
   }
   printer.FlushBoth();
-  return all_converted ? 0 : 1;
+  // Lines lost on their way (a full disk) must not pass for a whole run.
+  return all_converted && printer.out_whole() ? 0 : 1;
 }
 
 }  // namespace torvik2pat

@@ -29,7 +29,11 @@ class LineStream {
   }
   // Whether each line goes out at once.
   bool terminal() const { return terminal_; }
+  // Writes out the lines gathered. After a write that failed, lines are
+  // dropped.
   void Flush();
+  // The errno of the first write that failed; 0 while none did.
+  int error() const { return error_; }
 
  private:
   static constexpr size_t kBlock = 4096;
@@ -37,20 +41,23 @@ class LineStream {
   std::FILE* stream_;
   bool terminal_;
   std::string gathered_;
+  int error_ = 0;
 };
 
 // What the lines of one run go to.
 struct Printer {
   Printer(std::FILE* out_stream, std::FILE* err_stream) : out(out_stream), err(err_stream) {}
-  void FlushBoth() {
-    out.Flush();
-    err.Flush();
-  }
+  // Flushes both; a failure of stdout is said on stderr, once.
+  void FlushBoth();
+  // False once a write to stdout failed.
+  bool out_whole() const { return out.error() == 0; }
 
   LineStream out;
   LineStream err;
   // The words of the lines.
   LineTexts texts;
+  // Whether the failure of stdout was said.
+  bool out_error_said = false;
 };
 
 }  // namespace torvik2pat

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -113,6 +114,8 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
   std::string shown;
   bool sound = true;
   bool first = true;
+  // The errno of the first write to `out` that failed.
+  int out_error = 0;
   for (const std::string& path : options.files) {
     shown.clear();
     const FileStart start = ReadFileStart(files, path, &buffer, &scratch);
@@ -150,9 +153,17 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
       }
       first = false;
     }
-    std::fwrite(shown.data(), 1, shown.size(), out);
+    errno = 0;
+    if (out_error == 0 && std::fwrite(shown.data(), 1, shown.size(), out) != shown.size()) {
+      out_error = errno != 0 ? errno : EIO;
+    }
   }
-  std::fflush(out);
+  if (const int err_number = FlushStream(out); out_error == 0) out_error = err_number;
+  if (out_error != 0) {
+    // What was shown cut short (a full disk) must not pass for the whole.
+    PrintLine(err, StandardOutputErrorLine(out_error));
+    return 1;
+  }
   return sound ? 0 : 1;
 }
 

@@ -227,8 +227,8 @@ class Watcher {
                         static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
                         OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
     if (!options_.quiet) {
-      PrintLine(out_, version_line);
-      for (const std::string& line : MoveLines(moves)) PrintLine(out_, line);
+      PrintOut(version_line);
+      for (const std::string& line : MoveLines(moves)) PrintOut(line);
     }
     if (exec_) {
       std::fflush(out_);
@@ -251,6 +251,16 @@ class Watcher {
       exec_->Submit(std::move(run));
     }
     return true;
+  }
+
+  // Prints a line on stdout; the first that cannot be written is said on
+  // stderr, and watching goes on.
+  void PrintOut(const std::string& line) {
+    const int err = PrintLine(out_, line);
+    if (err != 0 && !out_error_said_) {
+      PrintLine(err_, StandardOutputErrorLine(err));
+      out_error_said_ = true;
+    }
   }
 
   // Notes the races of a committed version (by the names it committed) of
@@ -322,6 +332,8 @@ class Watcher {
   // The date and the race ids of the last committed version.
   std::string last_date_;
   std::set<std::string> last_races_;
+  // Whether a failure of stdout was said.
+  bool out_error_said_ = false;
 };
 
 // A DayWatcher that owns the watcher it wraps.

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -177,6 +179,36 @@ TEST_F(ConvertOutputTest, OtherTargetFilesCountedAndPrunedOnlyWhenEverySourceCon
   const BinaryRun json =
       RunBinary({"convert", "--json", "--prune", "--date", "2024-12-24", "day.jra"});
   EXPECT_EQ(Lines(json.out).back(), "{\"folder\":\".\",\"removed\":[]}");
+}
+
+// Output that cannot be written all (a full disk) is a failure, said once
+// on stderr; the target files are still written.
+TEST_F(ConvertOutputTest, AStdoutThatTakesNothingIsStatus1) {
+  std::vector<std::string> races;
+  for (int race = 1; race <= 60; ++race) {
+    races = race_source::Concat({races, RaceLines(NakayamaRace(std::to_string(race)))});
+  }
+  folder_.WriteFile("day.jra", CrLf(races));
+  folder_.WriteFile("one.jra", CrLf(RaceLines(NakayamaRace("70"))));
+  ASSERT_EQ(RunBinary({"convert", "-q", "--date", "2024-12-24", "day.jra"}).status, 0);
+  const char* commands[] = {
+      "convert --date 2024-12-24 day.jra",  // more than one block of lines
+      "convert --json --date 2024-12-24 day.jra",
+      "convert --date 2024-12-24 day.jra one.jra",
+      "show zo-06801.jra",
+      "show --json zo-06801.jra uo-06860.jra",
+  };
+  for (const char* command : commands) {
+    const std::string line =
+        std::string("'") + TORVIK2PAT_BINARY + "' " + command + " >/dev/full 2>full.err";
+    EXPECT_EQ(WEXITSTATUS(std::system(line.c_str())), 1) << command;
+    EXPECT_EQ(folder_.ReadFile("full.err"),
+              "torvik2pat: standard output: error 61: disk full (No space left on device)\n")
+        << command;
+  }
+  EXPECT_EQ(std::system(
+                ("'" + std::string(TORVIK2PAT_BINARY) + "' convert -q day.jra >/dev/full").c_str()),
+            0);
 }
 
 // --prune removes only the target files of another day: a download that

@@ -16,7 +16,8 @@ namespace torvik2pat {
 
 WatchProcess::WatchProcess(const std::vector<std::string>& arguments,
                            const std::vector<int>& ignored,
-                           const std::vector<std::string>& environment_given) {
+                           const std::vector<std::string>& environment_given,
+                           const std::string& stdout_path) {
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return;
   const std::string binary = TORVIK2PAT_BINARY;
@@ -25,6 +26,12 @@ WatchProcess::WatchProcess(const std::vector<std::string>& arguments,
     const int null = ::open("/dev/null", O_RDONLY);
     ::dup2(null, 0);
     ::dup2(out_pipe[1], 1);
+    if (!stdout_path.empty()) {
+      const int file = ::open(stdout_path.c_str(), O_WRONLY);
+      if (file < 0) ::_exit(126);
+      ::dup2(file, 1);
+      ::close(file);
+    }
     ::dup2(err_pipe[1], 2);
     for (int fd : {null, out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
     std::vector<char*> argv = {const_cast<char*>(binary.c_str())};

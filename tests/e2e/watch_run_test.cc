@@ -506,6 +506,26 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
                                  "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
+// A stdout that takes nothing (a full disk) is said once on stderr, and
+// the versions are still converted.
+TEST_F(WatchRunTest, AFailingStdoutIsSaidOnceAndWatchingGoesOn) {
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(Arguments(), {}, kEnglishUtf8, "/dev/full");
+  const std::string said =
+      "torvik2pat: standard output: error 61: disk full (No space left on device)\n";
+  ASSERT_TRUE(watch.WaitForError(said)) << watch.err();
+  RenameIntoPlace(source_, Day(2));
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!fs::exists(out_ / "zo-06802.jra") && std::chrono::steady_clock::now() < deadline) {
+    watch.Idle(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(fs::exists(out_ / "zo-06802.jra")) << watch.err();
+  watch.Idle(std::chrono::milliseconds(100));
+  EXPECT_EQ(watch.err(), said);
+  watch.Signal(SIGTERM);
+  EXPECT_EQ(watch.WaitForEnd(), 0);
+}
+
 // A download cut at a race's end converts as a shorter day: the races it
 // no longer lists keep their files, even with --prune, and watch says so.
 // Only files of another day (or without a header) go.
