@@ -204,6 +204,8 @@ std::unique_ptr<OddsHistory> OddsHistory::OpenToRead(const std::string& path) {
   history->set_uri(uri);
   if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
   history->set_schema_version(version);
+  // A reader never writes, whatever a statement would ask.
+  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
   return history;
 }
 
