@@ -124,7 +124,12 @@ std::vector<std::string> ProgramEnvironment() {
 
 void PrepareRunnerThread() { BlockProcessSignalsInThisThread(); }
 
-void BeginRunner() { g_stopped.store(false); }
+void BeginRunner() {
+  g_stopped.store(false);
+  // With SIGCHLD ignored (as whoever started the program may leave it) the
+  // kernel would take the command's end before the wait could see it.
+  ::signal(SIGCHLD, SIG_DFL);
+}
 
 bool RunCommand(const std::string& command, const std::vector<std::string>& environment,
                 ExecEnd* end) {
