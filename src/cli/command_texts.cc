@@ -201,7 +201,8 @@ std::string WarningLineText(const Warning& warning) {
   return text;
 }
 
-std::string SummaryText(int races, int files, int warnings) {
+std::string SummaryText(int races, int files, int warnings, bool final_odds,
+                        const std::string& final_odds_time) {
   const auto count = [](int n) { return static_cast<unsigned long>(n); };
   const std::string races_text =
       FillIn(TranslatePlural("%s race", "%s races", count(races)), {std::to_string(races)});
@@ -209,6 +210,19 @@ std::string SummaryText(int races, int files, int warnings) {
       FillIn(TranslatePlural("%s file", "%s files", count(files)), {std::to_string(files)});
   const std::string warnings_text = FillIn(
       TranslatePlural("%s warning", "%s warnings", count(warnings)), {std::to_string(warnings)});
+  if (final_odds) {
+    // TRANSLATORS: every race's odds are final (after the race).
+    std::string final_text = Translate("final odds");
+    if (!final_odds_time.empty()) {
+      // TRANSLATORS: the latest odds time of a source whose odds are all
+      // final, and those words.
+      final_text = FillIn(Translate("%1$s %2$s"), {final_odds_time, final_text});
+    }
+    // TRANSLATORS: the numbers of races and files of one source, that its
+    // odds are final, and its number of warnings.
+    return FillIn(Translate("%1$s, %2$s, %3$s, %4$s"),
+                  {races_text, files_text, final_text, warnings_text});
+  }
   // TRANSLATORS: the numbers of races, files and warnings of one source.
   return FillIn(Translate("%1$s, %2$s, %3$s"), {races_text, files_text, warnings_text});
 }

@@ -71,8 +71,11 @@ class LineTexts {
   std::string race_, target_, text_, course_, meeting_, day_, number_;
 };
 
-// "36 races, 72 files, 0 warnings".
-std::string SummaryText(int races, int files, int warnings);
+// "36 races, 72 files, 0 warnings"; when every race's odds are final,
+// "36 races, 72 files, 15:35 final odds, 0 warnings" with the latest odds
+// time (`final_odds_time`, "hh:mm", or empty for none).
+std::string SummaryText(int races, int files, int warnings, bool final_odds = false,
+                        const std::string& final_odds_time = "");
 
 }  // namespace torvik2pat
 

@@ -12,9 +12,11 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/fields.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
+#include "base/texts.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
 #include "cli/history_recording.h"
@@ -36,6 +38,13 @@ namespace {
 
 constexpr std::string_view kStandardInput = "-";
 
+// "10:30": two digits, a colon and two digits.
+bool IsClockTime(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return text.size() == 5 && digit(text[0]) && digit(text[1]) && text[2] == ':' && digit(text[3]) &&
+         digit(text[4]);
+}
+
 // Prints what happens to one source. A race's line is printed once its
 // files are written (they are written beside the scan), as the writer gets
 // there: the scan never waits for a line, unless the lines fall
@@ -52,6 +61,10 @@ class CommandEvents : public ConversionEvents {
 
   void RaceFound(const RaceHeader& race) override {
     ++races_;
+    // Whether every race's odds are final, and the latest time.
+    odds_now_ = odds_now_ || FindText(race.odds_time, kCurrentMarker) > 0;
+    const std::string_view time = std::string_view(race.odds_time).substr(0, 5);
+    if (IsClockTime(time) && time > latest_time_) latest_time_ = time;
     if (options_.quiet) return;
     Race& behind = races_behind_.emplace_back();
     if (options_.json) {
@@ -90,6 +103,10 @@ class CommandEvents : public ConversionEvents {
   // Whether the core found the source's text to be UTF-8.
   bool reads_as_utf8() const { return reads_as_utf8_; }
   int races() const { return races_; }
+  // No race had odds of the moment ("現在").
+  bool final_odds() const { return races_ > 0 && !odds_now_; }
+  // The latest "hh:mm" of the races' odds times; empty for none.
+  const std::string& latest_time() const { return latest_time_; }
   int warnings() const { return warnings_; }
   // With a history, the names of the files completed, in their order.
   const std::vector<std::string>& completed_names() const { return completed_names_; }
@@ -191,6 +208,8 @@ class CommandEvents : public ConversionEvents {
   Clock& clock_;
   Printer& printer_;
   int races_ = 0;
+  bool odds_now_ = false;
+  std::string latest_time_;
   int warnings_ = 0;
   bool reads_as_utf8_ = false;
   std::deque<Race> races_behind_;
@@ -209,6 +228,9 @@ struct SourceResult {
   int races = 0;
   int files = 0;
   int warnings = 0;
+  // Every race's odds are final; the latest odds time ("hh:mm" or empty).
+  bool final_odds = false;
+  std::string latest_time;
   std::optional<RunError> error;
   // No race, and the text is UTF-8.
   bool reads_as_utf8 = false;
@@ -220,8 +242,9 @@ struct SourceResult {
 // "nif1224.jra: 36 races, 72 files, 0 warnings", and the other target files
 // of the folder when there are any.
 std::string SummaryLine(const std::string& source, const SourceResult& result) {
-  std::string line =
-      LocaleToShownText(source) + ": " + SummaryText(result.races, result.files, result.warnings);
+  std::string line = LocaleToShownText(source) + ": " +
+                     SummaryText(result.races, result.files, result.warnings, result.final_odds,
+                                 result.latest_time);
   if (result.other_files > 0) {
     const std::string others =
         FillIn(TranslatePlural("%s other target file in the folder",
@@ -315,6 +338,8 @@ SourceResult ConvertOne(const std::string& path, Run& run) {
     result.error = error;
   }
   result.races = events.races();
+  result.final_odds = events.final_odds();
+  result.latest_time = events.latest_time();
   result.files = static_cast<int>(run.committed - committed_before);
   result.warnings = events.warnings();
   result.reads_as_utf8 =

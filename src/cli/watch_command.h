@@ -24,7 +24,8 @@ struct WatchOptions {
   // The least change of the win odds, in percent, that is a move; 0 shows
   // none.
   double moves = 30;
-  // A shell command run after each committed version.
+  // A shell command run for each committed version, beside the conversions
+  // and one at a time (see exec_runner.h).
   std::optional<std::string> exec;
   // After each committed version the target files of the folder that it
   // neither wrote nor left alone are removed.
@@ -52,10 +53,12 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 // `convert`'s (the same files, warnings and errors on `err`); target files
 // whose bytes did not change are left as they are. On `out` (unless quiet)
 // a line per committed version and the moves since the version before.
+// The --exec command ends with the watching (see ExecRunner::StopCommand).
 // The target folder is held for this watch alone while it runs: when
 // another watch holds it, says so on `err` and returns kFolderWatchedStatus
 // at once. Returns 1 when the source's folder or the target folder is
-// missing or goes; a signal ends the process itself (0 for SIGINT, SIGTERM and SIGHUP,
+// missing or goes; a signal ends the process itself (0 for SIGINT, SIGTERM
+// and SIGHUP,
 // 128 + the signal for the others).
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err);
 

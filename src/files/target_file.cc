@@ -65,16 +65,6 @@ void PutField(std::string& bytes, FieldLayout field, std::string_view text) {
   std::memcpy(bytes.data() + field.offset, text.data(), text.size());
 }
 
-void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, float value,
-               std::vector<TooWideValue>* too_wide) {
-  assert(picture.size() == static_cast<size_t>(field.width));
-  assert(static_cast<size_t>(field.offset + field.width) <= bytes.size());
-  char* out = bytes.data() + field.offset;
-  if (PutNumberField(picture, value, out) && too_wide != nullptr) {
-    too_wide->push_back({value, std::string(out, picture.size())});
-  }
-}
-
 std::string TargetHeader(const RaceHeader& header, std::string_view today) {
   std::string bytes(header_layout::kSize, ' ');
   PutTargetHeader(bytes, header, today);

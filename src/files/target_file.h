@@ -117,10 +117,6 @@ void FindTooWideFields(VisitFields visit_fields, std::vector<TooWideValue>* too_
 // as the field.
 void PutField(std::string& bytes, FieldLayout field, std::string_view text);
 
-// The number by the picture into the field, noting a value too wide for it.
-void PutNumber(std::string& bytes, FieldLayout field, std::string_view picture, float value,
-               std::vector<TooWideValue>* too_wide);
-
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_FILES_TARGET_FILE_H_

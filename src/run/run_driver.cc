@@ -11,8 +11,10 @@
 
 #include "base/clock.h"
 #include "base/error.h"
+#include "base/fields.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/texts.h"
 #include "console/console.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
@@ -34,6 +36,7 @@ class ScreenEvents : public ConversionEvents {
     ShowRaceBanner(console_, race);
     // Each time once: a day of many races has few times.
     if (std::string time = OddsTimeOf(race); !time.empty()) odds_times_.insert(std::move(time));
+    odds_now_ = odds_now_ || FindText(race.odds_time, kCurrentMarker) > 0;
   }
   void QuinellaBlockStarted() override { StartQuinellaColor(console_); }
   void TargetOpening(TargetKind kind, const std::string& name) override {
@@ -50,6 +53,8 @@ class ScreenEvents : public ConversionEvents {
   int warnings() const { return warnings_; }
   const std::string& first_warning() const { return first_warning_; }
   const std::set<std::string>& odds_times() const { return odds_times_; }
+  // A race had odds of the moment ("現在").
+  bool odds_now() const { return odds_now_; }
   const TargetNameSet& written() const { return written_; }
 
  private:
@@ -57,6 +62,7 @@ class ScreenEvents : public ConversionEvents {
   int warnings_ = 0;
   std::string first_warning_;
   std::set<std::string> odds_times_;
+  bool odds_now_ = false;
   TargetNameSet written_;
 };
 
@@ -144,6 +150,7 @@ void RunPass(Console& console, FileSystem& files, Clock& clock, const std::strin
   summary.other_targets =
       static_cast<int>(FindOtherTargetFiles(files, ".", events.written()).size());
   summary.odds_times.assign(events.odds_times().begin(), events.odds_times().end());
+  summary.final_odds = summary.races > 0 && !events.odds_now();
   summary.warnings = events.warnings();
   summary.first_warning = events.first_warning();
   ClosingTones(console);

@@ -91,10 +91,14 @@ std::string WarningCount(int warnings) {
          std::string(kWarningCountClose);
 }
 
-std::string SummaryLine(int races, int files, const std::vector<std::string>& odds_times) {
+std::string SummaryLine(int races, int files, const std::vector<std::string>& odds_times,
+                        bool final_odds) {
   std::string line = std::to_string(races) + std::string(kRacesWord) + " " + std::to_string(files) +
                      std::string(kFilesWord);
-  if (!odds_times.empty()) {
+  if (final_odds) {
+    if (!odds_times.empty()) line += " " + *std::max_element(odds_times.begin(), odds_times.end());
+    line += " " + std::string(kFinalOddsWord);
+  } else if (!odds_times.empty()) {
     const auto [earliest, latest] = std::minmax_element(odds_times.begin(), odds_times.end());
     line += " " + *earliest;
     if (*latest != *earliest) line += std::string(kTimeRangeMark) + *latest;

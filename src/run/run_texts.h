@@ -31,8 +31,11 @@ std::string WarningCount(int warnings);
 
 // The summary before the hand-over: "36レース 72ファイル 09:10現在", with
 // "09:10～09:40現在" when the races' odds times differ and no time when no
-// race had one. `odds_times` are "hh:mm", in any order.
-std::string SummaryLine(int races, int files, const std::vector<std::string>& odds_times);
+// race had one; when every race's odds are final (`final_odds`), the latest
+// time and "最終オッズ": "36レース 72ファイル 15:35 最終オッズ". `odds_times`
+// are "hh:mm", in any order.
+std::string SummaryLine(int races, int files, const std::vector<std::string>& odds_times,
+                        bool final_odds = false);
 
 // The "hh:mm" of a race's odds time ("09:10現在"), or nothing when its
 // first five bytes are no such time.

@@ -161,6 +161,9 @@ inline constexpr std::string_view kDateFormHint =
 inline constexpr std::string_view kRacesWord = "\x83\x8C\x81\x5B\x83\x58";
 // "ファイル" (8 bytes): after the number of files written
 inline constexpr std::string_view kFilesWord = "\x83\x74\x83\x40\x83\x43\x83\x8B";
+// "最終オッズ" (10 bytes): summary: after the last odds time of a day whose
+// odds are all final
+inline constexpr std::string_view kFinalOddsWord = "\x8D\xC5\x8F\x49\x83\x49\x83\x62\x83\x59";
 // "～" (2 bytes): between the earliest and the latest odds time
 inline constexpr std::string_view kTimeRangeMark = "\x81\x60";
 // "今回書いていない zo-/uo- ファイル " (34 bytes): before their number

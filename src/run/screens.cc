@@ -173,7 +173,8 @@ void ShowLoadingScreen(Console& console, const LoadingSummary& summary) {
     console.SetColor(kWhite);
   }
   console.MoveCursor(14, kColumn);
-  console.PrintText(SummaryLine(summary.races, summary.files, summary.odds_times), false);
+  console.PrintText(
+      SummaryLine(summary.races, summary.files, summary.odds_times, summary.final_odds), false);
   if (summary.other_targets > 0) {
     console.MoveCursor(15, kColumn);
     console.PrintText(std::string(kOtherTargetsOpen) + std::to_string(summary.other_targets) +

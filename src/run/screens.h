@@ -67,6 +67,7 @@ struct LoadingSummary {
   int races = 0;
   int files = 0;                        // the target files written
   std::vector<std::string> odds_times;  // "hh:mm" of the races that had one
+  bool final_odds = false;              // races, and none with odds of the moment
   int other_targets = 0;                // "zo-"/"uo-" files of the folder this run did not write
   int warnings = 0;
   std::string first_warning;

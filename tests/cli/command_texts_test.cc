@@ -109,6 +109,9 @@ TEST_F(CommandTextsTest, ErrorsAndSummaries) {
   EXPECT_EQ(ErrorMeaningText(0), "no race in this file");
   EXPECT_EQ(SummaryText(1, 1, 1), "1 race, 1 file, 1 warning");
   EXPECT_EQ(SummaryText(36, 72, 0), "36 races, 72 files, 0 warnings");
+  EXPECT_EQ(SummaryText(36, 72, 0, true, "15:35"),
+            "36 races, 72 files, 15:35 final odds, 0 warnings");
+  EXPECT_EQ(SummaryText(1, 2, 0, true), "1 race, 2 files, final odds, 0 warnings");
 }
 
 // The message of the usage error that `arguments` (after the program's

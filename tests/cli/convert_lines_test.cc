@@ -185,7 +185,7 @@ TEST_F(ConvertLinesTest, HundredsOfRaceLinesInOrderBesideTheirWarnings) {
                          " was already written in this run; the later file replaces it");
     }
   }
-  lines.push_back("s.jra: 320 races, 640 files, 40 warnings");
+  lines.push_back("s.jra: 320 races, 640 files, 14:25 final odds, 40 warnings");
   EXPECT_EQ(out.Lines(), lines);
   EXPECT_EQ(err.Lines(), warnings);
 }

@@ -183,12 +183,16 @@ TEST_F(ExecRunnerTest, TheStopEndsTheCommandsWholeProcessGroupAndWaitsForIt) {
       }
     }
     // The shell's end has been taken: it is no process any more, not even a
-    // zombie.
-    EXPECT_EQ(::kill(shell, 0), -1) << c.what;
-    EXPECT_EQ(errno, ESRCH) << c.what;
-    EXPECT_TRUE(ProcessHasEnded(child)) << c.what;
-    if (!ProcessHasEnded(child)) ::kill(child, SIGKILL);
+    // zombie; and what the child does on SIGTERM is done.
+    const int signalled = ::kill(shell, 0);
+    const int error = errno;
+    EXPECT_EQ(signalled, -1) << c.what;
+    EXPECT_EQ(error, ESRCH) << c.what;
     EXPECT_EQ(scratch_.ReadFile("got.txt"), c.got) << c.what;
+    // Killed with its group, the child dies as soon as the kernel gets to
+    // it.
+    EXPECT_TRUE(WaitFor([&] { return ProcessHasEnded(child); })) << c.what;
+    if (!ProcessHasEnded(child)) ::kill(child, SIGKILL);
     EXPECT_FALSE(scratch_.Exists("owned")) << c.what;
     EXPECT_EQ(scratch_.ReadFile("runs.txt"), "run\n") << c.what;
   }

@@ -56,7 +56,7 @@ TEST_F(ConvertOutputTest, ControlBytesOfSourcesAndPathsAreEscaped) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
             "\\x1B[2J meeting \\x07 day 8 race 11: zo-811.jra uo-811.jra\n"
-            "a.jra: 1 race, 2 files, 1 warning\n"
+            "a.jra: 1 race, 2 files, 14:25 final odds, 1 warning\n"
             "\xE4\xB8\xAD\xE5\xB1\xB1 meeting 5 day \\x1B race 12: no files\n");
   EXPECT_EQ(run.err,
             "torvik2pat: a.jra:1: warning: the course \"\\x1B[2J\" of \\x1B[2J meeting \\x07 day 8 "
@@ -156,8 +156,8 @@ TEST_F(ConvertOutputTest, OtherTargetFilesCountedAndPrunedOnlyWhenEverySourceCon
   const BinaryRun counted = RunBinary({"convert", "--date", "2024-12-24", "day.jra"});
   EXPECT_EQ(counted.status, 0) << counted.err;
   EXPECT_THAT(Lines(counted.out),
-              testing::Contains("day.jra: 1 race, 2 files, 0 warnings; 3 other target files in the "
-                                "folder"));
+              testing::Contains("day.jra: 1 race, 2 files, 14:25 final odds, 0 warnings; 3 other "
+                                "target files in the folder"));
 
   // A source that failed: nothing goes.
   const BinaryRun failed =

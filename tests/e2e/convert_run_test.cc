@@ -143,8 +143,8 @@ TEST_F(ConvertRunTest, FailingSourceInTheMiddleLeavesTheOthersConverted) {
   EXPECT_THAT(Names(), testing::ElementsAre("a.jra", "c.jra", "uo-06810.jra", "uo-06811.jra",
                                             "zo-06810.jra", "zo-06811.jra"));
   const std::vector<std::string> lines = Lines(run.out);
-  EXPECT_THAT(lines, testing::Contains("a.jra: 1 race, 2 files, 0 warnings"));
-  EXPECT_THAT(lines, testing::Contains("c.jra: 1 race, 2 files, 0 warnings"));
+  EXPECT_THAT(lines, testing::Contains("a.jra: 1 race, 2 files, 14:25 final odds, 0 warnings"));
+  EXPECT_THAT(lines, testing::Contains("c.jra: 1 race, 2 files, 14:25 final odds, 0 warnings"));
 }
 
 TEST_F(ConvertRunTest, LaterFileOfANameReplacesTheEarlierWithAWarning) {
@@ -165,7 +165,8 @@ TEST_F(ConvertRunTest, LaterFileOfANameReplacesTheEarlierWithAWarning) {
             "later file replaces it\n");
   EXPECT_EQ(RaceFieldOf(folder_.ReadFile("zo-06811.jra")), "SECOND" + std::string(22, ' '));
   EXPECT_EQ(RaceFieldOf(folder_.ReadFile("uo-06811.jra")), "SECOND" + std::string(22, ' '));
-  EXPECT_THAT(Lines(run.out), testing::Contains("b.jra: 1 race, 2 files, 2 warnings"));
+  EXPECT_THAT(Lines(run.out),
+              testing::Contains("b.jra: 1 race, 2 files, 14:25 final odds, 2 warnings"));
 }
 
 TEST_F(ConvertRunTest, FolderWithSpacesAndNonAsciiCharacters) {
@@ -486,9 +487,9 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
       RunBinary({"convert", "a.jra", "b.jra", "nosuch.jra"}, std::nullopt, Locale("ja_JP.eucJP"));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, ToEucJp("第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
-                             "a.jra: 1レース 2ファイル 警告0件\n"
+                             "a.jra: 1レース 2ファイル 14:25 最終オッズ 警告0件\n"
                              "第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
-                             "b.jra: 1レース 2ファイル 警告2件\n"));
+                             "b.jra: 1レース 2ファイル 14:25 最終オッズ 警告2件\n"));
   EXPECT_THAT(run.err, StartsWith(ToEucJp(
                            "torvik2pat: b.jra:13: 警告: zo-06811.jraはこの実行で既に書かれており、"
                            "後のファイルで置き換えました\n")));

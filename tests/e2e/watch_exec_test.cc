@@ -124,7 +124,9 @@ TEST_F(WatchExecTest, TheEndOfWatchEndsACommandThatIgnoresSigtermAndWhatItStarte
     c.end(watch);
     EXPECT_EQ(watch.WaitForEnd(), c.status) << c.what << ": " << watch.err();
     EXPECT_TRUE(ProcessHasEnded(shell)) << c.what;
-    EXPECT_TRUE(ProcessHasEnded(child)) << c.what;
+    // Killed with its group, the child dies as soon as the kernel gets to
+    // it.
+    EXPECT_TRUE(WaitFor([&] { return ProcessHasEnded(child); })) << c.what;
     if (!ProcessHasEnded(child)) ::kill(child, SIGKILL);
   }
 }

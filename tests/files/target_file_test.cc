@@ -224,27 +224,29 @@ TEST(VisitPairFieldsTest, NumberScratchMarkOrSpaces) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    // Entry 2 of the list in the field between "<" and ">" of a body of
-    // spaces, as a target file begins; entries 1 and 3 blank.
-    const int width = static_cast<int>(c.picture.size());
+    // Entry 2 of the list in a body of one field after the header, as the
+    // writers make a file and find its values too wide; entries 1 and 3
+    // blank.
+    const NumberPicture picture(c.picture);
     const std::vector<OddsEntry> list = {{}, {}, c.entry, {}};
-    std::string bytes = "<" + std::string(c.picture.size(), ' ') + ">";
-    std::vector<TooWideValue> too_wide;
+    const FieldLayout field{header_layout::kSize + 1, static_cast<int>(c.picture.size())};
     std::vector<int> visited;
-    VisitPairFields(
-        list, 3,
-        [&](int n) {
-          visited.push_back(n);
-          return FieldLayout{1, width};
-        },
-        c.scratch,
-        [&](FieldLayout field, float value) {
-          PutNumber(bytes, field, c.picture, value, &too_wide);
-        },
-        [&](FieldLayout field, std::string_view text) { PutField(bytes, field, text); });
-    EXPECT_EQ(bytes, "<" + c.written + ">");
+    const auto visit = [&](auto number, auto text) {
+      VisitPairFields(
+          list, 3,
+          [&](int n) {
+            visited.push_back(n);
+            return field;
+          },
+          c.scratch, [&](FieldLayout at, float value) { number(at, picture, value); }, text);
+    };
+    const std::string header(header_layout::kSize, 'h');
+    const std::string bytes = MakeTargetFile(field.offset + field.width + 1, header, visit);
+    EXPECT_EQ(bytes, header + " " + c.written + " ");
     EXPECT_EQ(visited, c.written.find_first_not_of(' ') == std::string::npos ? std::vector<int>{}
                                                                              : std::vector<int>{2});
+    std::vector<TooWideValue> too_wide;
+    FindTooWideFields(visit, &too_wide);
     if (c.too_wide) {
       ASSERT_EQ(too_wide.size(), 1u);
       EXPECT_EQ(too_wide[0].value, c.entry.number);
@@ -253,21 +255,6 @@ TEST(VisitPairFieldsTest, NumberScratchMarkOrSpaces) {
       EXPECT_TRUE(too_wide.empty());
     }
   }
-}
-
-TEST(PutNumberTest, WritesInPlaceAndNotesATooWideValue) {
-  std::string bytes = "abcdefgh";
-  std::vector<TooWideValue> too_wide;
-  PutNumber(bytes, {2, 2}, "##", 7, &too_wide);
-  EXPECT_EQ(bytes, "ab 7efgh");
-  EXPECT_TRUE(too_wide.empty());
-  PutNumber(bytes, {5, 2}, "##", 123, &too_wide);
-  EXPECT_EQ(bytes, "ab 7e99h");
-  ASSERT_EQ(too_wide.size(), 1u);
-  EXPECT_EQ(too_wide[0].value, 123);
-  EXPECT_EQ(too_wide[0].written, "99");
-  PutNumber(bytes, {0, 2}, "##", 100, nullptr);
-  EXPECT_EQ(bytes, "99 7e99h");
 }
 
 }  // namespace

@@ -265,11 +265,10 @@ TEST_F(RunDriverTest, FinishShowsTheLoadingMessage) {
   EXPECT_EQ(console_.screen.cursor_row(), 12);
   EXPECT_EQ(console_.screen.cursor_column(), 61);
   // The title is gone; the summary below the message:
-  // 1レース 2ファイル 14:25現在
-  EXPECT_EQ(Row(14),
-            RowWith(22,
-                    "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B 14:25\x8C\xBB"
-                    "\x8D\xDD"));
+  // 1レース 2ファイル 14:25 最終オッズ: the race's odds are final.
+  EXPECT_EQ(Row(14), RowWith(22,
+                             "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B 14:25 "
+                             "\x8D\xC5\x8F\x49\x83\x49\x83\x62\x83\x59"));
   EXPECT_EQ(ColorAt(14, 22), kWhite);
   // No other target file in the folder: row 15 stays blank.
   EXPECT_EQ(Row(15), std::string(80, ' '));

@@ -205,6 +205,13 @@ TEST(RunTextsTest, SummaryLines) {
             "09:40\x8C\xBB\x8D\xDD");
   // No race with an odds time: 0レース 0ファイル
   EXPECT_EQ(SummaryLine(0, 0, {}), "0\x83\x8C\x81\x5B\x83\x58 0\x83\x74\x83\x40\x83\x43\x83\x8B");
+  // Every race's odds final: the latest time, 36レース 72ファイル 15:35 最終オッズ
+  EXPECT_EQ(SummaryLine(36, 72, {"15:35", "09:10", "12:00"}, true),
+            "36\x83\x8C\x81\x5B\x83\x58 72\x83\x74\x83\x40\x83\x43\x83\x8B 15:35 "
+            "\x8D\xC5\x8F\x49\x83\x49\x83\x62\x83\x59");
+  EXPECT_EQ(SummaryLine(1, 2, {}, true),
+            "1\x83\x8C\x81\x5B\x83\x58 2\x83\x74\x83\x40\x83\x43\x83\x8B "
+            "\x8D\xC5\x8F\x49\x83\x49\x83\x62\x83\x59");
 }
 
 TEST(RunTextsTest, OddsTimes) {
