@@ -67,7 +67,9 @@ bool TakeEnd(pid_t shell, int* status) {
 }
 
 // Waits at most `limit_ms` until the shell's end is taken and no process of
-// its group is left; true when that came.
+// its group is left; true when that came. A member that has ended still
+// counts until its parent waits for it: where nothing waits for orphans
+// (some containers), the wait takes the whole grace.
 bool WaitForGroup(pid_t shell, bool* shell_ended, long limit_ms) {
   const timespec start = Now();
   int status = 0;
@@ -124,7 +126,12 @@ std::vector<std::string> ProgramEnvironment() {
 
 void PrepareRunnerThread() { BlockProcessSignalsInThisThread(); }
 
-void BeginRunner() { g_stopped.store(false); }
+void BeginRunner() {
+  g_stopped.store(false);
+  // With SIGCHLD ignored (as whoever started the program may leave it) the
+  // kernel would take the command's end before the wait could see it.
+  ::signal(SIGCHLD, SIG_DFL);
+}
 
 bool RunCommand(const std::string& command, const std::vector<std::string>& environment,
                 ExecEnd* end) {

@@ -63,9 +63,11 @@ bool SourceReader::Fill() {
   const size_t before = buffer_.size();
   buffer_.append(piece, got);
   if (std::memchr(piece, '\0', got) != nullptr) {
-    buffer_.erase(
-        std::remove(buffer_.begin() + static_cast<std::ptrdiff_t>(before), buffer_.end(), '\0'),
-        buffer_.end());
+    const auto kept =
+        std::remove(buffer_.begin() + static_cast<std::ptrdiff_t>(before), buffer_.end(), '\0');
+    dropped_ += static_cast<size_t>(buffer_.end() - kept);
+    buffer_.erase(kept, buffer_.end());
+    if (dropped_ > max_spooled_) TooLong();
   }
   return true;
 }
@@ -130,6 +132,7 @@ void SourceReader::DecideLineEnds() {
     // it again from the start.
     char* piece = Piece();
     bool has_cr = false;
+    size_t dropped = 0;
     for (;;) {
       size_t got = 0;
       if (int err = input_->Read(piece, kPieceBytes, &got); err != 0) {
@@ -141,6 +144,10 @@ void SourceReader::DecideLineEnds() {
       if (std::memchr(piece, '\r', length) != nullptr) {
         has_cr = true;
         break;
+      }
+      if (std::memchr(piece, '\0', length) != nullptr) {
+        dropped += static_cast<size_t>(std::count(piece, piece + length, '\0'));
+        if (dropped > max_spooled_) TooLong();
       }
       if (stop != nullptr) break;
     }

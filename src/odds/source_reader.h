@@ -68,7 +68,9 @@ inline constexpr size_t kMaxSpooledBytes = size_t{1} << 30;
 // Line rules: a line ends at a CR, unless that CR comes right after a LF of
 // the same line; a LF right after the ending CR belongs to the line end; any
 // other LF stays in the line. NUL bytes are dropped before these rules look
-// at the bytes. The source ends at its physical end or its first Ctrl-Z. A
+// at the bytes, but count: more than kMaxSpooledBytes of them (an endless
+// /dev/zero) is error 7, as a line too long is. The source ends at its
+// physical end or its first Ctrl-Z. A
 // source without any CR before its end cannot be a DOS text file: its lines
 // end at each LF instead.
 //
@@ -81,7 +83,8 @@ inline constexpr size_t kMaxSpooledBytes = size_t{1} << 30;
 class SourceReader {
  public:
   // `name` names the source in messages.
-  // `max_spooled`: what a spool file may take (tests give less).
+  // `max_spooled`: what a spool file may take, and how many NUL bytes may
+  // be dropped (tests give less).
   SourceReader(std::unique_ptr<ByteInput> input, std::string name,
                size_t max_spooled = kMaxSpooledBytes);
   // The bytes of a source already in memory.
@@ -94,8 +97,9 @@ class SourceReader {
   bool AtEnd();
   // The next line without its line end. Raises RunError naming the source:
   // 62 at the end, 7 for a line longer than kMaxLineBytes (with its line
-  // number) or an input that cannot go back with no CR in max_spooled
-  // bytes, or the number of a failing read.
+  // number), an input that cannot go back with no CR in max_spooled
+  // bytes, or more than max_spooled NUL bytes (with the line being read),
+  // or the number of a failing read.
   // The line stays valid until the next call.
   const std::string& ReadLine();
 
@@ -130,6 +134,8 @@ class SourceReader {
   size_t pos_ = 0;
   bool ended_ = false;
   bool ctrl_z_ = false;
+  // NUL bytes dropped so far.
+  size_t dropped_ = 0;
   bool last_line_cut_ = false;
   bool decided_ = false;
   bool lf_lines_ = false;

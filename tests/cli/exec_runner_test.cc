@@ -121,6 +121,8 @@ TEST_F(ExecRunnerTest, ARunThatFailsIsToldHowItEnded) {
       {"kill -KILL $$", {{.signal_number = SIGKILL}}},
       {"no-such-command-anywhere 2>/dev/null", {{.exit_status = 127}}},
   };
+  // Also when the program was started with SIGCHLD ignored.
+  ::signal(SIGCHLD, SIG_IGN);
   for (const Case& c : cases) {
     std::mutex mutex;
     std::vector<ExecEnd> told;

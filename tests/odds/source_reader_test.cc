@@ -519,5 +519,69 @@ TEST(SourceReaderTest, PipeWithAnUnusableSpoolFolderSpoolsInTmp) {
   }
 }
 
+// `prefix`, then NUL bytes without end, as /dev/zero gives them.
+class EndlessNuls : public ByteInput {
+ public:
+  EndlessNuls(std::string prefix, bool can_rewind)
+      : prefix_(std::move(prefix)), can_rewind_(can_rewind) {}
+  int Read(char* buffer, size_t size, size_t* got) override {
+    *got = size;
+    std::memset(buffer, 0, size);
+    const size_t from_prefix = std::min(size, prefix_.size() - std::min(at_, prefix_.size()));
+    if (from_prefix > 0) std::memcpy(buffer, prefix_.data() + at_, from_prefix);
+    at_ += size;
+    return 0;
+  }
+  int Rewind() override {
+    if (!can_rewind_) return ESPIPE;
+    at_ = 0;
+    return 0;
+  }
+
+ private:
+  std::string prefix_;
+  bool can_rewind_;
+  size_t at_ = 0;
+};
+
+// NUL bytes are dropped but counted: a source that gives nothing else
+// without end is error 7 on the line being read once more than the limit
+// went, where it cannot go back and where it can (a device), before its
+// line ends are known and after.
+TEST(SourceReaderTest, EndlessNulBytesAreErrorSeven) {
+  ScratchFolder spool_folder;
+  TemporaryFolderSetting tmpdir(spool_folder.path().string());
+  const size_t limit = 3 * kPiece;
+  struct Case {
+    const char* prefix;
+    bool can_rewind;
+    std::vector<std::string> lines;  // read before the error
+  } cases[] = {
+      {"", true, {}},
+      {"", false, {}},
+      {"a\r\n", true, {"a"}},
+      {"a\r\nb", false, {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.prefix << "\" " << c.can_rewind);
+    SourceReader reader(std::make_unique<EndlessNuls>(c.prefix, c.can_rewind), "/dev/zero", limit);
+    std::vector<std::string> lines;
+    try {
+      while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+      FAIL() << "no error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.error_number(), kOutOfMemory);
+      EXPECT_EQ(e.file(), "/dev/zero");
+      EXPECT_EQ(e.line(), static_cast<int>(c.lines.size()) + 1);
+    }
+    EXPECT_EQ(lines, c.lines);
+  }
+  // Below the limit they are only dropped.
+  SourceReader some(std::make_unique<PieceInput>("a\r\n" + std::string(limit, '\0') + "b\r\n",
+                                                 std::vector<size_t>{kPiece}, false),
+                    "-", limit);
+  EXPECT_EQ(LinesOf(std::move(some)), (std::vector<std::string>{"a", "b"}));
+}
+
 }  // namespace
 }  // namespace torvik2pat

@@ -59,7 +59,7 @@ class MemoryFileSystem : public FileSystem {
 
   bool Exists(const std::string& name) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return files.contains(name);
+    return files.contains(name) || folders.contains(name);
   }
   int ListFolder(std::vector<std::string>* names) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);

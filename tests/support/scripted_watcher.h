@@ -22,6 +22,9 @@ class ScriptedWatcher : public FolderWatcher {
   struct Step {
     std::function<void()> before;  // changes to the files, then the events
     std::vector<FolderEvent> events;
+    // Or changes made as the step comes, which tell their own events
+    // (after those above).
+    std::function<std::vector<FolderEvent>()> happen = nullptr;
   };
 
   int Watch(const std::string& folder, WatchedChanges changes) override {
@@ -59,6 +62,9 @@ class ScriptedWatcher : public FolderWatcher {
     steps.pop_front();
     if (step.before) step.before();
     *events = std::move(step.events);
+    if (step.happen) {
+      for (FolderEvent& event : step.happen()) events->push_back(std::move(event));
+    }
     return 0;
   }
 };
