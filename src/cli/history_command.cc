@@ -99,7 +99,8 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     } else if (options.days) {
       WriteText(out, HistoryDaysText(*history));
     } else if (options.csv && options.wide) {
-      found = (day ? WriteWideHistoryCsv(*history, *day, options.race, options.bom, out) : 0) > 0;
+      // An empty history gives the header alone.
+      found = WriteWideHistoryCsv(*history, day.value_or(""), options.race, options.bom, out) > 0;
     } else if (options.csv) {
       found = WriteHistoryCsv(*history, options.day, options.race, options.bom, out) > 0;
     } else if (day) {
