@@ -2,7 +2,6 @@
 // race's fields compared with the day's previous version of the same
 // source, and only those that changed stored.
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
