@@ -349,7 +349,11 @@
   // Shows the race of the URL (or the default one), reading it afresh.
   async function showChosen() {
     let chosen = raceOfHash();
-    if (!chosen) chosen = defaultRace();
+    if (!chosen) {
+      chosen = defaultRace();
+      // The race shown is always the one of the address.
+      if (chosen) history.replaceState(null, "", "#race=" + chosen);
+    }
     drawPicker(chosen);
     race = chosen ? await loadRace(chosen) : null;
     drawRace();

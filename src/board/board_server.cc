@@ -35,9 +35,15 @@ constexpr std::string_view kStreamStart = "retry: 3000\n\n";
 constexpr std::string_view kApiPrefix = "/api/";
 constexpr std::string_view kRacePrefix = "/api/race/";
 
-void PlainText(Response& res, int status, const char* text) {
+// A refusal: its status, and the status line's words as its body (the
+// protocol's, not the board's).
+void PlainText(Response& res, int status) {
+  const char* reason = status == 403   ? "Forbidden"
+                       : status == 404 ? "Not Found"
+                       : status == 405 ? "Method Not Allowed"
+                                       : "Service Unavailable";
   res.status = status;
-  res.set_content(text, "text/plain; charset=utf-8");
+  res.set_content(std::to_string(status) + " " + reason + "\n", "text/plain; charset=utf-8");
 }
 
 }  // namespace
@@ -115,12 +121,12 @@ class BoardServer::Routes {
     if (api) res.set_header("Cache-Control", "no-store");
     if (!IsAcceptedHost(options_.accepted_hosts, req.get_header_value("Host"))) {
       res.set_header("Connection", "close");
-      return PlainText(res, 403, "This board answers only its own address.\n");
+      return PlainText(res, 403);
     }
     if (req.method != "GET" && req.method != "HEAD") {
       res.set_header("Allow", "GET, HEAD");
       res.set_header("Connection", "close");
-      return PlainText(res, 405, "Only GET and HEAD.\n");
+      return PlainText(res, 405);
     }
     if (api) {
       if (path == "/api/day") return Json(res, content_.Get()->day_json);
@@ -133,7 +139,7 @@ class BoardServer::Routes {
           if (race != snapshot->race_json.end()) return Json(res, race->second);
         }
       }
-      return PlainText(res, 404, "Not found.\n");
+      return PlainText(res, 404);
     }
     if (const std::optional<BoardAsset> asset = FindBoardAsset(path)) {
       res.set_header("Cache-Control", "no-cache");
@@ -141,7 +147,7 @@ class BoardServer::Routes {
                       std::string(asset->content_type).c_str());
       return;
     }
-    PlainText(res, 404, "Not found.\n");
+    PlainText(res, 404);
   }
 
   static void Json(Response& res, const std::string& json) {
@@ -154,7 +160,7 @@ class BoardServer::Routes {
     if (!events_.OpenStream()) {
       res.set_header("Retry-After", kRetryAfterSeconds);
       res.set_header("Connection", "close");
-      return PlainText(res, 503, "Too many event streams; try again later.\n");
+      return PlainText(res, 503);
     }
     struct State {
       bool started = false;

@@ -37,8 +37,9 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
       Translate("Shows the odds history that convert --history and watch --history record: the "
                 "win\nodds of each race's horses at each recorded odds time of one day, every "
                 "field as\nCSV, or the days."));
-  command->add_option("--race", options->race, Translate("Only the race of this id (06511)"))
-      ->option_text("ID");
+  CLI::Option* race =
+      command->add_option("--race", options->race, Translate("Only the race of this id (06511)"))
+          ->option_text("ID");
   CLI::Option* day =
       command->add_option("--day", options->day, Translate("This day (default: the latest day)"))
           ->option_text("YYYY-MM-DD")
@@ -68,7 +69,8 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
                              "PAGE"))
       ->option_text("PAGE")
       ->excludes(csv)
-      ->excludes(days);
+      ->excludes(days)
+      ->excludes(race);
   days->excludes(csv)->excludes(day);
   command->add_option("FILE", options->file, Translate("The history database"))->required();
   return command;
@@ -99,7 +101,8 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     } else if (options.days) {
       WriteText(out, HistoryDaysText(*history));
     } else if (options.csv && options.wide) {
-      found = (day ? WriteWideHistoryCsv(*history, *day, options.race, options.bom, out) : 0) > 0;
+      // An empty history gives the header alone.
+      found = WriteWideHistoryCsv(*history, day.value_or(""), options.race, options.bom, out) > 0;
     } else if (options.csv) {
       found = WriteHistoryCsv(*history, options.day, options.race, options.bom, out) > 0;
     } else if (day) {

@@ -1,7 +1,10 @@
 #include "cli/history_recording.h"
 
+#include <chrono>
+
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/stop_signals.h"
 
 namespace torvik2pat {
 
@@ -69,24 +72,66 @@ std::vector<HorseWinOdds> WinOddsOfFiles(const std::vector<CommittedFile>& files
   return odds;
 }
 
+VersionRecorder::VersionRecorder(OddsHistory& history) : history_(history.OpenAgain()) {}
+
+VersionRecorder::~VersionRecorder() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (trying_.joinable()) trying_.join();
+}
+
 RecordingOutcome VersionRecorder::Record(VersionToRecord version) {
+  std::unique_lock<std::mutex> lock(mutex_);
   waiting_.push_back(std::move(version));
   RecordingOutcome outcome;
+  outcome.failed_waiting = std::move(failed_waiting_);
+  failed_waiting_.reset();
+  RecordWaiting(&outcome);
+  if (!waiting_.empty() && !trying_runs_) {
+    // A thread that ended needs nothing of the lock held here.
+    if (trying_.joinable()) trying_.join();
+    trying_runs_ = true;
+    trying_ = std::thread([this] { TryAgain(); });
+  }
+  return outcome;
+}
+
+void VersionRecorder::RecordWaiting(RecordingOutcome* outcome) {
   while (!waiting_.empty()) {
     try {
-      if (history_.Record(waiting_.front())) ++outcome.recorded;
+      if (history_->Record(waiting_.front())) ++outcome->recorded;
     } catch (const RunError& error) {
       // The version that failed for another reason is said and dropped;
-      // those after it wait for the next one.
+      // those after it wait.
       if (error.detail_kind() != kHistoryLocked) waiting_.pop_front();
       if (error.detail_kind() != kHistoryLocked) throw;
       break;
     }
     waiting_.pop_front();
   }
-  outcome.waiting = static_cast<int>(waiting_.size());
-  if (outcome.recorded > 0) outcome.needs_wal = !history_.Checkpoint();
-  return outcome;
+  outcome->waiting = static_cast<int>(waiting_.size());
+  if (outcome->recorded > 0) outcome->needs_wal = !history_->Checkpoint();
+}
+
+void VersionRecorder::TryAgain() {
+  // The stop signals go to the thread that converts.
+  BlockProcessSignalsInThisThread();
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_ && !waiting_.empty()) {
+    wake_.wait_for(lock, std::chrono::seconds(1));
+    if (stopping_) break;
+    RecordingOutcome outcome;
+    try {
+      RecordWaiting(&outcome);
+    } catch (const RunError& error) {
+      // Said with the next version.
+      failed_waiting_ = error;
+    }
+  }
+  trying_runs_ = false;
 }
 
 }  // namespace torvik2pat

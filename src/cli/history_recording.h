@@ -4,10 +4,13 @@
 #ifndef TORVIK2PAT_CLI_HISTORY_RECORDING_H_
 #define TORVIK2PAT_CLI_HISTORY_RECORDING_H_
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/clock.h"
@@ -70,23 +73,45 @@ struct RecordingOutcome {
   // A reader kept the versions from the database file: it needs its WAL
   // (the "-wal" file) for now.
   bool needs_wal = false;
+  // A waiting version that failed since, for another reason than the lock,
+  // while tried again in the background; it is not kept.
+  std::optional<RunError> failed_waiting;
 };
 
-// Records the versions a run commits, one after the other: each is
-// checkpointed into the database file; a version that finds the history
-// locked by another writer is kept, and recorded before the next one.
+// Records the versions a run commits, one after the other, on a connection
+// of its own: each is checkpointed into the database file; a version that
+// finds the history locked by another writer is kept, and recorded once the
+// lock is gone: tried again every second on a thread of its own, and before
+// the next version.
 class VersionRecorder {
  public:
-  explicit VersionRecorder(OddsHistory& history) : history_(history) {}
+  // Records into another connection to `history`.
+  explicit VersionRecorder(OddsHistory& history);
+  // Stops the trying again; versions still waiting are not recorded.
+  ~VersionRecorder();
+  VersionRecorder(const VersionRecorder&) = delete;
+  VersionRecorder& operator=(const VersionRecorder&) = delete;
 
   // Records the versions waiting and then `version`. Raises RunError of any
   // failure but a lock; then the version that failed is not kept, and those
-  // after it wait for the next call.
+  // after it wait.
   RecordingOutcome Record(VersionToRecord version);
 
  private:
-  OddsHistory& history_;
+  // Records what waits while nothing else does (the caller holds mutex_);
+  // *outcome counts it. Raises as Record does.
+  void RecordWaiting(RecordingOutcome* outcome);
+  // The thread: tries again every second while versions wait.
+  void TryAgain();
+
+  std::unique_ptr<OddsHistory> history_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
   std::deque<VersionToRecord> waiting_;
+  std::optional<RunError> failed_waiting_;
+  bool stopping_ = false;
+  bool trying_runs_ = false;
+  std::thread trying_;
 };
 
 }  // namespace torvik2pat

@@ -296,7 +296,8 @@ class Watcher {
   }
 
   // Records the version before its line is printed, checkpointed into the
-  // database file; a version the history's lock holds up is recorded later.
+  // database file; a version the history's lock holds up is recorded once
+  // the lock is gone.
   void Record(const SourceVersion& version, std::vector<CommittedFile> files,
               const std::optional<RunError>& unread, const ClockTime& now) {
     const std::string& database = *options_.history;
@@ -308,6 +309,8 @@ class Watcher {
       const RecordingOutcome outcome =
           recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
                              now.utc_offset_minutes, std::move(files)});
+      if (outcome.failed_waiting)
+        PrintLine(err_, HistoryErrorLine(*outcome.failed_waiting, database));
       if (outcome.waiting > 0) PrintLine(err_, HistoryWaitingLine(database, outcome.waiting));
       if (outcome.needs_wal) PrintLine(err_, HistoryNeedsWalLine(database));
     } catch (const RunError& error) {

@@ -126,6 +126,15 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+std::unique_ptr<OddsHistory> SqliteOddsHistory::OpenAgain() {
+  std::unique_ptr<SqliteOddsHistory> again =
+      OpenDatabase(path_, writable_ ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, uri_);
+  again->set_schema_version(schema_version_);
+  again->set_uri(uri_);
+  again->set_writable(writable_);
+  return again;
+}
+
 std::string_view BetWord(Bet bet) {
   switch (bet) {
     case Bet::kBracket:
@@ -170,6 +179,7 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
     throw;
   }
   history->set_schema_version(kHistorySchemaVersion);
+  history->set_writable(true);
   return history;
 }
 
@@ -181,17 +191,21 @@ std::unique_ptr<OddsHistory> OddsHistory::OpenToRead(const std::string& path) {
   const bool writable_folder = ::access(FolderOf(path).c_str(), W_OK) == 0;
   std::unique_ptr<SqliteOddsHistory> history;
   int version = 0;
+  std::string uri = writable_folder || WalHoldsPages(path) ? "" : ImmutableUri(path);
   try {
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY,
-                           writable_folder || WalHoldsPages(path) ? "" : ImmutableUri(path));
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
     version = SchemaVersionOf(*history);
   } catch (const RunError& error) {
     if (error.detail_kind() != 0 || WalHoldsPages(path)) throw;
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY, ImmutableUri(path));
+    uri = ImmutableUri(path);
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
     version = SchemaVersionOf(*history);
   }
+  history->set_uri(uri);
   if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
   history->set_schema_version(version);
+  // A reader never writes, whatever a statement would ask.
+  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
   return history;
 }
 

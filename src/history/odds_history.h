@@ -121,6 +121,10 @@ class OddsHistory {
   // raises RunError 53; one that is not such a database, RunError 75.
   static std::unique_ptr<OddsHistory> OpenToRead(const std::string& path);
 
+  // Another connection to the same history, for another thread, as this one
+  // was opened (without checking the file again).
+  virtual std::unique_ptr<OddsHistory> OpenAgain() = 0;
+
   // Records one version in one transaction; false (nothing recorded) when
   // the day's last recorded version of the same source has its content
   // hash. Each file is read back with the target decoder; a name other than

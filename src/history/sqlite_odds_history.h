@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "history/history_schema.h"
@@ -29,8 +30,16 @@ class SqliteOddsHistory : public OddsHistory {
   sqlite3* db() const { return db_; }
   const std::string& path() const { return path_; }
   // The schema the reading reads.
-  void set_schema_version(int version) { shape_ = ShapeOfSchema(version); }
+  void set_schema_version(int version) {
+    schema_version_ = version;
+    shape_ = ShapeOfSchema(version);
+  }
+  // Opened to record, or to read only.
+  void set_writable(bool writable) { writable_ = writable; }
+  // The URI it was opened by, when not its path.
+  void set_uri(std::string uri) { uri_ = std::move(uri); }
 
+  std::unique_ptr<OddsHistory> OpenAgain() override;
   bool Record(const VersionToRecord& version) override;
   bool Checkpoint() override;
   std::vector<RecordedWinOdds> LastVersionWinOdds() override;
@@ -54,7 +63,10 @@ class SqliteOddsHistory : public OddsHistory {
 
   sqlite3* db_;
   std::string path_;
+  int schema_version_ = kHistorySchemaVersion;
   SchemaShape shape_ = ShapeOfSchema(kHistorySchemaVersion);
+  bool writable_ = false;
+  std::string uri_;
 };
 
 }  // namespace torvik2pat

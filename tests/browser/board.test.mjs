@@ -171,6 +171,18 @@ test("the served page shows the race's rows and the next version by itself", asy
   const fall = await page.$eval('[data-horse="1"]', (row) => row.cells[2].className);
   assert.equal(fall, "fall");
 
+  // Printed: the race's table and chart, no controls.
+  await page.emulateMediaType("print");
+  const printed = await page.evaluate(() => ({
+    picker: document.getElementById("race-picker").getClientRects().length,
+    table: getComputedStyle(document.getElementById("horses")).display,
+    chart: document.querySelectorAll("#chart svg polyline").length,
+  }));
+  assert.equal(printed.picker, 0, "the race picker is not printed");
+  assert.equal(printed.table, "table");
+  assert.ok(printed.chart > 0);
+  await page.emulateMediaType("screen");
+
   if (process.env.SCREENSHOT) {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true });
     await page.screenshot({ path: process.env.SCREENSHOT, fullPage: true });
@@ -184,13 +196,30 @@ test("the page that history --html writes shows the same rows from a file", asyn
   const requests = [];
   page.on("request", (request) => requests.push(request.url()));
   const file = pathToFileURL(path.join(folder, "board.html")).href;
-  await page.goto(file + "#race=" + RACE);
+  await page.goto(file);
   await page.waitForSelector("[data-horse]");
+  // Without a race in the address, the first race whose odds are not final,
+  // put into the address.
+  const first = await page.evaluate(() => location.hash);
+  assert.match(first, /^#race=[0-9A-Za-z]+$/);
+  await page.goto(file + "#race=" + RACE);
+  await page.waitForFunction((race) => document.getElementById("race-picker").value === race, {}, RACE);
   checkRows(await rowsOf(page), winOddsOfFile());
   assert.deepEqual(
     requests.filter((address) => !address.startsWith(file)),
     [],
     "the page fetches nothing",
   );
+  assert.equal(await page.$eval("#freshness", (p) => p.classList.contains("stale")), false);
   await page.close();
+
+  // Sixteen minutes later the last version's time turns red.
+  const later = await phonePage(390);
+  await later.evaluateOnNewDocument(() => {
+    const now = Date.now;
+    Date.now = () => now() + 16 * 60 * 1000;
+  });
+  await later.goto(file + "#race=" + RACE);
+  await later.waitForSelector("#freshness.stale");
+  await later.close();
 });

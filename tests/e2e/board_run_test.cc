@@ -126,6 +126,12 @@ TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
   }
 
+  // A day without versions writes nothing.
+  run = RunBinary({"history", "--html", "other.html", "--day", "2000-01-01", "day.db"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "torvik2pat: day.db: nothing recorded on 2000-01-01\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.html"));
+
   run = RunBinary({"history", "--html", "no/such/folder/board.html", "day.db"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("torvik2pat: no/such/folder/board.html: error ", 0), 0u) << run.err;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/texts.h"
@@ -99,7 +100,7 @@ TEST_F(WatchHistoryTest, TheDatabaseFileAloneHoldsEveryVersionPrinted) {
 
 // Another program holds the history's write lock: the version is still
 // converted and printed, a warning names the lock, and the version is
-// recorded with the next one once the lock is gone.
+// recorded once the lock is gone, without waiting for the next one.
 TEST_F(WatchHistoryTest, AVersionLockedOutIsRecordedLater) {
   RenameIntoPlace(source_, Day(" 20.0"));
   WatchProcess watch(Arguments());
@@ -115,6 +116,11 @@ TEST_F(WatchHistoryTest, AVersionLockedOutIsRecordedLater) {
   ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
   sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(writer);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (Horse4("day.sqlite").size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(Horse4("day.sqlite"), (std::vector<std::string>{"20", "10"}));
   RenameIntoPlace(source_, Day("  5.0"));
   ASSERT_TRUE(watch.WaitForLines(5)) << watch.err();
   EXPECT_EQ(Horse4("day.sqlite"), (std::vector<std::string>{"20", "10", "5"}));

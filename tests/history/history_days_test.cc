@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -172,6 +173,17 @@ TEST_F(HistoryDaysTest, UnchangedRacesAreStoredOnce) {
     EXPECT_EQ(horse_1.substr(horse_1.rfind(" win ")),
               version == 1 || version == 2 ? " win 1 1.1 " : " win 1 82.2 ")
         << version;
+  }
+  // Each version reads back as the same version recorded alone (all of its
+  // races stored) reads, field for field.
+  for (size_t version = 0; version < std::size(cases); ++version) {
+    ScratchFolder alone_folder;
+    const std::string alone = (alone_folder.path() / "alone.db").string();
+    ASSERT_TRUE(OddsHistory::Open(alone)->Record(cases[version].version));
+    const std::vector<std::string> expected = Lines(*OddsHistory::OpenToRead(alone), std::nullopt);
+    const auto first = lines.begin() + static_cast<std::ptrdiff_t>(version * 36 * 225);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), first, first + 36 * 225))
+        << cases[version].what;
   }
 }
 
