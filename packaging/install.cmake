@@ -57,6 +57,10 @@ install(PROGRAMS examples/mkb-standin.sh examples/mkb-emulator.sh
 configure_file(${CMAKE_SOURCE_DIR}/packaging/torvik2pat-watch@.service.in
   ${staged}/torvik2pat-watch@.service @ONLY)
 install(FILES ${staged}/torvik2pat-watch@.service DESTINATION ${torvik2pat_doc_dir}/examples)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/torvik2pat-watch-today.service.in
+  ${staged}/torvik2pat-watch-today.service @ONLY)
+install(FILES ${staged}/torvik2pat-watch-today.service
+  DESTINATION ${torvik2pat_doc_dir}/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvik2pat)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the systemd user unit for watch as it is installed (UNIT) with
+# Checks a systemd user unit for watch as it is installed (UNIT) with
 # `systemd-analyze verify`, its program replaced by the one just built
 # (PROGRAM): no error and nothing to warn about. Exits 77 (skipped) where
 # systemd-analyze is missing or cannot run (in some containers).
@@ -19,10 +19,11 @@ grep -q '^ExecStart=/[^ ]*/torvik2pat watch ' "$unit" || {
   exit 1
 }
 # A template unit is verified as one of its instances.
-sed "s#^ExecStart=/[^ ]*/torvik2pat #ExecStart=$program #" "$unit" \
-  >"$scratch/torvik2pat-watch@1224.service"
+name="$(basename "$unit")"
+name="${name/@./@1224.}"
+sed "s#^ExecStart=/[^ ]*/torvik2pat #ExecStart=$program #" "$unit" >"$scratch/$name"
 status=0
-out="$(systemd-analyze verify --man=no "$scratch/torvik2pat-watch@1224.service" 2>&1)" || status=$?
+out="$(systemd-analyze verify --man=no "$scratch/$name" 2>&1)" || status=$?
 case "$out" in
   *"Failed to initialize manager"* | *"has not been booted"* | *"Failed to connect"*)
     echo "skipped: systemd-analyze cannot run here: $out"

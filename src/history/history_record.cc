@@ -2,7 +2,6 @@
 // race's fields compared with the day's previous version of the same
 // source, and only those that changed stored.
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "base/clock.h"
 #include "base/fields.h"
+#include "base/local_time.h"
 #include "files/target_decoder.h"
 #include "files/target_kind.h"
 #include "history/sqlite_odds_history.h"
@@ -103,18 +103,9 @@ std::optional<std::string> DateOfHeader(std::string_view yymmdd) {
   return date;
 }
 
-// The local date of a moment.
+// The local date of a moment: "2024-12-24".
 std::string LocalDate(std::int64_t ms_since_epoch, int utc_offset_minutes) {
-  const std::int64_t local_ms = ms_since_epoch + std::int64_t{utc_offset_minutes} * 60000;
-  std::int64_t seconds = local_ms / 1000;
-  if (local_ms % 1000 < 0) --seconds;
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm fields{};
-  ::gmtime_r(&time, &fields);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", fields.tm_year + 1900, fields.tm_mon + 1,
-                fields.tm_mday);
-  return text;
+  return LocalTimestamp(ms_since_epoch, utc_offset_minutes).substr(0, 10);
 }
 
 }  // namespace
