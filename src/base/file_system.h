@@ -87,6 +87,12 @@ class FileSystem {
   // From now on a stop by a signal removes the folder's files whose names
   // begin with "." and hold `mark` (the temporary files of this process).
   virtual void RemoveOnStop(std::string_view mark) = 0;
+
+  // Takes the folder for this file system alone: no other that asks may have
+  // it until this one is gone (the lock is on the folder itself; no file is
+  // made in it). EWOULDBLOCK when another one holds it, at once; ENOTSUP
+  // where the folder cannot be locked.
+  virtual int LockFolder() { return ENOTSUP; }
 };
 
 // The real file system, through the POSIX calls relative to one folder.
@@ -120,6 +126,7 @@ class PosixFileSystem : public FileSystem {
   int SyncAll() override;
   int SyncFolder() override;
   void RemoveOnStop(std::string_view mark) override;
+  int LockFolder() override;
 
   // Removes the files named by RemoveOnStop, in every folder of the
   // process: the target files not yet committed. From then on CreateNew
@@ -131,7 +138,8 @@ class PosixFileSystem : public FileSystem {
  private:
   explicit PosixFileSystem(int folder_fd);
 
-  int folder_fd_;  // AT_FDCWD for the current folder
+  int folder_fd_;     // AT_FDCWD for the current folder
+  int lock_fd_ = -1;  // the current folder, opened to lock it
 };
 
 // A name is a file of the folder itself only when it holds no "/" or "\"

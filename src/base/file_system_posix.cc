@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -139,6 +140,20 @@ PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
 
 PosixFileSystem::~PosixFileSystem() {
   if (folder_fd_ != AT_FDCWD) ::close(folder_fd_);
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+}
+
+int PosixFileSystem::LockFolder() {
+  int fd = folder_fd_;
+  if (fd == AT_FDCWD) {
+    if (lock_fd_ < 0) lock_fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_fd_ < 0) return errno;
+    fd = lock_fd_;
+  }
+  // Held by the open folder: it ends with the file system or the process,
+  // however that ends, and a command started later does not inherit it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+  return errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
 }
 
 std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& path, int* err) {

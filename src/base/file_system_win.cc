@@ -175,6 +175,9 @@ PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
 // still need its path.
 PosixFileSystem::~PosixFileSystem() = default;
 
+// Not yet on Windows: each watch goes on without the lock.
+int PosixFileSystem::LockFolder() { return ENOTSUP; }
+
 std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& path, int* err) {
   const std::optional<std::wstring> wide = Utf16OfUtf8(path);
   if (!wide || path.empty()) {

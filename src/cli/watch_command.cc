@@ -477,6 +477,30 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
   return command;
 }
 
+namespace {
+
+// Locks the target folder `folder` (the files of its path) for this watch;
+// kFolderWatchedStatus when another watch holds it, said on `err`. A folder
+// that cannot be locked is said as a warning, and watching goes on.
+int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* err) {
+  const int lock_error = files.LockFolder();
+  if (lock_error == 0) return 0;
+  const std::string start = std::string(kProgramPrefix) + LocaleToShownText(folder) + ": ";
+  if (lock_error == EWOULDBLOCK) {
+    PrintLine(err, start + Translate("another watch is already writing into this folder; run "
+                                     "one watch per folder"));
+    return kFolderWatchedStatus;
+  }
+  // TRANSLATORS: the system's reason for it.
+  const std::string unlocked = FillIn(
+      Translate("the folder cannot be locked (%s); a second watch on it would not be refused"),
+      {std::strerror(lock_error)});
+  PrintLine(err, start + FillIn(Translate("warning: %s"), {unlocked}));
+  return 0;
+}
+
+}  // namespace
+
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal abandons the version being converted (its files not yet
   // committed go) and stops a running --exec command. A write past the file
@@ -486,6 +510,13 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   AddStopStep(ExecRunner::StopCommand);
   SetStopStatus(WatchStopStatus);
+
+  // One watch per target folder, for as long as this one runs.
+  std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);
+  if (held_folder == nullptr) return 1;
+  if (const int status = HoldTargetFolder(*held_folder, options.output_folder, err); status != 0) {
+    return status;
+  }
 
   SystemClock clock(options.date);
   if (!options.today) return WatchSource(options, clock, nullptr, out, err);

@@ -39,6 +39,10 @@ struct WatchOptions {
   std::optional<std::string> today;
 };
 
+// The status of a watch that ends at once because another watch holds its
+// target folder: neither success nor a failure that a restart mends.
+inline constexpr int kFolderWatchedStatus = 3;
+
 // Adds the `watch` subcommand to `app`, filling *options when it is given.
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 
@@ -50,8 +54,11 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 // whose bytes did not change are left as they are. On `out` (unless quiet)
 // a line per committed version and the moves since the version before.
 // The --exec command ends with the watching (see ExecRunner::StopCommand).
-// Returns 1 when the source's folder or the target folder is missing or
-// goes; a signal ends the process itself (0 for SIGINT, SIGTERM and SIGHUP,
+// The target folder is held for this watch alone while it runs: when
+// another watch holds it, says so on `err` and returns kFolderWatchedStatus
+// at once. Returns 1 when the source's folder or the target folder is
+// missing or goes; a signal ends the process itself (0 for SIGINT, SIGTERM
+// and SIGHUP,
 // 128 + the signal for the others).
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err);
 

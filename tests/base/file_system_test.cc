@@ -143,5 +143,28 @@ TEST(HoldTest, RealFolder) {
   EXPECT_EQ(files->Hold("missing.jra", &held), ENOENT);
 }
 
+// A folder is locked for one file system at a time, through any path to it,
+// and free again once that one is gone; nothing is made in it.
+TEST(LockFolderTest, OneHolderAtATime) {
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.path() / "out");
+  std::filesystem::create_directory_symlink("out", folder.path() / "link");
+  int err = 0;
+  auto first = PosixFileSystem::OpenFolder((folder.path() / "out").string(), &err);
+  auto second = PosixFileSystem::OpenFolder((folder.path() / "link").string(), &err);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->LockFolder(), 0);
+  EXPECT_EQ(second->LockFolder(), EWOULDBLOCK);
+  // The current folder, when it is that one, is the same folder.
+  std::filesystem::current_path(folder.path() / "out");
+  PosixFileSystem current;
+  EXPECT_EQ(current.LockFolder(), EWOULDBLOCK);
+  first.reset();
+  EXPECT_EQ(second->LockFolder(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "out"));
+  std::filesystem::current_path(folder.path());
+}
+
 }  // namespace
 }  // namespace torvik2pat

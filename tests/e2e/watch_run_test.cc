@@ -506,6 +506,32 @@ TEST_F(WatchRunTest, PruneRemovesOnlyTheTargetFilesTheVersionDidNotGive) {
                                  "zo-06801.jra.bak", "zo-06802.jra"));
 }
 
+// One watch per target folder: a second one on it, by any path, ends at
+// once with a status of its own; convert is not held up, and once the first
+// watch ends the folder is free again.
+TEST_F(WatchRunTest, ASecondWatchOnTheFolderEndsAtOnce) {
+  WriteInPlace(source_, Day(1));
+  fs::create_directory_symlink("out", scratch_.path() / "link");
+  {
+    WatchProcess first(Arguments());
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    for (const std::string folder : {"out", "link", "./out/"}) {
+      WatchProcess second({"watch", "-o", folder, "in/nif1225.jra"});
+      EXPECT_EQ(second.WaitForEnd(), 3) << folder;
+      EXPECT_EQ(second.err(), "torvik2pat: " + folder +
+                                  ": another watch is already writing into this folder; run one "
+                                  "watch per folder\n");
+    }
+    const BinaryRun convert =
+        RunBinary({"convert", "-q", "--date", "2024-12-24", "-o", "out", "in/nif1224.jra"});
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WatchProcess again(Arguments());
+  ASSERT_TRUE(again.WaitForLines(1)) << again.err();
+}
+
 // A stdout that takes nothing (a full disk) is said once on stderr, and
 // the versions are still converted.
 TEST_F(WatchRunTest, AFailingStdoutIsSaidOnceAndWatchingGoesOn) {
