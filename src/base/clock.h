@@ -52,11 +52,6 @@ class FixedClock : public Clock {
   ClockTime now_;
 };
 
-// "2024-12-24" and "10:31:02": the local date and time of a moment, in its
-// own offset whatever the zone of the machine.
-std::string LocalDateText(const ClockTime& time);
-std::string LocalClockText(const ClockTime& time);
-
 // True when `text` is a real date written "yyyy-mm-dd": four, two and two
 // digits, a month from 01 to 12 and a day that the month has (29 February
 // only in a leap year).

@@ -11,6 +11,10 @@ namespace torvik2pat {
 // "2024-03-05T10:31:02.125+09:00": the moment in the local time of the offset.
 std::string LocalTimestamp(std::int64_t ms_since_epoch, int utc_offset_minutes);
 
+// "2024-03-05" and "10:31:02" of the same.
+std::string LocalDate(std::int64_t ms_since_epoch, int utc_offset_minutes);
+std::string LocalClockTime(std::int64_t ms_since_epoch, int utc_offset_minutes);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_BASE_LOCAL_TIME_H_

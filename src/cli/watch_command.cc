@@ -20,6 +20,7 @@
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/local_time.h"
 #include "base/sjis.h"
 #include "base/spool_file.h"
 #include "base/stop_signals.h"
@@ -223,10 +224,10 @@ class Watcher {
     const int missing = NoteRaces(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
-    const std::string version_line =
-        VersionLineText(LocalClockText(now), LocaleToShownText(source), summary.races,
-                        static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
-                        OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
+    const std::string version_line = VersionLineText(
+        LocalClockTime(now.ms_since_epoch, now.utc_offset_minutes), LocaleToShownText(source),
+        summary.races, static_cast<int>(replaced), static_cast<int>(names.size() - replaced),
+        OddsTimesText(events.odds_times()), events.LabelsOf(written), missing);
     if (!options_.quiet) {
       PrintOut(version_line);
       for (const std::string& line : MoveLines(moves)) PrintOut(line);

@@ -103,11 +103,6 @@ std::optional<std::string> DateOfHeader(std::string_view yymmdd) {
   return date;
 }
 
-// The local date of a moment: "2024-12-24".
-std::string LocalDate(std::int64_t ms_since_epoch, int utc_offset_minutes) {
-  return LocalTimestamp(ms_since_epoch, utc_offset_minutes).substr(0, 10);
-}
-
 }  // namespace
 
 bool SqliteOddsHistory::Record(const VersionToRecord& version) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/local_time.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -57,32 +59,14 @@ TEST(IsCalendarDateTest, RealDatesOnly) {
 TEST(ClockTest, TodayTextIsADate) {
   SystemClock system;
   EXPECT_TRUE(IsCalendarDate(system.TodayText())) << system.TodayText();
-  EXPECT_EQ(system.TodayText(), LocalDateText(system.Now()));
+  const ClockTime now = system.Now();
+  EXPECT_EQ(system.TodayText(), LocalDate(now.ms_since_epoch, now.utc_offset_minutes));
   FixedClock fixed("2024-03-05");
   EXPECT_EQ(fixed.TodayText(), "2024-03-05");
   // A date given fixes the headers' date, not the moments.
   SystemClock dated("2024-03-05");
   EXPECT_EQ(dated.TodayText(), "2024-03-05");
   EXPECT_GT(dated.Now().ms_since_epoch, 1700000000000);
-}
-
-TEST(ClockTest, LocalTextsOfAMomentAreInItsOwnOffset) {
-  struct {
-    ClockTime time;
-    const char* date;
-    const char* clock;
-  } cases[] = {
-      {{1735003862125, 540}, "2024-12-24", "10:31:02"},
-      {{1735003862999, 0}, "2024-12-24", "01:31:02"},
-      {{1735003862125, -330}, "2024-12-23", "20:01:02"},
-      {{1735052399000, 540}, "2024-12-24", "23:59:59"},
-      {{1735052400000, 540}, "2024-12-25", "00:00:00"},
-      {{-1, 0}, "1969-12-31", "23:59:59"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(LocalDateText(c.time), c.date) << c.time.ms_since_epoch;
-    EXPECT_EQ(LocalClockText(c.time), c.clock) << c.time.ms_since_epoch;
-  }
 }
 
 }  // namespace

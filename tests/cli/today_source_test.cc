@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/local_time.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -52,7 +54,7 @@ TEST(TodaySourceTest, MillisecondsToMidnight) {
 class TestClock : public Clock {
  public:
   ClockTime Now() override { return now; }
-  std::string TodayText() override { return LocalDateText(now); }
+  std::string TodayText() override { return LocalDate(now.ms_since_epoch, now.utc_offset_minutes); }
   ClockTime now{kChristmasEveJst, 540};
 };
 
@@ -98,7 +100,7 @@ TEST(DayWatcherTest, AWaitEndsWithTheDay) {
   EXPECT_THROW(day.Wait(&events), DayEnded);
   // Woken each minute at the most, and at midnight.
   EXPECT_THAT(watcher.sleeps, ElementsAre(60000, 30000));
-  EXPECT_EQ(LocalClockText(clock.now), "00:00:00");
+  EXPECT_EQ(LocalClockTime(clock.now.ms_since_epoch, clock.now.utc_offset_minutes), "00:00:00");
   // The next day's watcher waits on.
   DayWatcher next(watcher, clock, "2024-12-25");
   watcher.events_after = 1500;
