@@ -511,6 +511,10 @@ int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* er
 
 }  // namespace
 
+int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
+  return WatchSource(options, clock, nullptr, out, err);
+}
+
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal abandons the version being converted (its files not yet
   // committed go) and stops a running --exec command. A write past the file
