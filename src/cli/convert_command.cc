@@ -19,6 +19,7 @@
 #include "base/texts.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
+#include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/json_text.h"
 #include "cli/line_stream.h"
@@ -416,6 +417,13 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   command->add_flag("--prune", options->prune,
                     Translate("Then remove the folder's other target files (older days)"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
+  command->final_callback([options] {
+    if (!options->history) return;
+    if (const std::optional<std::string> refused = RefusedHistoryPath(
+            *options->history, RunSources{options->sources, false, {}}, options->output_folder)) {
+      throw CLI::ValidationError("--history", *refused);
+    }
+  });
   return command;
 }
 

@@ -26,6 +26,7 @@
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
+#include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
@@ -474,6 +475,14 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
     }
     if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
     if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+    if (!options->history) return;
+    // SOURCE is found whatever the case of its name.
+    RunSources sources{{}, true, options->today.value_or("")};
+    if (!options->today) sources.paths.push_back(options->source);
+    if (const std::optional<std::string> refused =
+            RefusedHistoryPath(*options->history, sources, options->output_folder)) {
+      throw CLI::ValidationError("--history", *refused);
+    }
   });
   return command;
 }

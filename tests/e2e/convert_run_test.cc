@@ -237,6 +237,11 @@ TEST_F(ConvertRunTest, UsageErrorsConvertNothing) {
       {{"convert"}, "SOURCE"},
       {{"convert", "--date", "2024-02-30", "nif1224.jra"}, "2024-02-30"},
       {{"convert", "--date", "24-12-24", "nif1224.jra"}, "24-12-24"},
+      // A history where the run reads or writes its odds files.
+      {{"convert", "--history", "nif1224.jra", "nif1224.jra"},
+       "--history: nif1224.jra is an odds file that this run reads"},
+      {{"convert", "--prune", "--history", "zo-06811.jra", "nif1224.jra"},
+       "--history: zo-06811.jra is a target file's name in the output folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

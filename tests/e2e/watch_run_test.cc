@@ -380,6 +380,13 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
       {{"watch", "--today"}, "torvik2pat: --today needs a value"},
+      // A history where watch reads or writes its odds files. Taken, they
+      // would find no folder: status 1 at once.
+      {{"watch", "--history", "nowhere/NIF1224.JRA", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/NIF1224.JRA is an odds file that this run reads"},
+      {{"watch", "-o", "nowhere", "--history", "nowhere/uo-06801.jra", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/uo-06801.jra is a target file's name in the output "
+       "folder"},
   };
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
