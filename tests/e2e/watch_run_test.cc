@@ -542,6 +542,24 @@ TEST_F(WatchRunTest, ASecondWatchOnTheFolderEndsAtOnce) {
   ASSERT_TRUE(again.WaitForLines(1)) << again.err();
 }
 
+// After a restart with --history, the version before is the last one of the
+// day recorded there.
+TEST_F(WatchRunTest, AfterARestartWithHistoryFewerRacesThanRecordedAreSaid) {
+  WriteInPlace(source_, Day(3));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(1)) << second.err();
+  EXPECT_THAT(second.OutLines()[0], HasSubstr(", 2 missing"));
+  EXPECT_EQ(second.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
+}
+
 // A stdout that takes nothing (a full disk) is said once on stderr, and
 // the versions are still converted.
 TEST_F(WatchRunTest, AFailingStdoutIsSaidOnceAndWatchingGoesOn) {
