@@ -49,11 +49,15 @@ inline constexpr int kFolderWatchedStatus = 3;
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 
 // Follows the source until a stop signal or the end of its folder or of
-// the target folder. Converts the source at once when it is there, then
-// each version a writer closes or renames into place whose bytes differ
-// from the last committed and the last failed version. Each conversion is
-// `convert`'s (the same files, warnings and errors on `err`); target files
-// whose bytes did not change are left as they are. On `out` (unless quiet)
+// the target folder. Converts the source (its name in any ASCII case, the
+// exact one first) at once when it is there, then each version a writer
+// closes, or that is renamed or linked into place, whose bytes differ from
+// the last committed and the last that failed for its bytes (see
+// SourceVersions); after a failure of the folder, the same bytes again at
+// the next event. A source that is no regular file is said once. Each
+// conversion is `convert`'s (the same files, warnings and errors on
+// `err`); target files whose bytes did not change are left as they are.
+// On `out` (unless quiet)
 // a line per committed version and the moves since the version before.
 // The --exec command ends with the watching (see ExecRunner::StopCommand).
 // The target folder is held for this watch alone while it runs: when
