@@ -13,9 +13,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -157,6 +159,68 @@ BENCHMARK(BM_WatchLatency)
     ->Iterations(1)
     ->Repetitions(40)
     ->ReportAggregatesOnly(true);
+
+// The peak memory of `torvik2pat watch` converting a version of 256 MiB (the
+// sample day over and over) that is there at its start: a version is held in
+// memory only up to 1 MiB, the rest waits in a spool file, so the peak stays
+// near `convert`'s (goal: at most 32 MiB).
+//
+//   build/torvik2pat_bench --benchmark_filter=WatchLargeVersion
+void BM_WatchLargeVersionPeak(benchmark::State& state) {
+  const fs::path folder = RamFolder();
+  if (folder.empty()) {
+    state.SkipWithError("no folder for the run");
+    return;
+  }
+  const std::string day = Version(0);
+  {
+    std::ofstream file(folder / "nif1224.jra", std::ios::binary);
+    for (size_t written = 0; written < (size_t{256} << 20); written += day.size()) file << day;
+  }
+  long peak_kib = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) break;
+    const std::string binary = TORVIK2PAT_BINARY;
+    const std::string source = (folder / "nif1224.jra").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      // Each repeated race is a warning: not what is measured.
+      std::freopen("/dev/null", "w", stderr);
+      ::execl(binary.c_str(), binary.c_str(), "watch", "--date", "2024-12-24", "--moves", "0", "-o",
+              folder.c_str(), source.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    // The version's line, within a minute.
+    bool line = false;
+    for (;;) {
+      pollfd ready{out[0], POLLIN, 0};
+      char c;
+      if (::poll(&ready, 1, 60000) <= 0 || ::read(out[0], &c, 1) != 1) break;
+      if (c == '\n') {
+        line = true;
+        break;
+      }
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    ::close(out[0]);
+    if (!line) {
+      state.SkipWithError("watch printed no line");
+      break;
+    }
+    peak_kib = std::max(peak_kib, usage.ru_maxrss);
+  }
+  state.counters["peak_kib"] = static_cast<double>(peak_kib);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_WatchLargeVersionPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace torvik2pat

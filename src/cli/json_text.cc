@@ -5,12 +5,6 @@
 
 namespace torvik2pat {
 
-std::string JsonText(std::string_view sjis) {
-  std::string out;
-  AppendJsonText(sjis, &out);
-  return out;
-}
-
 void AppendJsonText(std::string_view sjis, std::string* out) {
   const std::string_view text = TrimTrailingBlanks(sjis);
   // ASCII is the same in UTF-8.
@@ -44,7 +38,7 @@ void AppendJsonHeader(const DecodedHeader& h, std::string* out) {
   text(",\"race_name\":", h.race_name);
   text(",\"race_class\":", h.race_class);
   *out += ",\"date_iso\":\"";
-  *out += IsoDate(h.date);
+  *out += HeaderDateIso(h.date).value_or("");
   *out += "\",\"course_code\":\"";
   *out += CourseCode(h.course);
   *out += "\",\"odds_time\":";
@@ -54,24 +48,6 @@ void AppendJsonHeader(const DecodedHeader& h, std::string* out) {
     AppendJsonText(h.hour + ":" + h.minute, out);
   }
   *out += '}';
-}
-
-std::string IsoDate(std::string_view yymmdd) {
-  if (yymmdd.size() != 6) return "";
-  for (char c : yymmdd) {
-    if (c < '0' || c > '9') return "";
-  }
-  const auto two = [&](size_t at) { return (yymmdd[at] - '0') * 10 + (yymmdd[at + 1] - '0'); };
-  const int year = two(0) < 80 ? 2000 + two(0) : 1900 + two(0);
-  const int month = two(2);
-  const int day = two(4);
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month < 1 || month > 12 || day < 1 || day > (month == 2 && leap ? 29 : kDays[month - 1])) {
-    return "";
-  }
-  return std::to_string(year) + "-" + std::string(yymmdd.substr(2, 2)) + "-" +
-         std::string(yymmdd.substr(4, 2));
 }
 
 }  // namespace torvik2pat

@@ -12,25 +12,19 @@
 
 namespace torvik2pat {
 
-// A JSON string of Shift-JIS text from a file, without its trailing blanks.
-std::string JsonText(std::string_view sjis);
-
-// The same appended to *out.
+// Appends to *out a JSON string of Shift-JIS text from a file, without its
+// trailing blanks.
 void AppendJsonText(std::string_view sjis, std::string* out);
 
 // The header object: {"date":…,"course":…,"meeting":…,"day":…,"race":…,
 // "odds_now":…,"hour":…,"minute":…,"race_name":…,"race_class":…,
 // "date_iso":…,"course_code":…,"odds_time":…}: the fields as they stand,
-// then the date as IsoDate gives it, the course's code ("06"; "" for a
+// then the date as HeaderDateIso gives it, the course's code ("06"; "" for a
 // course without one) and "hour:minute" ("" when both are blank).
 std::string JsonHeader(const DecodedHeader& header);
 
 // The same appended to *out.
 void AppendJsonHeader(const DecodedHeader& header, std::string* out);
-
-// The header date "yymmdd" as "yyyy-mm-dd" (00-79 are 2000-2079, 80-99
-// 1980-1999); empty when it is no date.
-std::string IsoDate(std::string_view yymmdd);
 
 }  // namespace torvik2pat
 

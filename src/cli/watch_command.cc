@@ -26,6 +26,7 @@
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
+#include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
@@ -218,9 +219,10 @@ class Watcher {
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        WinOddsOfFiles(files), options_.moves);
+    // Against the version before, which the history holds after a restart.
+    const int missing = NoteRaces(names, version_clock.TodayText());
     if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names, version_clock.TodayText());
-    const int missing = NoteRaces(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
     const std::string version_line = VersionLineText(
@@ -269,6 +271,10 @@ class Watcher {
   // it no longer lists. A real day never loses races between two downloads:
   // one cut at a race's end still converts, and this is all that says so.
   int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    if (date != last_date_ && history_) {
+      last_races_ = RecordedRaces(date);
+      last_date_ = date;
+    }
     std::set<std::string> races;
     for (const std::string& name : names) {
       if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
@@ -280,6 +286,25 @@ class Watcher {
     last_date_ = date;
     last_races_ = std::move(races);
     return missing;
+  }
+
+  // The race ids of the last version of SOURCE recorded on `date`, as
+  // an earlier run left the history; none when it cannot be read.
+  std::set<std::string> RecordedRaces(const std::string& date) {
+    std::set<std::string> races;
+    try {
+      std::optional<std::int64_t> last;
+      for (const RecordedVersion& recorded : history_->VersionsOfDay(date)) {
+        if (recorded.source == options_.source) last = recorded.id;
+      }
+      if (!last) return races;
+      for (const RecordedWinOdds& horse : history_->WinOddsOfVersion(*last)) {
+        races.insert(horse.race_id);
+      }
+    } catch (const RunError&) {
+      // A history that cannot be read holds no version before.
+    }
+    return races;
   }
 
   // The target files of the folder that the version neither wrote nor left
@@ -474,6 +499,14 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
     }
     if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
     if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+    if (!options->history) return;
+    // SOURCE is found whatever the case of its name.
+    RunSources sources{{}, true, options->today.value_or("")};
+    if (!options->today) sources.paths.push_back(options->source);
+    if (const std::optional<std::string> refused =
+            RefusedHistoryPath(*options->history, sources, options->output_folder)) {
+      throw CLI::ValidationError("--history", *refused);
+    }
   });
   return command;
 }
@@ -501,6 +534,10 @@ int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* er
 }
 
 }  // namespace
+
+int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
+  return WatchSource(options, clock, nullptr, out, err);
+}
 
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal abandons the version being converted (its files not yet

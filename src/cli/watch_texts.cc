@@ -28,7 +28,7 @@ std::string ClockOfOddsTime(const std::string& odds_time) {
 }
 
 // More odds times than these are given as the earliest and the latest.
-constexpr size_t kMostTimesListed = 3;
+constexpr size_t kMostTimesListed = 2;
 
 unsigned long Count(size_t n) { return static_cast<unsigned long>(n); }
 

@@ -18,7 +18,7 @@ inline constexpr size_t kWatchLineColumns = 80;
 
 // The odds times of a version's races, from their race headers' odds time
 // fields as cut (Shift-JIS): "at 10:30", "at 10:30, 10:35", "at 09:10-15:00"
-// (more than three times), "final", "at 16:20, final". The times of the
+// (more than two times), "final", "at 16:20, final". The times of the
 // races whose odds are of the moment ("現在"), then "final" when a race has
 // final odds; empty without races.
 std::string OddsTimesText(const std::vector<std::string>& odds_times);

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "base/clock.h"
 #include "base/fields.h"
 #include "base/texts.h"
 #include "files/layout.h"
@@ -460,6 +461,14 @@ DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes
   }
   reader.End();
   return file;
+}
+
+std::optional<std::string> HeaderDateIso(std::string_view yymmdd) {
+  if (yymmdd.size() != 6) return std::nullopt;
+  std::string date = (yymmdd[0] >= '8' ? "19" : "20") + std::string(yymmdd.substr(0, 2)) + "-" +
+                     std::string(yymmdd.substr(2, 2)) + "-" + std::string(yymmdd.substr(4, 2));
+  if (!IsCalendarDate(date)) return std::nullopt;
+  return date;
 }
 
 }  // namespace torvik2pat

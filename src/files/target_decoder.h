@@ -142,6 +142,10 @@ bool LooksLikeOddsFile(std::string_view bytes);
 // nothing.
 DecodedTargetFile DecodeTargetFile(std::string_view path, std::string_view bytes);
 
+// The header's date "yymmdd" as "yyyy-mm-dd" (00-79 are 2000-2079, 80-99
+// 1980-1999); nothing when it is no real date.
+std::optional<std::string> HeaderDateIso(std::string_view yymmdd);
+
 // The header alone, as DecodeTargetFile reads it from a file's first bytes
 // (the 128 of the header, say), without its problems.
 DecodedHeader DecodeTargetHeader(std::string_view bytes);

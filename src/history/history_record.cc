@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/clock.h"
 #include "base/fields.h"
 #include "base/local_time.h"
 #include "files/target_decoder.h"
@@ -93,16 +92,6 @@ std::vector<FieldRow> FieldRowsOf(const RaceFiles& race) {
   return rows;
 }
 
-// "2024-12-24" of a header's yymmdd (00-79 are 2000-2079, 80-99
-// 1980-1999); none when it is no date.
-std::optional<std::string> DateOfHeader(std::string_view yymmdd) {
-  if (yymmdd.size() != 6) return std::nullopt;
-  std::string date = (yymmdd[0] >= '8' ? "19" : "20") + std::string(yymmdd.substr(0, 2)) + "-" +
-                     std::string(yymmdd.substr(2, 2)) + "-" + std::string(yymmdd.substr(4, 2));
-  if (!IsCalendarDate(date)) return std::nullopt;
-  return date;
-}
-
 }  // namespace
 
 bool SqliteOddsHistory::Record(const VersionToRecord& version) {
@@ -122,7 +111,7 @@ bool SqliteOddsHistory::RecordInTransaction(const VersionToRecord& version) {
   std::optional<std::string> date;
   if (!races.empty()) {
     const RaceFiles& first = races.front();
-    date = DateOfHeader(
+    date = HeaderDateIso(
         (first.bracket_win_place ? *first.bracket_win_place : *first.quinella).header.date);
   }
   if (!date) date = LocalDate(version.committed_at_ms, version.utc_offset_minutes);

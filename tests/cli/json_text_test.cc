@@ -26,33 +26,11 @@ TEST(JsonTextTest, ShiftJisBytes) {
       {"\x85\x40\x82\xA0", "\xEF\xBF\xBD\xE3\x81\x82"},
       {"\x80\xA0\xFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(JsonText(c.sjis), "\"" + c.json + "\"") << c.sjis;
-}
-
-TEST(JsonTextTest, IsoDates) {
-  struct Case {
-    const char* yymmdd;
-    const char* iso;
-  } cases[] = {
-      {"241224", "2024-12-24"},
-      {"000101", "2000-01-01"},
-      {"791231", "2079-12-31"},
-      {"800101", "1980-01-01"},
-      {"991231", "1999-12-31"},
-      {"240229", "2024-02-29"},
-      {"000229", "2000-02-29"},
-      {"230229", ""},
-      {"241301", ""},
-      {"241200", ""},
-      {"240431", ""},
-      {"      ", ""},
-      {"2412", ""},
-      {"24122", ""},
-      {"2412245", ""},
-      {"24-224", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsoDate(c.yymmdd), c.iso) << c.yymmdd;
+  for (const Case& c : cases) {
+    std::string json = "[";
+    AppendJsonText(c.sjis, &json);
+    EXPECT_EQ(json, "[\"" + c.json + "\"") << c.sjis;
+  }
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST_F(WatchTextsTest, OddsTimes) {
       {{"16:20    ", "         "}, "final"},
       {{"16:20    ", Now("16:25")}, "at 16:25, final"},
       {{Now("09:10"), Now("15:00"), Now("11:30"), Now("12:05")}, "at 09:10-15:00"},
+      // Three times are longer than the range.
+      {{Now("09:10"), Now("14:55"), Now("12:00"), "15:35    "}, "at 09:10-14:55, final"},
       {{}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(OddsTimesText(c.odds_times), c.text) << c.text;

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,14 +47,15 @@ using testing::MatchesRegex;
 
 using Files = std::map<std::string, std::string>;
 
-// A day of `races` races at 中山 (meeting 5, day 8), odds at 10:30; each
-// entry of `win` puts win odds text (5 bytes) for a horse: {race, horse} ->
-// text.
-std::string Day(int races, const std::map<std::pair<int, int>, std::string>& win = {}) {
+// A day of `races` races at 中山 (meeting 5, day 8), odds at 10:30 (or
+// the odds time field `odds_time` gives a race); each entry of `win` puts
+// win odds text (5 bytes) for a horse: {race, horse} -> text.
+std::string Day(int races, const std::map<std::pair<int, int>, std::string>& win = {},
+                const std::function<std::string(int)>& odds_time = nullptr) {
   std::vector<std::string> lines;
   for (int race = 1; race <= races; ++race) {
     RaceHeaderFields header = NakayamaRace(std::to_string(race));
-    header.odds_time = "10:30" + std::string(kCurrentMarker);
+    header.odds_time = odds_time ? odds_time(race) : "10:30" + std::string(kCurrentMarker);
     std::vector<std::string> race_lines = RaceLines(header);
     for (const auto& [where, odds] : win) {
       // Horses 1-9 stand on block rows 1-9 (lines 3-11 of the race), left.
@@ -377,6 +380,13 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
       {{"watch", "--today"}, "torvik2pat: --today needs a value"},
+      // A history where watch reads or writes its odds files. Taken, they
+      // would find no folder: status 1 at once.
+      {{"watch", "--history", "nowhere/NIF1224.JRA", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/NIF1224.JRA is an odds file that this run reads"},
+      {{"watch", "-o", "nowhere", "--history", "nowhere/uo-06801.jra", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/uo-06801.jra is a target file's name in the output "
+       "folder"},
   };
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
@@ -530,6 +540,24 @@ TEST_F(WatchRunTest, ASecondWatchOnTheFolderEndsAtOnce) {
   }
   WatchProcess again(Arguments());
   ASSERT_TRUE(again.WaitForLines(1)) << again.err();
+}
+
+// After a restart with --history, the version before is the last one of the
+// day recorded there.
+TEST_F(WatchRunTest, AfterARestartWithHistoryFewerRacesThanRecordedAreSaid) {
+  WriteInPlace(source_, Day(3));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(1)) << second.err();
+  EXPECT_THAT(second.OutLines()[0], HasSubstr(", 2 missing"));
+  EXPECT_EQ(second.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
 }
 
 // A stdout that takes nothing (a full disk) is said once on stderr, and
@@ -707,6 +735,57 @@ TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
   EXPECT_EQ(lines[2],
             "  中山1R TEST STAKES 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)");
   EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
+}
+
+// The columns a line of UTF-8 takes on a terminal: two for a wide
+// character.
+size_t Columns(const std::string& line) {
+  const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  std::vector<wchar_t> wide(line.size() + 1);
+  const size_t length = std::mbstowcs(wide.data(), line.c_str(), wide.size());
+  const int columns = length == static_cast<size_t>(-1) ? -1 : ::wcswidth(wide.data(), length);
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return columns < 0 ? line.size() : static_cast<size_t>(columns);
+}
+
+// Every line on stdout fits 80 columns in both languages, on a day of 36
+// races with odds times of the moment and final odds and more moves than
+// are shown.
+TEST_F(WatchRunTest, EveryLineFitsEightyColumns) {
+  const std::string locales = (scratch_.path() / "locales").string();
+  fs::create_directory(locales);
+  const std::string make_locale =
+      "localedef -i ja_JP -f UTF-8 '" + locales + "/ja_JP.UTF-8' >/dev/null 2>&1";
+  std::vector<std::vector<std::string>> environments = {kEnglishUtf8};
+  if (std::system(make_locale.c_str()) == 0) {
+    environments.push_back({"LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"});
+  }
+  const auto odds_time = [](int race) {
+    const char* times[] = {"09:10", "12:00", "14:55"};
+    return race % 4 == 0 ? std::string("15:35    ") : times[race % 3] + std::string(kCurrentMarker);
+  };
+  std::map<std::pair<int, int>, std::string> before, after;
+  for (int race = 1; race <= 12; ++race) {
+    before[{race, 1 + race % 9}] = "  1.0";
+    after[{race, 1 + race % 9}] = "999.9";
+  }
+  for (const std::vector<std::string>& environment : environments) {
+    SCOPED_TRACE(environment.back());
+    fs::remove(source_);
+    WriteInPlace(source_, Day(36, before, odds_time));
+    WatchProcess watch({"watch", "--date", "2024-12-24", "-o", "out", "nif1224.jra"}, {},
+                       environment);
+    // SOURCE named in the current folder.
+    RenameIntoPlace(scratch_.path() / "nif1224.jra", Day(36, before, odds_time));
+    ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+    RenameIntoPlace(scratch_.path() / "nif1224.jra", Day(36, after, odds_time));
+    ASSERT_TRUE(watch.WaitForLines(13)) << watch.err();
+    const std::vector<std::string> lines = watch.OutLines();
+    for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
+    EXPECT_THAT(lines[2], HasSubstr("999.9"));
+    EXPECT_THAT(lines[12], HasSubstr(" 2 "));
+  }
 }
 
 // A day large enough that its conversion is still going on when a signal

@@ -304,5 +304,31 @@ TEST(TargetDecoderTest, KindByNameThenSize) {
   EXPECT_FALSE(file.problems.empty());
 }
 
+TEST(HeaderDateIsoTest, TwoDigitYearsOfTheirCentury) {
+  struct Case {
+    const char* yymmdd;
+    const char* iso;
+  } cases[] = {
+      {"241224", "2024-12-24"},
+      {"000101", "2000-01-01"},
+      {"791231", "2079-12-31"},
+      {"800101", "1980-01-01"},
+      {"991231", "1999-12-31"},
+      {"240229", "2024-02-29"},
+      {"000229", "2000-02-29"},
+      {"230229", ""},
+      {"241301", ""},
+      {"241200", ""},
+      {"240431", ""},
+      {"      ", ""},
+      {"2412", ""},
+      {"24122", ""},
+      {"2412245", ""},
+      {"24-224", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HeaderDateIso(c.yymmdd).value_or(""), c.iso) << c.yymmdd;
+}
+
 }  // namespace
 }  // namespace torvik2pat
