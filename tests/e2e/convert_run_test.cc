@@ -454,7 +454,8 @@ TEST_F(JapaneseMessagesTest, HelpFitsEightyColumns) {
                                              {"convert", "--help"},
                                              {"show", "--help"},
                                              {"history", "--help"},
-                                             {"watch", "--help"}}) {
+                                             {"watch", "--help"},
+                                             {"board", "--help"}}) {
     for (const std::vector<std::string>& environment : {Locale("ja_JP.UTF-8"), kEnglishUtf8}) {
       SCOPED_TRACE(testing::PrintToString(arguments) + " " + environment[1]);
       const BinaryRun run = RunBinary(arguments, std::nullopt, environment);
