@@ -104,15 +104,23 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-// Writes `bytes` into a new file of the temporary folder, named
-// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
-// nothing with the errno in *err (no file left).
+// Writes `bytes` into a new file of the first temporary folder that takes
+// it (as a spool's), named PREFIX + 6 characters + SUFFIX, that only the
+// user may read; its path, or nothing with the errno in *err (the first
+// folder's, when none takes it; no file left).
 std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
                                               const std::string& bytes, int* err) {
-  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
-  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  std::string path;
+  int fd = -1;
+  int first_error = 0;
+  for (const std::string& folder : SpoolFile::Folders()) {
+    path = folder + "/" + prefix + "XXXXXX" + suffix;
+    fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd >= 0) break;
+    if (first_error == 0) first_error = errno;
+  }
   if (fd < 0) {
-    *err = errno;
+    *err = first_error;
     return std::nullopt;
   }
   std::string_view left = bytes;
@@ -219,9 +227,10 @@ class Watcher {
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        WinOddsOfFiles(files), options_.moves);
+    // Against the version before, which the history holds after a restart.
+    const int missing = NoteRaces(names, version_clock.TodayText());
     if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names, version_clock.TodayText());
-    const int missing = NoteRaces(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
     const std::string version_line = VersionLineText(
@@ -270,6 +279,10 @@ class Watcher {
   // it no longer lists. A real day never loses races between two downloads:
   // one cut at a race's end still converts, and this is all that says so.
   int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    if (date != last_date_ && history_) {
+      last_races_ = RecordedRaces(date);
+      last_date_ = date;
+    }
     std::set<std::string> races;
     for (const std::string& name : names) {
       if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
@@ -281,6 +294,25 @@ class Watcher {
     last_date_ = date;
     last_races_ = std::move(races);
     return missing;
+  }
+
+  // The race ids of the last version of SOURCE recorded on `date`, as
+  // an earlier run left the history; none when it cannot be read.
+  std::set<std::string> RecordedRaces(const std::string& date) {
+    std::set<std::string> races;
+    try {
+      std::optional<std::int64_t> last;
+      for (const RecordedVersion& recorded : history_->VersionsOfDay(date)) {
+        if (recorded.source == options_.source) last = recorded.id;
+      }
+      if (!last) return races;
+      for (const RecordedWinOdds& horse : history_->WinOddsOfVersion(*last)) {
+        races.insert(horse.race_id);
+      }
+    } catch (const RunError&) {
+      // A history that cannot be read holds no version before.
+    }
+    return races;
   }
 
   // The target files of the folder that the version neither wrote nor left

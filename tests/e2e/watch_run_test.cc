@@ -413,6 +413,20 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
             "out in/nif1224.jra\nout in/nif1224.jra\n");
 }
 
+// A $TMPDIR that cannot be used leaves the moves' file to /tmp, as it
+// leaves a spool.
+TEST_F(WatchRunTest, ExecGetsTheMovesFileWhenTmpdirCannotBeUsed) {
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + (scratch_.path() / "missing").string());
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(
+      Arguments({"--exec", "test -f \"$TORVIK2PAT_MOVES\"; echo $? > ran.txt; exit 3"}), {},
+      environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 3")) << watch.err();
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "ran.txt"), "0\n");
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1)) << watch.err();
+}
+
 // The command is told the version line and every move of its version, in
 // a file of JSON lines that lasts while it runs (empty when nothing moved).
 TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
@@ -540,6 +554,24 @@ TEST_F(WatchRunTest, ASecondWatchOnTheFolderEndsAtOnce) {
   }
   WatchProcess again(Arguments());
   ASSERT_TRUE(again.WaitForLines(1)) << again.err();
+}
+
+// After a restart with --history, the version before is the last one of the
+// day recorded there.
+TEST_F(WatchRunTest, AfterARestartWithHistoryFewerRacesThanRecordedAreSaid) {
+  WriteInPlace(source_, Day(3));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(1)) << second.err();
+  EXPECT_THAT(second.OutLines()[0], HasSubstr(", 2 missing"));
+  EXPECT_EQ(second.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
 }
 
 // A stdout that takes nothing (a full disk) is said once on stderr, and
