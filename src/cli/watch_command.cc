@@ -104,15 +104,23 @@ std::string NotRegularSourceLine(const std::string& source) {
          Translate("not a regular file; waiting for a file under this name");
 }
 
-// Writes `bytes` into a new file of the temporary folder, named
-// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
-// nothing with the errno in *err (no file left).
+// Writes `bytes` into a new file of the first temporary folder that takes
+// it (as a spool's), named PREFIX + 6 characters + SUFFIX, that only the
+// user may read; its path, or nothing with the errno in *err (the first
+// folder's, when none takes it; no file left).
 std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
                                               const std::string& bytes, int* err) {
-  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
-  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  std::string path;
+  int fd = -1;
+  int first_error = 0;
+  for (const std::string& folder : SpoolFile::Folders()) {
+    path = folder + "/" + prefix + "XXXXXX" + suffix;
+    fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd >= 0) break;
+    if (first_error == 0) first_error = errno;
+  }
   if (fd < 0) {
-    *err = errno;
+    *err = first_error;
     return std::nullopt;
   }
   std::string_view left = bytes;
@@ -454,8 +462,8 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,
-      Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
-                "wrote nor left alone"));
+      Translate("After each committed version, remove the zo-/uo- files of DIR of another day "
+                "(older days)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   CLI::Option* source =
       command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
