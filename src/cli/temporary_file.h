@@ -8,9 +8,10 @@
 
 namespace torvik2pat {
 
-// Writes `bytes` into a new file of the temporary folder, named
-// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
-// nothing with the errno in *err (no file left).
+// Writes `bytes` into a new file of the first temporary folder that takes
+// it (as a spool's), named PREFIX + 6 characters + SUFFIX, that only the
+// user may read; its path, or nothing with the errno in *err (the first
+// folder's, when none takes it; no file left).
 std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
                                               const std::string& bytes, int* err);
 

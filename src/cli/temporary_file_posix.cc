@@ -12,10 +12,17 @@ namespace torvik2pat {
 
 std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
                                               const std::string& bytes, int* err) {
-  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
-  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  std::string path;
+  int fd = -1;
+  int first_error = 0;
+  for (const std::string& folder : SpoolFile::Folders()) {
+    path = folder + "/" + prefix + "XXXXXX" + suffix;
+    fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd >= 0) break;
+    if (first_error == 0) first_error = errno;
+  }
   if (fd < 0) {
-    *err = errno;
+    *err = first_error;
     return std::nullopt;
   }
   std::string_view left = bytes;

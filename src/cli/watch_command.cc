@@ -386,8 +386,8 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,
-      Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
-                "wrote nor left alone"));
+      Translate("After each committed version, remove the zo-/uo- files of DIR of another day "
+                "(older days)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   CLI::Option* source =
       command->add_option("SOURCE", options->source, Translate("Odds file to follow"))

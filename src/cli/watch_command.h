@@ -30,7 +30,7 @@ struct WatchOptions {
   // and one at a time (see exec_runner.h).
   std::optional<std::string> exec;
   // After each committed version the target files of the folder that it
-  // neither wrote nor left alone are removed.
+  // neither wrote nor left alone and that hold another day are removed.
   bool prune = false;
   // Only warnings and errors are printed.
   bool quiet = false;

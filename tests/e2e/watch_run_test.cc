@@ -413,6 +413,20 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
             "out in/nif1224.jra\nout in/nif1224.jra\n");
 }
 
+// A $TMPDIR that cannot be used leaves the moves' file to /tmp, as it
+// leaves a spool.
+TEST_F(WatchRunTest, ExecGetsTheMovesFileWhenTmpdirCannotBeUsed) {
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + (scratch_.path() / "missing").string());
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(
+      Arguments({"--exec", "test -f \"$TORVIK2PAT_MOVES\"; echo $? > ran.txt; exit 3"}), {},
+      environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 3")) << watch.err();
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "ran.txt"), "0\n");
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1)) << watch.err();
+}
+
 // The command is told the version line and every move of its version, in
 // a file of JSON lines that lasts while it runs (empty when nothing moved).
 TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
