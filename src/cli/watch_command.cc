@@ -64,6 +64,9 @@ class Watcher {
     }
   }
 
+  // A new day's file follows: its versions are news whatever the bytes.
+  void StartDay() { change_ = ChangeTest(); }
+
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
     recorder_ = std::make_unique<VersionRecorder>(*history_);
@@ -288,35 +291,16 @@ class OwningDayWatcher : public DayWatcher {
   std::unique_ptr<FolderWatcher> owned_;
 };
 
-// The day a watch of today's file lasts: until the local date of `clock`
-// is no longer `date`.
-struct WatchedDay {
-  Clock& clock;
-  std::string date;
-};
-
-// Follows options.source with the clock given until the end of its folder
-// or of the target folder (status 1), or, with `day`, until its end (-1).
-int WatchSource(const WatchOptions& options, Clock& clock, const WatchedDay* day, std::FILE* out,
-                std::FILE* err) {
+// Follows options.source (through `watcher`, the one of the whole run)
+// until the end of its folder or of the target folder (status 1), or, with
+// `day`, until the local date of `clock` is no longer *day (-1).
+int FollowOneSource(const WatchOptions& options, Watcher& watcher, Clock& clock,
+                    const std::string* day, std::FILE* err) {
   const std::string source_folder = FolderOfPath(options.source);
-
-  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
-  if (target_files == nullptr) return 1;
-
-  Watcher watcher(options, *target_files, clock, out, err);
-  try {
-    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
-  } catch (const RunError& error) {
-    PrintLine(err, HistoryErrorLine(error, *options.history));
-    return 1;
-  }
-
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
   if (folder_watcher != nullptr && day != nullptr) {
-    folder_watcher =
-        std::make_unique<OwningDayWatcher>(std::move(folder_watcher), day->clock, day->date);
+    folder_watcher = std::make_unique<OwningDayWatcher>(std::move(folder_watcher), clock, *day);
   }
   std::string failed = source_folder;
   std::unique_ptr<PosixFileSystem> source_files;
@@ -451,6 +435,36 @@ int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* er
 
 }  // namespace
 
+int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
+  // With --today, the source and the headers' date are the day's; one
+  // watcher (its --exec command, its history, its moves) lasts the run.
+  WatchOptions watched = options;
+  DayClock day_clock(clock, clock.TodayText());
+  if (options.today) watched.source = TodaysSourcePath(*options.today, day_clock.TodayText());
+  Clock& watch_clock = options.today ? static_cast<Clock&>(day_clock) : clock;
+
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(watched.output_folder, err);
+  if (target_files == nullptr) return 1;
+  Watcher watcher(watched, *target_files, watch_clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, HistoryErrorLine(error, *options.history));
+    return 1;
+  }
+  if (!options.today) return FollowOneSource(watched, watcher, clock, nullptr, err);
+  // The day's file until the day ends, then the next day's.
+  for (;;) {
+    const std::string day = day_clock.TodayText();
+    const int status = FollowOneSource(watched, watcher, clock, &day, err);
+    if (status >= 0) return status;
+    const std::string next = clock.TodayText();
+    day_clock.set_date(next);
+    watched.source = TodaysSourcePath(*options.today, next);
+    watcher.StartDay();
+  }
+}
+
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal abandons the version being converted (its files not yet
   // committed go) and stops a running --exec command. A write past the file
@@ -469,21 +483,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   }
 
   SystemClock clock(options.date);
-  return WatchWithClock(options, clock, out, err);
-}
-
-int WatchWithClock(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
-  if (!options.today) return WatchSource(options, clock, nullptr, out, err);
-  // The day's file until the day ends, then the next day's.
-  for (;;) {
-    const std::string day = clock.TodayText();
-    WatchOptions day_options = options;
-    day_options.source = TodaysSourcePath(*options.today, day);
-    DayClock day_clock(clock, day);
-    const WatchedDay watched{clock, day};
-    const int status = WatchSource(day_options, day_clock, &watched, out, err);
-    if (status >= 0) return status;
-  }
+  return FollowSource(options, clock, out, err);
 }
 
 }  // namespace torvik2pat

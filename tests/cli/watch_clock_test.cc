@@ -42,7 +42,7 @@ TEST(WatchClockTest, TheVersionLineAndTheHistoryTakeTheClocksMoment) {
   std::FILE* err_file = std::tmpfile();
   ASSERT_NE(out_file, nullptr);
   auto watching = std::async(std::launch::async,
-                             [&] { return WatchWithClock(options, clock, out_file, err_file); });
+                             [&] { return FollowSource(options, clock, out_file, err_file); });
 
   const fs::path temporary = in / ".download.tmp";
   scratch.WriteFile("in/.download.tmp",
