@@ -5,7 +5,6 @@
 #define TORVIK2PAT_BASE_SYSTEM_H_
 
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,12 +32,6 @@ int AbsolutePath(const std::string& path, std::string* absolute);
 // the system in UTF-16 and made UTF-8, so that a name in any script arrives
 // whole; elsewhere argv as it is.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
-
-// Writes `bytes` into a new file of the temporary folder (SpoolFile's),
-// named PREFIX + 6 characters + SUFFIX, that only the user may read; its
-// path, or nothing with the errno in *err (no file left).
-std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
-                                              const std::string& bytes, int* err);
 
 }  // namespace torvik2pat
 

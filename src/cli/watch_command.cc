@@ -5,13 +5,10 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,21 +19,20 @@
 #include "base/sjis.h"
 #include "base/spool_file.h"
 #include "base/stop_signals.h"
-#include "base/system.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
 #include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
+#include "cli/temporary_file.h"
 #include "cli/today_source.h"
 #include "cli/translate.h"
+#include "cli/version_events.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
-#include "files/race_label.h"
-#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -60,54 +56,6 @@ int WatchStopStatus(int signal_number) {
   if (signal_number == SIGBREAK) return 0;
 #endif
   return 128 + signal_number;
-}
-
-// What one version's conversion tells: the odds times and labels of its
-// races; its warnings go to stderr as `convert` prints them.
-class VersionEvents : public ConversionEvents {
- public:
-  VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
-
-  void RaceFound(const RaceHeader& race) override {
-    odds_times_.push_back(race.odds_time);
-    race_ids_.push_back(
-        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
-    labels_.push_back(RaceLabelOfRace(race));
-  }
-  void WarningFound(const Warning& warning) override {
-    PrintLine(err_, WarningMessageLine(source_, warning));
-  }
-
-  const std::vector<std::string>& odds_times() const { return odds_times_; }
-
-  // The labels of the races that have a file among `names`, in the order
-  // of the races.
-  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
-    std::vector<std::string> labels;
-    for (size_t i = 0; i < race_ids_.size(); ++i) {
-      bool written = false;
-      for (const std::string& name : names) {
-        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
-      }
-      bool listed = false;
-      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
-      if (written && !listed) labels.push_back(labels_[i]);
-    }
-    return labels;
-  }
-
- private:
-  const std::string& source_;
-  std::FILE* err_;
-  std::vector<std::string> odds_times_;
-  std::vector<std::string> race_ids_;
-  std::vector<std::string> labels_;
-};
-
-// Said once when SOURCE's name is a folder, a pipe or a device.
-std::string NotRegularSourceLine(const std::string& source) {
-  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
-         Translate("not a regular file; waiting for a file under this name");
 }
 
 class Watcher {
