@@ -68,11 +68,13 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 // 128 + the signal for the others).
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err);
 
-// What RunWatchCommand does for a SOURCE (not --today) once its signals are
-// set up and the target folder is held: follows options.source, the
-// headers' date and every moment it writes (the time of a version line, the
-// commit time in the history) taken from `clock`. Returns 1 when the
-// source's folder or the target folder is missing or goes.
+// What RunWatchCommand does once its signals are set up and the target
+// folder is held: follows options.source (with --today the day's file of
+// `clock`'s date, the next day's once that date changes, a wait ending at
+// midnight), the headers' date and every moment it writes (the time of a
+// version line, the commit time in the history) taken from `clock`.
+// Returns 1 when the source's folder or the target folder is missing or
+// goes.
 int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err);
 
 }  // namespace torvik2pat

@@ -146,6 +146,33 @@ TEST_F(WatchSourceTest, AVersionLinkedIntoPlaceIsConverted) {
   }
 }
 
+// A writer that makes the file and is slow to write to it, past the while a
+// made name is given: the empty file is no version, and the file is
+// converted once, at its writer's close.
+TEST_F(WatchSourceTest, AFileMadeAndWrittenLateIsConvertedOnceAtItsClose) {
+  WatchProcess watch(Arguments());
+  // A first version, converted: watching by then. It goes.
+  WriteFile("in/.download", Day(1));
+  fs::rename("in/.download", "in/nif1224.jra");
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  fs::remove("in/nif1224.jra");
+  const std::string day = Day(2);
+  const int fd = ::open("in/nif1224.jra", O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  watch.Idle(std::chrono::milliseconds(300));
+  ASSERT_EQ(::write(fd, day.data(), day.size() / 2), ssize_t(day.size() / 2));
+  watch.Idle(std::chrono::milliseconds(300));
+  EXPECT_EQ(watch.OutLines().size(), 1u) << "converted before the close";
+  ASSERT_EQ(::write(fd, day.data() + day.size() / 2, day.size() - day.size() / 2),
+            ssize_t(day.size() - day.size() / 2));
+  ::close(fd);
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr("2 races"));
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_EQ(watch.OutLines().size(), 2u);
+  EXPECT_EQ(watch.err(), "");
+}
+
 // The target files of a folder, name -> bytes.
 std::map<std::string, std::string> TargetFiles(const fs::path& folder) {
   std::map<std::string, std::string> files;
