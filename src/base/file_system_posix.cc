@@ -204,10 +204,17 @@ int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
 }
 
 int PosixFileSystem::OpenRegular(const std::string& name, int* fd, bool* regular) {
-  // Without O_NONBLOCK the open of a pipe would wait for its writer.
+  *fd = -1;
+  struct stat st;
+  // What is no regular file is not opened at all: the open of a pipe would
+  // let its writer go on.
+  if (::fstatat(folder_fd_, name.c_str(), &st, 0) != 0) return errno;
+  *regular = S_ISREG(st.st_mode);
+  if (!*regular) return 0;
+  // Should the name have become a pipe since, O_NONBLOCK keeps the open
+  // from waiting for its writer.
   *fd = ::openat(folder_fd_, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (*fd < 0) return errno;
-  struct stat st;
   if (::fstat(*fd, &st) != 0) {
     const int err = errno;
     ::close(*fd);

@@ -20,27 +20,6 @@ std::vector<std::string> SpoolFile::Folders() {
   return folders;
 }
 
-int SpoolFile::Create() { return CreateIn(Folders()); }
-
-int SpoolFile::CreateIn(const std::vector<std::string>& folders) {
-  if (fd_ >= 0) return 0;
-  int first_error = ENOENT;
-  std::string first_folder;
-  for (const std::string& folder : folders) {
-    const int err = CreateInFolder(folder);
-    if (err == 0) {
-      folder_ = folder;
-      return 0;
-    }
-    if (first_folder.empty()) {
-      first_error = err;
-      first_folder = folder;
-    }
-  }
-  folder_ = first_folder;
-  return first_error;
-}
-
 int SpoolFile::CreateInFolder(const std::string& folder) {
   fd_ = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
   if (fd_ >= 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "base/json_string.h"
 #include "base/local_time.h"
+#include "files/race_label.h"
 
 namespace torvik2pat {
 namespace {
@@ -129,8 +130,7 @@ bool IsRaceIdShape(std::string_view text) {
 }
 
 std::string RaceLabel(const BoardRace& race) {
-  std::string label = SjisToUtf8(race.course);
-  if (race.race_number > 0) label += std::to_string(race.race_number) + "R";
+  const std::string label = SjisToUtf8(RaceLabel(race.course, race.race_number));
   return label.empty() ? race.race_id : label;
 }
 

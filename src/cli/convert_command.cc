@@ -19,13 +19,16 @@
 #include "base/texts.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
+#include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/json_text.h"
 #include "cli/line_stream.h"
 #include "cli/target_folder_options.h"
+#include "cli/text_output.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
+#include "files/race_label.h"
 #include "files/target_decoder.h"
 #include "files/target_file.h"
 #include "files/target_folder.h"
@@ -76,6 +79,7 @@ class CommandEvents : public ConversionEvents {
       behind.header.course = race.course;
       behind.header.day = race.day;
       behind.header.race_number = race.race_number;
+      behind.header.race_name = race.race_name;
     }
     PrintWritten();
   }
@@ -119,7 +123,8 @@ class CommandEvents : public ConversionEvents {
   static constexpr size_t kRacesPerAsk = 16;
 
   struct Race {
-    // Whole for JSON; for text only its course, meeting, day and number.
+    // Whole for JSON; for text only its course, meeting, day, number and
+    // name.
     RaceHeader header;
     bool has_header = true;  // false for the files before any race header line
     std::string today;       // the date of its headers (for JSON)
@@ -171,18 +176,43 @@ class CommandEvents : public ConversionEvents {
     races_behind_.pop_front();
   }
 
-  // Into line_, "中山 meeting 5 day 8 race 11: zo-06811.jra uo-06811.jra" of
-  // the race with its first `names` files.
+  // Into line_, "中山11R 有馬記念 (meeting 5, day 8): zo-06811.jra
+  // uo-06811.jra" of the race with its first `names` files: the race's
+  // label, its name as far as the line fits 80 columns, its meeting and day.
+  // A race without a label (no course, no number) is named as a warning
+  // names it.
   void AppendRaceLine(const Race& race, size_t names) {
-    line_.clear();
-    printer_.texts.AppendRace(race.header, &line_);
-    line_ += ": ";
+    files_text_.assign(": ");
     for (size_t i = 0; i < names; ++i) {
-      if (i > 0) line_ += ' ';
-      printer_.texts.AppendShown(files_behind_[i].name, &line_);
+      if (i > 0) files_text_ += ' ';
+      printer_.texts.AppendShown(files_behind_[i].name, &files_text_);
     }
-    if (names == 0) line_ += printer_.texts.Translated("no files");
+    if (names == 0) files_text_ += printer_.texts.Translated("no files");
+    line_.clear();
+    const std::string label = race.has_header ? RaceLabelOfRace(race.header) : std::string();
+    if (label.empty()) {
+      printer_.texts.AppendRace(race.header, &line_);
+    } else {
+      meeting_.clear();
+      printer_.texts.AppendShown(TrimBlanks(race.header.meeting), &meeting_);
+      day_.clear();
+      printer_.texts.AppendShown(TrimBlanks(race.header.day), &day_);
+      where_.clear();
+      AppendFilledIn(
+          // TRANSLATORS: the meeting and the day of a race, after its label
+          // ("中山11R") in a race line.
+          printer_.texts.Translated("(meeting %1$s, day %2$s)"), {meeting_, day_}, &where_);
+      const size_t used = Columns(files_text_) + 1 + Columns(where_);
+      const size_t room = kRaceLineColumns > used ? kRaceLineColumns - used : 0;
+      printer_.texts.AppendShown(RaceLabelWithName(label, race.header.race_name, room), &line_);
+      line_ += ' ';
+      line_ += where_;
+    }
+    line_ += files_text_;
   }
+
+  // The columns a race line fits in, where its race's name may be cut.
+  static constexpr size_t kRaceLineColumns = 80;
 
   // {"race":"06811","header":{...},"files":["zo-06811.jra","uo-06811.jra"]}:
   // the race as its files are named, and the header they begin with.
@@ -216,6 +246,8 @@ class CommandEvents : public ConversionEvents {
   // The files of races_behind_, in their order.
   std::deque<File> files_behind_;
   std::vector<std::string> completed_names_;
+  // The parts of a race line being built, kept for their room.
+  std::string files_text_, meeting_, day_, where_;
   // How many files were written when the writers were last asked.
   size_t written_ = 0;
   // What each warning begins with; the line being built.
@@ -416,6 +448,13 @@ CLI::App* AddConvertCommand(CLI::App& app, ConvertOptions* options) {
   command->add_flag("--prune", options->prune,
                     Translate("Then remove the folder's other target files (older days)"));
   command->add_option("SOURCE", options->sources, Translate("Odds files to convert"))->required();
+  command->final_callback([options] {
+    if (!options->history) return;
+    if (const std::optional<std::string> refused = RefusedHistoryPath(
+            *options->history, RunSources{options->sources, false, {}}, options->output_folder)) {
+      throw CLI::ValidationError("--history", *refused);
+    }
+  });
   return command;
 }
 

@@ -5,12 +5,6 @@
 
 namespace torvik2pat {
 
-std::string JsonText(std::string_view sjis) {
-  std::string out;
-  AppendJsonText(sjis, &out);
-  return out;
-}
-
 void AppendJsonText(std::string_view sjis, std::string* out) {
   const std::string_view text = TrimTrailingBlanks(sjis);
   // ASCII is the same in UTF-8.

@@ -12,10 +12,8 @@
 
 namespace torvik2pat {
 
-// A JSON string of Shift-JIS text from a file, without its trailing blanks.
-std::string JsonText(std::string_view sjis);
-
-// The same appended to *out.
+// Appends to *out a JSON string of Shift-JIS text from a file, without its
+// trailing blanks.
 void AppendJsonText(std::string_view sjis, std::string* out);
 
 // The header object: {"date":…,"course":…,"meeting":…,"day":…,"race":…,

@@ -25,6 +25,7 @@ class DayClock : public Clock {
   DayClock(Clock& clock, std::string date) : clock_(clock), date_(std::move(date)) {}
   ClockTime Now() override { return clock_.Now(); }
   std::string TodayText() override { return date_; }
+  void set_date(std::string date) { date_ = std::move(date); }
 
  private:
   Clock& clock_;

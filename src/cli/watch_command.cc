@@ -1,19 +1,14 @@
 #include "cli/watch_command.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,17 +21,18 @@
 #include "base/stop_signals.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
+#include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
+#include "cli/temporary_file.h"
 #include "cli/today_source.h"
 #include "cli/translate.h"
+#include "cli/version_events.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
-#include "files/race_label.h"
-#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -55,85 +51,6 @@ int WatchStopStatus(int signal_number) {
   return 128 + signal_number;
 }
 
-// What one version's conversion tells: the odds times and labels of its
-// races; its warnings go to stderr as `convert` prints them.
-class VersionEvents : public ConversionEvents {
- public:
-  VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
-
-  void RaceFound(const RaceHeader& race) override {
-    odds_times_.push_back(race.odds_time);
-    race_ids_.push_back(
-        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
-    labels_.push_back(RaceLabelOfRace(race));
-  }
-  void WarningFound(const Warning& warning) override {
-    PrintLine(err_, WarningMessageLine(source_, warning));
-  }
-
-  const std::vector<std::string>& odds_times() const { return odds_times_; }
-
-  // The labels of the races that have a file among `names`, in the order
-  // of the races.
-  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
-    std::vector<std::string> labels;
-    for (size_t i = 0; i < race_ids_.size(); ++i) {
-      bool written = false;
-      for (const std::string& name : names) {
-        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
-      }
-      bool listed = false;
-      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
-      if (written && !listed) labels.push_back(labels_[i]);
-    }
-    return labels;
-  }
-
- private:
-  const std::string& source_;
-  std::FILE* err_;
-  std::vector<std::string> odds_times_;
-  std::vector<std::string> race_ids_;
-  std::vector<std::string> labels_;
-};
-
-// Said once when SOURCE's name is a folder, a pipe or a device.
-std::string NotRegularSourceLine(const std::string& source) {
-  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
-         Translate("not a regular file; waiting for a file under this name");
-}
-
-// Writes `bytes` into a new file of the temporary folder, named
-// PREFIX + 6 characters + SUFFIX, that only the user may read; its path, or
-// nothing with the errno in *err (no file left).
-std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
-                                              const std::string& bytes, int* err) {
-  std::string path = SpoolFile::Folder() + "/" + prefix + "XXXXXX" + suffix;
-  const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
-    return std::nullopt;
-  }
-  std::string_view left = bytes;
-  while (!left.empty()) {
-    const ssize_t n = ::write(fd, left.data(), left.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      return std::nullopt;
-    }
-    left.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) {
-    *err = errno;
-    ::unlink(path.c_str());
-    return std::nullopt;
-  }
-  return path;
-}
-
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
@@ -146,6 +63,9 @@ class Watcher {
       });
     }
   }
+
+  // A new day's file follows: its versions are news whatever the bytes.
+  void StartDay() { change_ = ChangeTest(); }
 
   void SetHistory(std::unique_ptr<OddsHistory> history) {
     history_ = std::move(history);
@@ -218,9 +138,10 @@ class Watcher {
     const std::vector<OddsMove> moves =
         baseline_.Next(version_clock.TodayText(), options_.source, version.hash,
                        WinOddsOfFiles(files), options_.moves);
+    // Against the version before, which the history holds after a restart.
+    const int missing = NoteRaces(names, version_clock.TodayText());
     if (history_) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names, version_clock.TodayText());
-    const int missing = NoteRaces(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
     const std::string version_line = VersionLineText(
@@ -269,6 +190,10 @@ class Watcher {
   // it no longer lists. A real day never loses races between two downloads:
   // one cut at a race's end still converts, and this is all that says so.
   int NoteRaces(const std::vector<std::string>& names, const std::string& date) {
+    if (date != last_date_ && history_) {
+      last_races_ = RecordedRaces(date);
+      last_date_ = date;
+    }
     std::set<std::string> races;
     for (const std::string& name : names) {
       if (std::optional<std::string> race = RaceIdOfName(name)) races.insert(std::move(*race));
@@ -280,6 +205,25 @@ class Watcher {
     last_date_ = date;
     last_races_ = std::move(races);
     return missing;
+  }
+
+  // The race ids of the last version of SOURCE recorded on `date`, as
+  // an earlier run left the history; none when it cannot be read.
+  std::set<std::string> RecordedRaces(const std::string& date) {
+    std::set<std::string> races;
+    try {
+      std::optional<std::int64_t> last;
+      for (const RecordedVersion& recorded : history_->VersionsOfDay(date)) {
+        if (recorded.source == options_.source) last = recorded.id;
+      }
+      if (!last) return races;
+      for (const RecordedWinOdds& horse : history_->WinOddsOfVersion(*last)) {
+        races.insert(horse.race_id);
+      }
+    } catch (const RunError&) {
+      // A history that cannot be read holds no version before.
+    }
+    return races;
   }
 
   // The target files of the folder that the version neither wrote nor left
@@ -347,35 +291,16 @@ class OwningDayWatcher : public DayWatcher {
   std::unique_ptr<FolderWatcher> owned_;
 };
 
-// The day a watch of today's file lasts: until the local date of `clock`
-// is no longer `date`.
-struct WatchedDay {
-  Clock& clock;
-  std::string date;
-};
-
-// Follows options.source with the clock given until the end of its folder
-// or of the target folder (status 1), or, with `day`, until its end (-1).
-int WatchSource(const WatchOptions& options, Clock& clock, const WatchedDay* day, std::FILE* out,
-                std::FILE* err) {
+// Follows options.source (through `watcher`, the one of the whole run)
+// until the end of its folder or of the target folder (status 1), or, with
+// `day`, until the local date of `clock` is no longer *day (-1).
+int FollowOneSource(const WatchOptions& options, Watcher& watcher, Clock& clock,
+                    const std::string* day, std::FILE* err) {
   const std::string source_folder = FolderOfPath(options.source);
-
-  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(options.output_folder, err);
-  if (target_files == nullptr) return 1;
-
-  Watcher watcher(options, *target_files, clock, out, err);
-  try {
-    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
-  } catch (const RunError& error) {
-    PrintLine(err, HistoryErrorLine(error, *options.history));
-    return 1;
-  }
-
   int watch_error = 0;
   std::unique_ptr<FolderWatcher> folder_watcher = MakeKernelFolderWatcher(&watch_error);
   if (folder_watcher != nullptr && day != nullptr) {
-    folder_watcher =
-        std::make_unique<OwningDayWatcher>(std::move(folder_watcher), day->clock, day->date);
+    folder_watcher = std::make_unique<OwningDayWatcher>(std::move(folder_watcher), clock, *day);
   }
   std::string failed = source_folder;
   std::unique_ptr<PosixFileSystem> source_files;
@@ -445,8 +370,8 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,
-      Translate("After each committed version, remove the zo-/uo- files of DIR that it neither "
-                "wrote nor left alone"));
+      Translate("After each committed version, remove the zo-/uo- files of DIR of another day "
+                "(older days)"));
   command->add_flag("-q,--quiet", options->quiet, Translate("Print only warnings and errors"));
   CLI::Option* source =
       command->add_option("SOURCE", options->source, Translate("Odds file to follow"))
@@ -474,6 +399,14 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
     }
     if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
     if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;
+    if (!options->history) return;
+    // SOURCE is found whatever the case of its name.
+    RunSources sources{{}, true, options->today.value_or("")};
+    if (!options->today) sources.paths.push_back(options->source);
+    if (const std::optional<std::string> refused =
+            RefusedHistoryPath(*options->history, sources, options->output_folder)) {
+      throw CLI::ValidationError("--history", *refused);
+    }
   });
   return command;
 }
@@ -502,6 +435,36 @@ int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* er
 
 }  // namespace
 
+int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
+  // With --today, the source and the headers' date are the day's; one
+  // watcher (its --exec command, its history, its moves) lasts the run.
+  WatchOptions watched = options;
+  DayClock day_clock(clock, clock.TodayText());
+  if (options.today) watched.source = TodaysSourcePath(*options.today, day_clock.TodayText());
+  Clock& watch_clock = options.today ? static_cast<Clock&>(day_clock) : clock;
+
+  std::unique_ptr<PosixFileSystem> target_files = OpenTargetFolder(watched.output_folder, err);
+  if (target_files == nullptr) return 1;
+  Watcher watcher(watched, *target_files, watch_clock, out, err);
+  try {
+    if (options.history) watcher.SetHistory(OddsHistory::Open(*options.history));
+  } catch (const RunError& error) {
+    PrintLine(err, HistoryErrorLine(error, *options.history));
+    return 1;
+  }
+  if (!options.today) return FollowOneSource(watched, watcher, clock, nullptr, err);
+  // The day's file until the day ends, then the next day's.
+  for (;;) {
+    const std::string day = day_clock.TodayText();
+    const int status = FollowOneSource(watched, watcher, clock, &day, err);
+    if (status >= 0) return status;
+    const std::string next = clock.TodayText();
+    day_clock.set_date(next);
+    watched.source = TodaysSourcePath(*options.today, next);
+    watcher.StartDay();
+  }
+}
+
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err) {
   // A stop signal abandons the version being converted (its files not yet
   // committed go) and stops a running --exec command. A write past the file
@@ -520,17 +483,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   }
 
   SystemClock clock(options.date);
-  if (!options.today) return WatchSource(options, clock, nullptr, out, err);
-  // The day's file until the day ends, then the next day's.
-  for (;;) {
-    const std::string day = clock.TodayText();
-    WatchOptions day_options = options;
-    day_options.source = TodaysSourcePath(*options.today, day);
-    DayClock day_clock(clock, day);
-    const WatchedDay watched{clock, day};
-    const int status = WatchSource(day_options, day_clock, &watched, out, err);
-    if (status >= 0) return status;
-  }
+  return FollowSource(options, clock, out, err);
 }
 
 }  // namespace torvik2pat

@@ -13,6 +13,8 @@ class App;
 
 namespace torvik2pat {
 
+class Clock;
+
 struct WatchOptions {
   // Where the target files go.
   std::string output_folder = ".";
@@ -28,7 +30,7 @@ struct WatchOptions {
   // and one at a time (see exec_runner.h).
   std::optional<std::string> exec;
   // After each committed version the target files of the folder that it
-  // neither wrote nor left alone are removed.
+  // neither wrote nor left alone and that hold another day are removed.
   bool prune = false;
   // Only warnings and errors are printed.
   bool quiet = false;
@@ -47,11 +49,15 @@ inline constexpr int kFolderWatchedStatus = 3;
 CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 
 // Follows the source until a stop signal or the end of its folder or of
-// the target folder. Converts the source at once when it is there, then
-// each version a writer closes or renames into place whose bytes differ
-// from the last committed and the last failed version. Each conversion is
-// `convert`'s (the same files, warnings and errors on `err`); target files
-// whose bytes did not change are left as they are. On `out` (unless quiet)
+// the target folder. Converts the source (its name in any ASCII case, the
+// exact one first) at once when it is there, then each version a writer
+// closes, or that is renamed or linked into place, whose bytes differ from
+// the last committed and the last that failed for its bytes (see
+// SourceVersions); after a failure of the folder, the same bytes again at
+// the next event. A source that is no regular file is said once. Each
+// conversion is `convert`'s (the same files, warnings and errors on
+// `err`); target files whose bytes did not change are left as they are.
+// On `out` (unless quiet)
 // a line per committed version and the moves since the version before.
 // The --exec command ends with the watching (see ExecRunner::StopCommand).
 // The target folder is held for this watch alone while it runs: when
@@ -61,6 +67,15 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options);
 // and SIGHUP,
 // 128 + the signal for the others).
 int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err);
+
+// What RunWatchCommand does once its signals are set up and the target
+// folder is held: follows options.source (with --today the day's file of
+// `clock`'s date, the next day's once that date changes, a wait ending at
+// midnight), the headers' date and every moment it writes (the time of a
+// version line, the commit time in the history) taken from `clock`.
+// Returns 1 when the source's folder or the target folder is missing or
+// goes.
+int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err);
 
 }  // namespace torvik2pat
 

@@ -235,4 +235,9 @@ std::string CommandEndText(const ExecEnd& end) {
   return FillIn(Translate("exit status %s"), {std::to_string(end.exit_status)});
 }
 
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
+}
+
 }  // namespace torvik2pat

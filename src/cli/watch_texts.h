@@ -64,6 +64,10 @@ std::string MovesJsonLines(const std::vector<OddsMove>& moves);
 // or why it could not start.
 std::string CommandEndText(const ExecEnd& end);
 
+// "torvik2pat: in/nif1224.jra: not a regular file; ...": said once when
+// SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CLI_WATCH_TEXTS_H_

@@ -109,11 +109,6 @@ class NumberPicture {
   double negative_bound_ = 0;
 };
 
-// NumberPicture(picture).Fits(value).
-inline bool FitsNumberPicture(std::string_view picture, float value) {
-  return NumberPicture(picture).Fits(value);
-}
-
 // The bytes of `text` by a text picture of width w (its length): a text of
 // at most w bytes followed by spaces up to w; a longer one cut to w bytes,
 // or to w - 1 bytes and a space when byte w would be the first byte of a

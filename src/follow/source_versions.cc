@@ -196,6 +196,9 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events, Retry retry) {
   }
   for (const FolderEvent& event : events) {
     if (retry == Retry::kNo) break;
+    // A writer at work is no cause until its close: the program's own
+    // failure line, going to a log in the folder, would start the next try.
+    if (event.change == FolderChange::kWritten) continue;
     const bool own = event.folder == folder_ && IsOwnFileName(event.name);
     if (retry == Retry::kOnAny || !own) {
       landed_ = true;

@@ -120,13 +120,13 @@ class SourceVersions {
   // time a writer closes it after writing, it is renamed or linked into
   // place, or a name made for it is not written to within
   // kCreatedNameWhile, once no writer is at work on it; when a retry is due
-  // (ChangeTest::retry_due), also at any event after this call. A version
-  // that a writer touched while it was read is read again once that writer
-  // is done. A source that is removed is waited for; one that is not a
-  // regular file is handed up once (not_regular), then waited for until a
-  // file comes to its name. Raises RunError naming the folder: 76 when one
-  // of `folders` is removed or moved away, 70 when it is no longer
-  // writable, or the number of a failing watch.
+  // (ChangeTest::retry_due), also at any event after this call but a write (a writer at work on
+  // another file, such as a log of this program, is no cause until it closes). A version that a
+  // writer touched while it was read is read again once that writer is done. A source that is
+  // removed is waited for; one that is not a regular file is handed up once (not_regular), then
+  // waited for until a file comes to its name. Raises RunError naming the folder: 76 when one of
+  // `folders` is removed or moved away, 70 when it is no longer writable, or the number of a
+  // failing watch.
   SourceVersion Next(const ChangeTest& change);
 
  private:

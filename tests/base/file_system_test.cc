@@ -166,5 +166,38 @@ TEST(LockFolderTest, OneHolderAtATime) {
   std::filesystem::current_path(folder.path());
 }
 
+// Only a regular file is opened, a link followed; a folder, a pipe (which
+// nobody writes to: nothing waits on it) or a device is told, and nothing
+// stays open.
+TEST(OpenRegularTest, RealFolder) {
+  ScratchFolder folder;
+  folder.WriteFile("file.jra", "bytes");
+  std::filesystem::create_directory(folder.path() / "folder.jra");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.jra").c_str(), 0644), 0);
+  std::filesystem::create_symlink("file.jra", folder.path() / "link.jra");
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "zero.jra");
+  PosixFileSystem files;
+  struct Case {
+    const char* name;
+    int err;
+    bool regular;
+  } cases[] = {
+      {"file.jra", 0, true},  {"link.jra", 0, true},  {"folder.jra", 0, false},
+      {"pipe.jra", 0, false}, {"zero.jra", 0, false}, {"missing.jra", ENOENT, false},
+  };
+  for (const Case& c : cases) {
+    int fd = -1;
+    bool regular = !c.regular;
+    EXPECT_EQ(files.OpenRegular(c.name, &fd, &regular), c.err) << c.name;
+    if (c.err != 0) continue;
+    EXPECT_EQ(regular, c.regular) << c.name;
+    EXPECT_EQ(fd >= 0, c.regular) << c.name;
+    if (fd >= 0) {
+      EXPECT_EQ(ReadAll(files, fd), "bytes");
+      EXPECT_EQ(files.Close(fd), 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvik2pat

@@ -175,8 +175,9 @@ TEST_F(ConvertLinesTest, HundredsOfRaceLinesInOrderBesideTheirWarnings) {
   std::vector<std::string> warnings;
   for (int i = 0; i < kRaces + kAgain; ++i) {
     const std::string name = "06" + Day(i % kRaces) + Number(i % kRaces) + ".jra";
-    lines.push_back("\xE4\xB8\xAD\xE5\xB1\xB1 meeting 5 day " + Day(i % kRaces) + " race " +
-                    std::to_string(i % 12 + 1) + ": zo-" + name + " uo-" + name);
+    lines.push_back("\xE4\xB8\xAD\xE5\xB1\xB1" + std::to_string(i % 12 + 1) +
+                    "R TEST STAKES (meeting 5, day " + Day(i % kRaces) + "): zo-" + name + " uo-" +
+                    name);
     if (i < kRaces) continue;
     // The bracket file as its block ends, the quinella file at "===".
     for (const auto& [kind, line] : {std::pair("zo-", 13), std::pair("uo-", 38)}) {

@@ -26,7 +26,11 @@ TEST(JsonTextTest, ShiftJisBytes) {
       {"\x85\x40\x82\xA0", "\xEF\xBF\xBD\xE3\x81\x82"},
       {"\x80\xA0\xFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(JsonText(c.sjis), "\"" + c.json + "\"") << c.sjis;
+  for (const Case& c : cases) {
+    std::string json = "[";
+    AppendJsonText(c.sjis, &json);
+    EXPECT_EQ(json, "[\"" + c.json + "\"") << c.sjis;
+  }
 }
 
 }  // namespace

@@ -55,9 +55,10 @@ TEST_F(ConvertOutputTest, ControlBytesOfSourcesAndPathsAreEscaped) {
       RunBinary({"convert", "--date", "2024-12-24", "a.jra", "b.jra", "no\x1B]0;x\x07.jra"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out,
-            "\\x1B[2J meeting \\x07 day 8 race 11: zo-811.jra uo-811.jra\n"
+            "\\x1B[2J11R TEST STAKES (meeting \\x07, day 8): zo-811.jra uo-811.jra\n"
             "a.jra: 1 race, 2 files, 14:25 final odds, 1 warning\n"
-            "\xE4\xB8\xAD\xE5\xB1\xB1 meeting 5 day \\x1B race 12: no files\n");
+            "\xE4\xB8\xAD\xE5\xB1\xB1"
+            "12R TEST STAKES (meeting 5, day \\x1B): no files\n");
   EXPECT_EQ(run.err,
             "torvik2pat: a.jra:1: warning: the course \"\\x1B[2J\" of \\x1B[2J meeting \\x07 day 8 "
             "race 11 has no course code; its files are named without one\n"

@@ -85,11 +85,12 @@ TEST_F(ConvertRunTest, SampleDayIntoAFolder) {
 
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 37u) << run.out;
-  EXPECT_EQ(lines[0],
-            std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: " + "zo-06801.jra uo-06801.jra");
+  // The race's label, its name, its meeting and day, and its files.
+  EXPECT_EQ(lines[0], std::string(kNakayamaUtf8) +
+                          "1R ２歳未勝利 (meeting 5, day 8): zo-06801.jra uo-06801.jra");
   EXPECT_EQ(lines[35],
             "\xE4\xB8\xAD\xE4\xBA\xAC"  // 中京
-            " meeting 4 day 6 race 12: zo-07612.jra uo-07612.jra");
+            "12R ３歳以上２勝クラス (meeting 4, day 6): zo-07612.jra uo-07612.jra");
   EXPECT_EQ(lines[36], "nif1224.jra: 36 races, 72 files, 0 warnings");
 }
 
@@ -237,6 +238,11 @@ TEST_F(ConvertRunTest, UsageErrorsConvertNothing) {
       {{"convert"}, "SOURCE"},
       {{"convert", "--date", "2024-02-30", "nif1224.jra"}, "2024-02-30"},
       {{"convert", "--date", "24-12-24", "nif1224.jra"}, "24-12-24"},
+      // A history where the run reads or writes its odds files.
+      {{"convert", "--history", "nif1224.jra", "nif1224.jra"},
+       "--history: nif1224.jra is an odds file that this run reads"},
+      {{"convert", "--prune", "--history", "zo-06811.jra", "nif1224.jra"},
+       "--history: zo-06811.jra is a target file's name in the output folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -287,7 +293,7 @@ TEST(ConvertLocaleTest, JapaneseLocaleGivesJapaneseMessages) {
       RunBinary({"convert", "--date", "2024-12-24", SampleDayPath().string(), "nosuch.jra"},
                 std::nullopt, {"LOCPATH=" + locales, "LANG=ja_JP.UTF-8", "LC_ALL=ja_JP.UTF-8"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_THAT(run.out, HasSubstr("第5回中山8日目1R: zo-06801.jra uo-06801.jra\n"));
+  EXPECT_THAT(run.out, HasSubstr("中山1R ２歳未勝利 (第5回8日目): zo-06801.jra uo-06801.jra\n"));
   EXPECT_THAT(run.out, HasSubstr("nif1224.jra: 36レース 72ファイル 警告0件\n"));
   EXPECT_THAT(run.err, StartsWith("torvik2pat: nosuch.jra: エラー 53: ファイルが見つかりません ("));
 }
@@ -302,7 +308,8 @@ TEST_F(ConvertRunTest, CLocaleGivesUtf8) {
                                      folder_.path().string(), SampleDayPath().string()},
                                     std::nullopt, environment);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr(std::string(kNakayamaUtf8) + " meeting 5 day 8 race 1: "));
+    EXPECT_THAT(run.out,
+                HasSubstr(std::string(kNakayamaUtf8) + "1R ２歳未勝利 (meeting 5, day 8): "));
   }
 }
 
@@ -447,7 +454,8 @@ TEST_F(JapaneseMessagesTest, HelpFitsEightyColumns) {
                                              {"convert", "--help"},
                                              {"show", "--help"},
                                              {"history", "--help"},
-                                             {"watch", "--help"}}) {
+                                             {"watch", "--help"},
+                                             {"board", "--help"}}) {
     for (const std::vector<std::string>& environment : {Locale("ja_JP.UTF-8"), kEnglishUtf8}) {
       SCOPED_TRACE(testing::PrintToString(arguments) + " " + environment[1]);
       const BinaryRun run = RunBinary(arguments, std::nullopt, environment);
@@ -486,9 +494,9 @@ TEST_F(JapaneseMessagesTest, ConvertInEucJp) {
   const BinaryRun run =
       RunBinary({"convert", "a.jra", "b.jra", "nosuch.jra"}, std::nullopt, Locale("ja_JP.eucJP"));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, ToEucJp("第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
+  EXPECT_EQ(run.out, ToEucJp("中山11R TEST STAKES (第5回8日目): zo-06811.jra uo-06811.jra\n"
                              "a.jra: 1レース 2ファイル 14:25 最終オッズ 警告0件\n"
-                             "第5回中山8日目11R: zo-06811.jra uo-06811.jra\n"
+                             "中山11R TEST STAKES (第5回8日目): zo-06811.jra uo-06811.jra\n"
                              "b.jra: 1レース 2ファイル 14:25 最終オッズ 警告2件\n"));
   EXPECT_THAT(run.err, StartsWith(ToEucJp(
                            "torvik2pat: b.jra:13: 警告: zo-06811.jraはこの実行で既に書かれており、"

@@ -381,7 +381,7 @@ TEST_F(KillRunTest, ReaderOfTheRaceLinesGoneRemovesTheTemporaryFiles) {
   char byte = 0;
   while (::read(lines[0], &byte, 1) == 1 && byte != '\n') first += byte;
   ::close(lines[0]);
-  EXPECT_EQ(first, "中山 meeting 5 day 0 race 1: zo-06001.jra uo-06001.jra");
+  EXPECT_EQ(first, "中山1R ２歳未勝利 (meeting 5, day 0): zo-06001.jra uo-06001.jra");
   EXPECT_EQ(run.Wait(), 128 + SIGPIPE);
   ExpectPlantedHiddenFilesOnly(folder);
   // The race lines go out beside the scan, long before the commit.

@@ -380,6 +380,13 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
       {{"watch", "--today"}, "torvik2pat: --today needs a value"},
+      // A history where watch reads or writes its odds files. Taken, they
+      // would find no folder: status 1 at once.
+      {{"watch", "--history", "nowhere/NIF1224.JRA", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/NIF1224.JRA is an odds file that this run reads"},
+      {{"watch", "-o", "nowhere", "--history", "nowhere/uo-06801.jra", "nowhere/nif1224.jra"},
+       "torvik2pat: --history: nowhere/uo-06801.jra is a target file's name in the output "
+       "folder"},
   };
   for (const Case& c : cases) {
     const BinaryRun run = RunBinary(c.arguments);
@@ -404,6 +411,20 @@ TEST_F(WatchRunTest, AFailingExecCommandIsReportedAndWatchingGoesOn) {
   watch.Idle(std::chrono::milliseconds(200));
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "runs.txt"),
             "out in/nif1224.jra\nout in/nif1224.jra\n");
+}
+
+// A $TMPDIR that cannot be used leaves the moves' file to /tmp, as it
+// leaves a spool.
+TEST_F(WatchRunTest, ExecGetsTheMovesFileWhenTmpdirCannotBeUsed) {
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + (scratch_.path() / "missing").string());
+  WriteInPlace(source_, Day(1));
+  WatchProcess watch(
+      Arguments({"--exec", "test -f \"$TORVIK2PAT_MOVES\"; echo $? > ran.txt; exit 3"}), {},
+      environment);
+  ASSERT_TRUE(watch.WaitForError(": exit status 3")) << watch.err();
+  EXPECT_EQ(ReadWholeFile(scratch_.path() / "ran.txt"), "0\n");
+  EXPECT_THAT(Lines(watch.err()), testing::SizeIs(1)) << watch.err();
 }
 
 // The command is told the version line and every move of its version, in
@@ -533,6 +554,24 @@ TEST_F(WatchRunTest, ASecondWatchOnTheFolderEndsAtOnce) {
   }
   WatchProcess again(Arguments());
   ASSERT_TRUE(again.WaitForLines(1)) << again.err();
+}
+
+// After a restart with --history, the version before is the last one of the
+// day recorded there.
+TEST_F(WatchRunTest, AfterARestartWithHistoryFewerRacesThanRecordedAreSaid) {
+  WriteInPlace(source_, Day(3));
+  {
+    WatchProcess first(Arguments({"--history", "day.sqlite"}));
+    ASSERT_TRUE(first.WaitForLines(1)) << first.err();
+    first.Signal(SIGTERM);
+    ASSERT_EQ(first.WaitForEnd(), 0);
+  }
+  WriteInPlace(source_, Day(1));
+  WatchProcess second(Arguments({"--history", "day.sqlite"}));
+  ASSERT_TRUE(second.WaitForLines(1)) << second.err();
+  EXPECT_THAT(second.OutLines()[0], HasSubstr(", 2 missing"));
+  EXPECT_EQ(second.err(),
+            "torvik2pat: in/nif1224.jra: warning: 2 races missing; their files kept\n");
 }
 
 // A stdout that takes nothing (a full disk) is said once on stderr, and

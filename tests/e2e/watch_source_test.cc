@@ -1,7 +1,8 @@
 // `torvik2pat watch` and the source it follows, on real folders: a name in
-// another case, versions linked into place, a name that is no regular file,
-// paths that can name no file, and a failure of the folder that passes.
-// Every wait is bounded (kPatience).
+// another case, versions linked into place, a large version, a name that is
+// no regular file, paths that can name no file, and a failure of the folder
+// that passes; and a source without end given to `convert`. Every wait is
+// bounded (kPatience).
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,68 @@ TEST_F(WatchSourceTest, AVersionLinkedIntoPlaceIsConverted) {
   }
 }
 
+// A writer that makes the file and is slow to write to it, past the while a
+// made name is given: the empty file is no version, and the file is
+// converted once, at its writer's close.
+TEST_F(WatchSourceTest, AFileMadeAndWrittenLateIsConvertedOnceAtItsClose) {
+  WatchProcess watch(Arguments());
+  // A first version, converted: watching by then. It goes.
+  WriteFile("in/.download", Day(1));
+  fs::rename("in/.download", "in/nif1224.jra");
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  fs::remove("in/nif1224.jra");
+  const std::string day = Day(2);
+  const int fd = ::open("in/nif1224.jra", O_WRONLY | O_CREAT | O_EXCL, 0644);
+  ASSERT_GE(fd, 0);
+  watch.Idle(std::chrono::milliseconds(300));
+  ASSERT_EQ(::write(fd, day.data(), day.size() / 2), ssize_t(day.size() / 2));
+  watch.Idle(std::chrono::milliseconds(300));
+  EXPECT_EQ(watch.OutLines().size(), 1u) << "converted before the close";
+  ASSERT_EQ(::write(fd, day.data() + day.size() / 2, day.size() - day.size() / 2),
+            ssize_t(day.size() - day.size() / 2));
+  ::close(fd);
+  ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[1], HasSubstr("2 races"));
+  watch.Idle(std::chrono::milliseconds(200));
+  EXPECT_EQ(watch.OutLines().size(), 2u);
+  EXPECT_EQ(watch.err(), "");
+}
+
+// The target files of a folder, name -> bytes.
+std::map<std::string, std::string> TargetFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("zo-") || name.starts_with("uo-"))
+      files[name] = ReadWholeFile(entry.path());
+  }
+  return files;
+}
+
+// A version larger than what is held in memory waits in a spool file, and
+// converts as `convert` converts it; nothing is left in $TMPDIR.
+TEST_F(WatchSourceTest, ALargeVersionIsConvertedAsConvertDoes) {
+  fs::create_directories("tmp");
+  fs::create_directories("out");
+  fs::create_directories("ref");
+  std::string large;
+  while (large.size() < (size_t{3} << 20)) large += "a line before the races\r\n";
+  large += Day(3);
+  WriteFile("ref/nif1224.jra", large);
+  const BinaryRun convert =
+      RunBinary({"convert", "-q", "--date", "2024-12-24", "-o", "ref", "ref/nif1224.jra"});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + (fs::current_path() / "tmp").string());
+  WatchProcess watch(Arguments("out"), {}, environment);
+  WriteFile("in/.download", large);
+  fs::rename("in/.download", "in/nif1224.jra");
+  ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
+  EXPECT_THAT(watch.OutLines()[0], HasSubstr("3 races, 6 written"));
+  EXPECT_EQ(TargetFiles("out"), TargetFiles("ref"));
+  EXPECT_TRUE(fs::is_empty("tmp"));
+}
+
 TEST_F(WatchSourceTest, ANameThatIsNoRegularFileIsSaidOnceThenAFileIsWaitedFor) {
   ASSERT_EQ(::mkfifo("in/nif1224.jra", 0644), 0);
   WatchProcess watch(Arguments());
@@ -168,6 +232,13 @@ TEST_F(WatchSourceTest, APathThatCanNameNoFileIsAUsageError) {
     EXPECT_THAT(run.err, HasSubstr("not a file's path")) << source;
     EXPECT_THAT(run.err, HasSubstr("Usage: torvik2pat watch")) << source;
   }
+}
+
+// NUL bytes are dropped, but counted: /dev/zero ends in error 7.
+TEST_F(WatchSourceTest, ConvertOfASourceOfNulBytesWithoutEndIsError7) {
+  const BinaryRun run = RunBinary({"convert", "-q", "-o", "in", "/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("/dev/zero:1: error 7"));
 }
 
 TEST_F(WatchSourceTest, AFailureThatPassesIsConvertedAgainAtTheNextEventOrLanding) {

@@ -43,7 +43,7 @@ TEST_P(NumberFieldTest, WritesTheFieldInExactlyItsWidth) {
   EXPECT_EQ(PutNumberField(c.picture, c.value, out), c.too_wide);
   EXPECT_EQ(std::string(out, field.size()), c.written);
   EXPECT_EQ(out[field.size()], 'x');
-  EXPECT_EQ(FitsNumberPicture(c.picture, c.value), !c.too_wide);
+  EXPECT_EQ(NumberPicture(c.picture).Fits(c.value), !c.too_wide);
 }
 
 const NumberCase kFitsCases[] = {
@@ -168,7 +168,7 @@ TEST(NumberFieldRoundingTest, AgreesWithTheExactDecimalValue) {
     int mismatches = 0;
     for (float value : values) {
       const std::string expected = ExactlyRounded(value, p.before, p.decimals);
-      if (FitsNumberPicture(p.picture, value) == expected.empty() && ++mismatches <= 10) {
+      if (NumberPicture(p.picture).Fits(value) == expected.empty() && ++mismatches <= 10) {
         ADD_FAILURE() << value << (expected.empty() ? " fits" : " does not fit");
       }
       if (expected.empty()) continue;
@@ -183,7 +183,7 @@ TEST(NumberFieldRoundingTest, AgreesWithTheExactDecimalValue) {
       if (value > 0 && first_digit > 0) {
         std::string negative = expected;
         negative[first_digit - 1] = '-';
-        if (!FitsNumberPicture(p.picture, -value) && ++mismatches <= 10) {
+        if (!NumberPicture(p.picture).Fits(-value) && ++mismatches <= 10) {
           ADD_FAILURE() << -value << " does not fit";
         }
         if (FormatNumberField(p.picture, -value) != negative && ++mismatches <= 10) {

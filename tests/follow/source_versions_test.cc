@@ -257,6 +257,22 @@ TEST_F(SourceVersionsTest, AfterAFailureThatMayPassAnyLaterEventConvertsTheSameB
   }
 }
 
+// The failure's own line, written to a log in the source's folder (watch
+// 2>>watch.log), must not start the next retry, which would fail and write
+// again, at full speed, until the disk has room.
+TEST_F(SourceVersionsTest, AWriterAtWorkOnAnotherFileIsNoCauseForARetry) {
+  files_.files[kSource] = "day";
+  EXPECT_EQ(Next().bytes, "day");
+  ChangeTest change;
+  change.Failed(ContentHash("day"), false, RunError(kDiskFull, "zo-06801.jra", ENOSPC));
+  watcher_.script = {{nullptr, {Event(FolderChange::kWritten, "watch.log")}},
+                     {nullptr, {Event(FolderChange::kWritten, "watch.log")}},
+                     {nullptr, {Event(FolderChange::kClosed, "other.txt")}}};
+  watcher_.waits = 0;
+  EXPECT_EQ(versions_.Next(change).bytes, "day");
+  EXPECT_EQ(watcher_.waits, 3);
+}
+
 TEST_F(SourceVersionsTest, ALargeVersionIsHeldOutsideMemoryAndATooLargeOneIsError7) {
   std::string large(kHeldInMemory * 3 + 17, 'x');
   for (size_t i = 0; i < large.size(); i += 4099) large[i] = static_cast<char>('a' + i % 26);
