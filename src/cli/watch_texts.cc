@@ -186,13 +186,14 @@ std::string MoveLineText(const OddsMove& move) {
       changes += "  " + FillIn(Translate("%s (since last)"), {PercentText(*move.since_last)});
     }
   }
-  const std::string rest = " " + horse + "  " + odds + changes;
-  // The race name where there is room.
-  const size_t rest_columns = LineColumns(rest);
-  const size_t room =
-      kWatchLineColumns > rest_columns + 2 ? kWatchLineColumns - rest_columns - 2 : 0;
-  const std::string race = RaceLabelWithName(move.now.label, move.now.race_name, room);
-  return "  " + SjisToShownText(race.empty() ? move.now.race_id : race) + rest;
+  const std::string& race = move.now.label.empty() ? move.now.race_id : move.now.label;
+  std::string line = "  " + SjisToShownText(race) + " " + horse + "  " + odds + changes;
+  // The race's name last, where there is room for it whole.
+  const std::string name = TrimmedRaceName(move.now.race_name);
+  if (!name.empty() && LineColumns(line) + 2 + SjisColumns(name) <= kWatchLineColumns) {
+    line += "  " + SjisToShownText(name);
+  }
+  return line;
 }
 
 std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves) {

@@ -40,11 +40,12 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
 // than the version before of the same day.
 std::string MissingRacesLine(const std::string& source, int missing);
 
-// "  中山11R 有馬記念 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since
-// last)": the race's label, its name where there is room, the horse, its
-// win odds at the day's first version, at the last and now, and the
-// changes; "  中山11R #3  9.0 → 8.2 → scratched". A change that cannot be
-// measured is left out; odds that are no number show as "-".
+// "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)":
+// the race's label, the horse, its win odds at the day's first version, at
+// the last and now, and the changes, then the race's name where there is
+// room for it whole; "  中山11R #3  9.0 → 8.2 → scratched  有馬記念". A
+// change that cannot be measured is left out; odds that are no number show
+// as "-".
 std::string MoveLineText(const OddsMove& move);
 
 // At most this many moves are shown a version.

@@ -130,10 +130,11 @@ TEST_F(WatchTextsTest, MoveLines) {
     const OddsMove& move;
     const char* line;
   } cases[] = {
-      {plunge, "  中山11R 有馬記念 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
-      {no_first, "  中山11R 有馬記念 #7  - → 10.0 → 5.0  -50% (since last)"},
-      {scratched, "  中山11R 有馬記念 #3  9.0 → 8.2 → scratched"},
-      {from_blank, "  中山11R 有馬記念 #3  - → - → scratched"},
+      // No room for the name after it.
+      {plunge, "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
+      {no_first, "  中山11R #7  - → 10.0 → 5.0  -50% (since last)  有馬記念"},
+      {scratched, "  中山11R #3  9.0 → 8.2 → scratched  有馬記念"},
+      {from_blank, "  中山11R #3  - → - → scratched  有馬記念"},
       {long_name, "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
       {widest, "  中山11R #18  1.0 → 999.8 → 999.9  +99890% (since first)  0% (since last)"},
       {no_label, "  06811 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},

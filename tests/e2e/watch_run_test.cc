@@ -745,7 +745,7 @@ TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
   EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 書込2 未変更0、10:30現在"));
   EXPECT_THAT(lines[1], HasSubstr(": 1レース 書込1 未変更1、"));
   EXPECT_EQ(lines[2],
-            "  中山1R TEST STAKES 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)");
+            "  中山1R 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)  TEST STAKES");
   EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
 }
 
