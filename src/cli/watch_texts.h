@@ -57,8 +57,8 @@ std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves);
 
 // Every move as a line of JSON, for an --exec command: {"race": "06811",
 // "label": "中山11R", "name": "...", "horse": 7, "odds": 6.3, "last": 8.0,
-// "first": 48.0, "scratched": false}, the odds null when they are no
-// number; texts in UTF-8.
+// "first": 48.0, "scratched": false}, the odds as the files show them, null
+// when they are no number; texts in UTF-8.
 std::string MovesJsonLines(const std::vector<OddsMove>& moves);
 
 // What a failing --exec command did: "exit status 3", "killed by signal 9",

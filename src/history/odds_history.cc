@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +125,39 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Opens an existing history for reading only. Where SQLite cannot make the
+// files it keeps beside a database (a folder that cannot be written), the
+// database is read through the WAL and shared memory of a writer that has
+// them open, or else, when its WAL holds nothing, as a file no one changes,
+// and opened again once it changes. On a read-only mount nothing changes it.
+std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const bool writable_folder = ::access(folder.c_str(), W_OK) == 0;
+  struct statvfs mount {};
+  const bool read_only_mount =
+      !writable_folder && ::statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY);
+  const FileState before = FileStateOf(path);
+  std::unique_ptr<SqliteOddsHistory> history;
+  int version = 0;
+  std::string uri = read_only_mount && !WalHoldsPages(path) ? ImmutableUri(path) : "";
+  try {
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
+    version = SchemaVersionOf(*history);
+  } catch (const RunError& error) {
+    if (error.detail_kind() != 0 || !uri.empty() || WalHoldsPages(path)) throw;
+    uri = ImmutableUri(path);
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
+    version = SchemaVersionOf(*history);
+  }
+  history->set_uri(uri);
+  if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
+  history->set_schema_version(version);
+  if (!writable_folder && !read_only_mount) history->FollowFile(before);
+  // A reader never writes, whatever a statement would ask.
+  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
+  return history;
+}
+
 }  // namespace
 
 std::unique_ptr<OddsHistory> SqliteOddsHistory::OpenAgain() {
@@ -185,28 +219,38 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
 
 std::unique_ptr<OddsHistory> OddsHistory::OpenToRead(const std::string& path) {
   CheckPath(path, true);
-  // Where SQLite cannot make the files it keeps beside a database (a folder
-  // that cannot be written, a read-only mount), a database whose WAL holds
-  // nothing is read as a file no one changes.
-  const bool writable_folder = ::access(FolderOf(path).c_str(), W_OK) == 0;
-  std::unique_ptr<SqliteOddsHistory> history;
-  int version = 0;
-  std::string uri = writable_folder || WalHoldsPages(path) ? "" : ImmutableUri(path);
-  try {
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
-    version = SchemaVersionOf(*history);
-  } catch (const RunError& error) {
-    if (error.detail_kind() != 0 || WalHoldsPages(path)) throw;
-    uri = ImmutableUri(path);
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
-    version = SchemaVersionOf(*history);
+  return OpenReader(path);
+}
+
+FileState FileStateOf(const std::string& path) {
+  FileState state;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    state.device = status.st_dev;
+    state.inode = status.st_ino;
+    state.size = status.st_size;
+    state.modified_ns =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
   }
-  history->set_uri(uri);
-  if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
-  history->set_schema_version(version);
-  // A reader never writes, whatever a statement would ask.
-  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
-  return history;
+  if (::stat((path + "-wal").c_str(), &status) == 0) state.wal_inode = status.st_ino;
+  if (::stat((path + "-shm").c_str(), &status) == 0) state.shm_inode = status.st_ino;
+  return state;
+}
+
+void SqliteOddsHistory::RefreshReader() {
+  if (follow_file_ && FileStateOf(path_) != file_state_) {
+    std::unique_ptr<SqliteOddsHistory> fresh = OpenReader(path_);
+    std::swap(db_, fresh->db_);
+    uri_ = fresh->uri_;
+    file_state_ = fresh->file_state_;
+    set_schema_version(fresh->schema_version_);
+    ++reopened_;
+    return;
+  }
+  if (PragmaNumber(*this, "PRAGMA user_version") != schema_version_) {
+    set_schema_version(SchemaVersionOf(*this));
+    ++reopened_;
+  }
 }
 
 }  // namespace torvik2pat

@@ -162,9 +162,9 @@ TEST_F(WatchTextsTest, MovesAsJsonLines) {
   };
   EXPECT_EQ(MovesJsonLines(moves),
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 7, "
-            "\"odds\": 6.3, \"last\": 8, \"first\": 48, \"scratched\": false}\n"
+            "\"odds\": 6.3, \"last\": 8.0, \"first\": 48.0, \"scratched\": false}\n"
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 3, "
-            "\"odds\": null, \"last\": 120000, \"first\": null, \"scratched\": true}\n");
+            "\"odds\": null, \"last\": 1.2E+05, \"first\": null, \"scratched\": true}\n");
   EXPECT_EQ(MovesJsonLines({}), "");
 }
 
