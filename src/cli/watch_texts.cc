@@ -148,19 +148,26 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
   const std::string unchanged_text = FillIn(Translate("%s unchanged"), {std::to_string(unchanged)});
   // TRANSLATORS: the races, the files written and the files unchanged of
   // one version of the source.
-  std::string counts =
+  const std::string counts =
       FillIn(Translate("%1$s, %2$s, %3$s"), {races_text, written_text, unchanged_text});
-  if (!odds_times.empty()) {
-    // TRANSLATORS: the counts of a version, and the odds times of its races.
-    counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
+  // The odds times make room for the missing races when both would not fit
+  // (a long path alone may make the line longer).
+  std::string line;
+  for (const bool with_times : {true, false}) {
+    std::string text = counts;
+    if (with_times && !odds_times.empty()) {
+      // TRANSLATORS: the counts of a version, and the odds times of its races.
+      text = FillIn(Translate("%1$s, %2$s"), {text, odds_times});
+    }
+    if (missing > 0) {
+      // TRANSLATORS: races of the version before that a version no longer
+      // lists.
+      text = FillIn(Translate("%1$s, %2$s"),
+                    {text, FillIn(Translate("%s missing"), {std::to_string(missing)})});
+    }
+    line = clock_time + " " + source + ": " + text;
+    if (missing == 0 || Columns(line) <= kWatchLineColumns) break;
   }
-  if (missing > 0) {
-    // TRANSLATORS: races of the version before that a version no longer
-    // lists.
-    counts = FillIn(Translate("%1$s, %2$s"),
-                    {counts, FillIn(Translate("%s missing"), {std::to_string(missing)})});
-  }
-  std::string line = clock_time + " " + source + ": " + counts;
   if (written_labels.empty() || written_labels.size() >= static_cast<size_t>(races)) return line;
   // As many labels as fit, then how many more.
   const size_t used = Columns(line);

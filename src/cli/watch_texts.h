@@ -30,7 +30,8 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times);
 // in brackets as far as they fit in kWatchLineColumns ("[中山11R +3]"), and
 // not at all when the version wrote every race. `missing` races of the
 // version before that this one no longer lists are said after the odds
-// times ("at 10:30, 16 missing").
+// times ("at 10:30, 16 missing"); then the odds times are left out when the
+// line would pass kWatchLineColumns with them.
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times,
                             const std::vector<std::string>& written_labels, int missing = 0);
