@@ -18,9 +18,7 @@
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
-#ifndef _WIN32
 #include "cli/watch_command.h"
-#endif
 #include "run/terminal_run.h"
 
 namespace {
@@ -100,14 +98,10 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
-#ifndef _WIN32
-  // Not yet on Windows: it has no folder watcher nor runner there, and the
-  // board no list of the machine's addresses.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
   torvik2pat::BoardOptions board_options;
   CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
-#endif
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -135,11 +129,9 @@ int main(int argc, char** argv) {
     const CLI::App& command = convert->parsed()   ? *convert
                               : show->parsed()    ? *show
                               : history->parsed() ? *history
-#ifndef _WIN32
-                              : watch->parsed() ? *watch
-                              : board->parsed() ? *board
-#endif
-                                                : app;
+                              : watch->parsed()   ? *watch
+                              : board->parsed()   ? *board
+                                                  : app;
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
@@ -148,10 +140,8 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
-#ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
   if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
-#endif
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

@@ -44,10 +44,17 @@
 namespace torvik2pat {
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
-// other stops end it with 128 + the signal.
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
+// closed, for SIGTERM) are the ways to stop watching: status 0. The other
+// stops end it with 128 + the signal.
 int WatchStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP) return 0;
+  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
+#ifdef SIGHUP
+  if (signal_number == SIGHUP) return 0;
+#endif
+#ifdef SIGBREAK
+  if (signal_number == SIGBREAK) return 0;
+#endif
   return 128 + signal_number;
 }
 

@@ -30,7 +30,8 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times);
 // in brackets as far as they fit in kWatchLineColumns ("[中山11R +3]"), and
 // not at all when the version wrote every race. `missing` races of the
 // version before that this one no longer lists are said after the odds
-// times ("at 10:30, 16 missing").
+// times ("at 10:30, 16 missing"); then the odds times are left out when the
+// line would pass kWatchLineColumns with them.
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times,
                             const std::vector<std::string>& written_labels, int missing = 0);
@@ -57,8 +58,8 @@ std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves);
 
 // Every move as a line of JSON, for an --exec command: {"race": "06811",
 // "label": "中山11R", "name": "...", "horse": 7, "odds": 6.3, "last": 8.0,
-// "first": 48.0, "scratched": false}, the odds null when they are no
-// number; texts in UTF-8.
+// "first": 48.0, "scratched": false}, the odds as the files show them, null
+// when they are no number; texts in UTF-8.
 std::string MovesJsonLines(const std::vector<OddsMove>& moves);
 
 // What a failing --exec command did: "exit status 3", "killed by signal 9",

@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,9 +132,7 @@ std::string FolderOf(const std::string& path) {
 std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
   const std::string folder = FolderOf(path);
   const bool writable_folder = ::access(folder.c_str(), W_OK) == 0;
-  struct statvfs mount {};
-  const bool read_only_mount =
-      !writable_folder && ::statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY);
+  const bool read_only_mount = !writable_folder && OnReadOnlyMount(folder);
   const FileState before = FileStateOf(path);
   std::unique_ptr<SqliteOddsHistory> history;
   int version = 0;
@@ -220,21 +217,6 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
 std::unique_ptr<OddsHistory> OddsHistory::OpenToRead(const std::string& path) {
   CheckPath(path, true);
   return OpenReader(path);
-}
-
-FileState FileStateOf(const std::string& path) {
-  FileState state;
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    state.device = status.st_dev;
-    state.inode = status.st_ino;
-    state.size = status.st_size;
-    state.modified_ns =
-        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-  }
-  if (::stat((path + "-wal").c_str(), &status) == 0) state.wal_inode = status.st_ino;
-  if (::stat((path + "-shm").c_str(), &status) == 0) state.shm_inode = status.st_ino;
-  return state;
 }
 
 void SqliteOddsHistory::RefreshReader() {

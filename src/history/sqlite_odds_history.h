@@ -34,6 +34,8 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 FileState FileStateOf(const std::string& path);
+// Whether `folder` is on a file system mounted read-only.
+bool OnReadOnlyMount(const std::string& folder);
 
 class SqliteOddsHistory : public OddsHistory {
  public:

@@ -106,6 +106,9 @@ TEST_F(WatchTextsTest, VersionLineNamesTheRacesWrittenAsFarAsTheyFit) {
 TEST_F(WatchTextsTest, RacesMissingFromTheVersionBefore) {
   EXPECT_EQ(VersionLineText("10:31:02", "nif1224.jra", 20, 0, 40, "at 10:30", {}, 16),
             "10:31:02 nif1224.jra: 20 races, 0 written, 40 unchanged, at 10:30, 16 missing");
+  // Too long with the odds times: they go.
+  EXPECT_EQ(VersionLineText("10:31:02", "nif1224.jra", 20, 20, 20, "at 09:10-15:35, final", {}, 16),
+            "10:31:02 nif1224.jra: 20 races, 20 written, 20 unchanged, 16 missing");
   EXPECT_EQ(MissingRacesLine("nif1224.jra", 16),
             "torvik2pat: nif1224.jra: warning: 16 races missing; their files kept");
   EXPECT_EQ(MissingRacesLine("in/\x1B.jra", 1),
@@ -162,9 +165,9 @@ TEST_F(WatchTextsTest, MovesAsJsonLines) {
   };
   EXPECT_EQ(MovesJsonLines(moves),
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 7, "
-            "\"odds\": 6.3, \"last\": 8, \"first\": 48, \"scratched\": false}\n"
+            "\"odds\": 6.3, \"last\": 8.0, \"first\": 48.0, \"scratched\": false}\n"
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 3, "
-            "\"odds\": null, \"last\": 120000, \"first\": null, \"scratched\": true}\n");
+            "\"odds\": null, \"last\": 1.2E+05, \"first\": null, \"scratched\": true}\n");
   EXPECT_EQ(MovesJsonLines({}), "");
 }
 

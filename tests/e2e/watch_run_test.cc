@@ -451,9 +451,9 @@ TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
             "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
-            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "\"odds\": 6.3, \"last\": 48.0, \"first\": 48.0, \"scratched\": false}\n"
             "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
-            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+            "\"odds\": 13.0, \"last\": 10.0, \"first\": 10.0, \"scratched\": false}\n");
   // The file goes when the command ends.
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
