@@ -177,7 +177,8 @@ TEST_F(HistoryFormsTest, EveryTextOfTheFileIsEscaped) {
   OddsHistory::Open(path_)->Record({"in/\x1B]0;x\x07.jra", "d", 1735086600000, 540, {file}});
   const Result text = RunHistory(Options());
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("\\x1Bc:\u4E2D"), std::string::npos) << text.out;
+  // Wider than its column, and still apart from the column before it.
+  EXPECT_NE(text.out.find("horse \\x1Bc:\u4E2D"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
   EXPECT_EQ(text.out.find('\x07'), std::string::npos);
 
