@@ -4,8 +4,10 @@
 // alone, for scripts.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,23 @@ std::string CheckMonthDay(const std::string& text) {
                    torvik2pat::Translate("%s is no month and day (MMDD, such as 1224)"), {text});
 }
 
+// Prints the help or the version that `request` asks for; like every
+// output, one that cannot be written whole is said on stderr (status 1).
+int PrintHelpOrVersion(const CLI::App& app, const CLI::Error& request) {
+  errno = 0;
+  const int status = app.exit(request);
+  std::cout.flush();
+  // The failing write's own errno: the flush after it finds only the
+  // stream's error mark.
+  const int write_errno = errno;
+  int err = torvik2pat::FlushStream(stdout);
+  if (err == 0 && !std::cout) err = EIO;
+  if (err == 0) return status;
+  if (err == EIO && write_errno != 0) err = write_errno;
+  torvik2pat::PrintLine(stderr, torvik2pat::StandardOutputErrorLine(err));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,11 +136,11 @@ int main(int argc, char** argv) {
     std::reverse(arguments.begin(), arguments.end());
     app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::ParseError& e) {
     torvik2pat::PrintLine(
         stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));

@@ -288,16 +288,6 @@ class Watcher {
   bool out_error_said_ = false;
 };
 
-// A DayWatcher that owns the watcher it wraps.
-class OwningDayWatcher : public DayWatcher {
- public:
-  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
-      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
-
- private:
-  std::unique_ptr<FolderWatcher> owned_;
-};
-
 // Follows options.source (through `watcher`, the one of the whole run)
 // until the end of its folder or of the target folder (status 1), or, with
 // `day`, until the local date of `clock` is no longer *day (-1).
@@ -418,30 +408,6 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
   return command;
 }
 
-namespace {
-
-// Locks the target folder `folder` (the files of its path) for this watch;
-// kFolderWatchedStatus when another watch holds it, said on `err`. A folder
-// that cannot be locked is said as a warning, and watching goes on.
-int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* err) {
-  const int lock_error = files.LockFolder();
-  if (lock_error == 0) return 0;
-  const std::string start = std::string(kProgramPrefix) + LocaleToShownText(folder) + ": ";
-  if (lock_error == EWOULDBLOCK) {
-    PrintLine(err, start + Translate("another watch is already writing into this folder; run "
-                                     "one watch per folder"));
-    return kFolderWatchedStatus;
-  }
-  // TRANSLATORS: the system's reason for it.
-  const std::string unlocked = FillIn(
-      Translate("the folder cannot be locked (%s); a second watch on it would not be refused"),
-      {std::strerror(lock_error)});
-  PrintLine(err, start + FillIn(Translate("warning: %s"), {unlocked}));
-  return 0;
-}
-
-}  // namespace
-
 int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
   // With --today, the source and the headers' date are the day's; one
   // watcher (its --exec command, its history, its moves) lasts the run.
@@ -485,9 +451,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // One watch per target folder, for as long as this one runs.
   std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);
   if (held_folder == nullptr) return 1;
-  if (const int status = HoldTargetFolder(*held_folder, options.output_folder, err); status != 0) {
-    return status;
-  }
+  if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
 
   SystemClock clock(options.date);
   return FollowSource(options, clock, out, err);
