@@ -71,7 +71,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
       ->excludes(csv)
       ->excludes(days)
       ->excludes(race);
-  days->excludes(csv)->excludes(day);
+  days->excludes(csv)->excludes(day)->excludes(race);
   command->add_option("FILE", options->file, Translate("The history database"))->required();
   return command;
 }

@@ -152,6 +152,8 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"convert", "--quiet=abc", "a.jra"}, "--quiet does not take the value abc"},
       {{"history", "--wide", "day.sqlite"}, "--wide needs --csv"},
       {{"history", "--days", "--csv", "day.sqlite"}, "--days may not be given with --csv"},
+      {{"history", "--days", "--race", "06801", "day.sqlite"},
+       "--race may not be given with --days"},
       {{"convert", "-o", "out", "--date", "2024-02-29", "a.jra"}, ""},
   };
   for (const Case& c : cases) {
