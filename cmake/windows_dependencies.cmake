@@ -5,6 +5,10 @@
 # compiler never sees the rest of the system's /usr/include.
 enable_language(C)
 
+# The catalogue goes beside the program (locale\ja\LC_MESSAGES), where it
+# looks first.
+set(CMAKE_INSTALL_LOCALEDIR locale)
+
 set(sqlite_dir ${CMAKE_SOURCE_DIR}/third_party/sqlite)
 if(NOT EXISTS ${sqlite_dir}/sqlite3.c)
   message(FATAL_ERROR "${sqlite_dir}/sqlite3.c is missing: run scripts/deps --windows")
