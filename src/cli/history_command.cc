@@ -137,9 +137,17 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
       return 1;
     }
     if (!found && options.race) {
-      // TRANSLATORS: the race id asked for with --race.
-      PrintLine(err, FileLine(options.file, FillIn(Translate("no race %s recorded"),
-                                                   {LocaleToShownText(*options.race)})));
+      // The day looked at, when one was: the race may be of another day.
+      const std::optional<std::string>& looked_at =
+          options.csv && !options.wide ? options.day : day;
+      const std::string race = LocaleToShownText(*options.race);
+      PrintLine(err,
+                FileLine(options.file,
+                         looked_at
+                             // TRANSLATORS: the race id asked for with --race, the day.
+                             ? FillIn(Translate("no race %s recorded on %s"), {race, *looked_at})
+                             // TRANSLATORS: the race id asked for with --race.
+                             : FillIn(Translate("no race %s recorded"), {race})));
       return 1;
     }
     return 0;
