@@ -199,7 +199,7 @@ TEST_F(HistoryFormsTest, ErrorLinesEscapeTheFileAndTheRace) {
   missing_race.race = "\x1B[2J";
   const Result race = RunHistory(missing_race);
   EXPECT_EQ(race.status, 1);
-  EXPECT_EQ(race.err, "torvik2pat: " + path_ + ": no race \\x1B[2J recorded\n");
+  EXPECT_EQ(race.err, "torvik2pat: " + path_ + ": no race \\x1B[2J recorded on 2024-12-24\n");
 
   HistoryOptions missing_day = Options();
   missing_day.day = "2024-12-30";

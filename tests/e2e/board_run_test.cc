@@ -188,6 +188,19 @@ TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(run.err, "torvik2pat: day.db: nothing recorded on 2000-01-01\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.html"));
 
+  // The history itself, by its name or another, is never replaced by the
+  // page.
+  std::filesystem::create_hard_link(folder.path() / "day.db", folder.path() / "again.db");
+  const std::string history = ReadWholeFile(folder.path() / "day.db");
+  for (const char* name : {"day.db", "again.db"}) {
+    run = RunBinary({"history", "--html", name, "day.db"});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, std::string("torvik2pat: ") + name +
+                           ": this is the history FILE: the page goes to a file of its own, the "
+                           "history is left as it is\n");
+    EXPECT_TRUE(ReadWholeFile(folder.path() / "day.db") == history) << name;
+  }
+
   run = RunBinary({"history", "--html", "no/such/folder/board.html", "day.db"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("torvik2pat: no/such/folder/board.html: error ", 0), 0u) << run.err;
