@@ -6,8 +6,6 @@
 #ifndef TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 #define TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -134,8 +132,8 @@ class SourceVersions {
     std::string path;    // as given
     std::string parent;  // the folder holding it, absolute; empty for "/"
     std::string name;    // its name there
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
   };
   // What is known of a name of the source (itself or a variant in case).
   struct NameState {
