@@ -4,8 +4,10 @@
 // alone, for scripts.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,7 @@
 #include "cli/show_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
-#ifndef _WIN32
 #include "cli/watch_command.h"
-#endif
 #include "run/terminal_run.h"
 
 namespace {
@@ -87,6 +87,23 @@ std::string CheckMonthDay(const std::string& text) {
                    torvik2pat::Translate("%s is no month and day (MMDD, such as 1224)"), {text});
 }
 
+// Prints the help or the version that `request` asks for; like every
+// output, one that cannot be written whole is said on stderr (status 1).
+int PrintHelpOrVersion(const CLI::App& app, const CLI::Error& request) {
+  errno = 0;
+  const int status = app.exit(request);
+  std::cout.flush();
+  // The failing write's own errno: the flush after it finds only the
+  // stream's error mark.
+  const int write_errno = errno;
+  int err = torvik2pat::FlushStream(stdout);
+  if (err == 0 && !std::cout) err = EIO;
+  if (err == 0) return status;
+  if (err == EIO && write_errno != 0) err = write_errno;
+  torvik2pat::PrintLine(stderr, torvik2pat::StandardOutputErrorLine(err));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,14 +117,10 @@ int main(int argc, char** argv) {
   CLI::App* show = torvik2pat::AddShowCommand(app, &show_options);
   torvik2pat::HistoryOptions history_options;
   CLI::App* history = torvik2pat::AddHistoryCommand(app, &history_options);
-#ifndef _WIN32
-  // Not yet on Windows: it has no folder watcher nor runner there, and the
-  // board no list of the machine's addresses.
   torvik2pat::WatchOptions watch_options;
   CLI::App* watch = torvik2pat::AddWatchCommand(app, &watch_options);
   torvik2pat::BoardOptions board_options;
   CLI::App* board = torvik2pat::AddBoardCommand(app, &board_options);
-#endif
   std::string month_day;
   app.add_option(
          "MMDD", month_day,
@@ -123,11 +136,11 @@ int main(int argc, char** argv) {
     std::reverse(arguments.begin(), arguments.end());
     app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return PrintHelpOrVersion(app, e);
   } catch (const CLI::ParseError& e) {
     torvik2pat::PrintLine(
         stderr, std::string(torvik2pat::kProgramPrefix) + torvik2pat::UsageErrorText(e, app));
@@ -135,11 +148,9 @@ int main(int argc, char** argv) {
     const CLI::App& command = convert->parsed()   ? *convert
                               : show->parsed()    ? *show
                               : history->parsed() ? *history
-#ifndef _WIN32
-                              : watch->parsed() ? *watch
-                              : board->parsed() ? *board
-#endif
-                                                : app;
+                              : watch->parsed()   ? *watch
+                              : board->parsed()   ? *board
+                                                  : app;
     torvik2pat::PrintLine(stderr, torvik2pat::UsageHintLine(command));
     return 2;
   }
@@ -148,10 +159,8 @@ int main(int argc, char** argv) {
   if (history->parsed()) {
     return torvik2pat::RunHistoryCommand(history_options, stdout, stderr);
   }
-#ifndef _WIN32
   if (watch->parsed()) return torvik2pat::RunWatchCommand(watch_options, stdout, stderr);
   if (board->parsed()) return torvik2pat::RunBoardCommand(board_options, stdout, stderr);
-#endif
   StderrReporter reporter;
   return torvik2pat::RunOnTerminal(month_day, reporter);
 }

@@ -1,9 +1,13 @@
 # What the Windows build links, built here from source (nothing is fetched at
-# build time): SQLite from its amalgamation, which `scripts/deps --windows`
-# puts in third_party/sqlite; CLI11 and cpp-httplib, header-only, from
-# Debian's packages, copied to a folder of their own so that the cross
+# build time): SQLite from its amalgamation and cpp-httplib's single header,
+# which `scripts/deps --windows` puts in third_party/; CLI11, header-only,
+# from Debian's package, copied to a folder of their own so that the cross
 # compiler never sees the rest of the system's /usr/include.
 enable_language(C)
+
+# The catalogue goes beside the program (locale\ja\LC_MESSAGES), where it
+# looks first.
+set(CMAKE_INSTALL_LOCALEDIR locale)
 
 set(sqlite_dir ${CMAKE_SOURCE_DIR}/third_party/sqlite)
 if(NOT EXISTS ${sqlite_dir}/sqlite3.c)
@@ -18,7 +22,7 @@ target_compile_options(torvik2pat_sqlite PRIVATE -w)
 add_library(SQLite::SQLite3 ALIAS torvik2pat_sqlite)
 
 set(header_dir ${CMAKE_BINARY_DIR}/third_party/include)
-foreach(header /usr/include/CLI /usr/include/httplib.h)
+foreach(header /usr/include/CLI ${CMAKE_SOURCE_DIR}/third_party/httplib/httplib.h)
   if(NOT EXISTS ${header})
     message(FATAL_ERROR "${header} is missing: run scripts/deps --windows")
   endif()
@@ -27,6 +31,11 @@ endforeach()
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${header_dir})
 target_compile_definitions(CLI11::CLI11 INTERFACE CLI11_HAS_FILESYSTEM=1)
+# The same name as pkg-config gives it on Linux; Windows' sockets, and its
+# list of the machine's addresses.
+add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
+target_include_directories(PkgConfig::HTTPLIB SYSTEM INTERFACE ${header_dir})
+target_link_libraries(PkgConfig::HTTPLIB INTERFACE ws2_32 iphlpapi)
 
 # The program needs no DLL beyond Windows' own: the C++ library, the
 # compiler's support and the threads go into the .exe.

@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -114,6 +117,10 @@ std::vector<StopMark> g_stop_marks;
 std::mutex g_making_mutex;
 std::atomic<bool> g_stopping{false};
 
+// The folder locks held, by their file system.
+std::mutex g_locks_mutex;
+std::map<const PosixFileSystem*, HANDLE> g_locks;
+
 // The descriptors of files this process writes, made durable as they close.
 std::mutex g_written_mutex;
 std::set<int> g_written;
@@ -173,10 +180,56 @@ PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
 
 // A folder's entry is kept for as long as the process lives: a stop may
 // still need its path.
-PosixFileSystem::~PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() {
+  HANDLE lock = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(g_locks_mutex);
+    const auto found = g_locks.find(this);
+    if (found == g_locks.end()) return;
+    lock = found->second;
+    g_locks.erase(found);
+  }
+  ::ReleaseMutex(lock);
+  ::CloseHandle(lock);
+}
 
 // Not yet on Windows: each watch goes on without the lock.
-int PosixFileSystem::LockFolder() { return ENOTSUP; }
+// The lock of a folder is a named mutex of the user's session, named by the
+// folder's full path in lower case: the system lets it go when the process
+// ends, however it ends.
+int PosixFileSystem::LockFolder() {
+  std::wstring path = FolderPath(folder_fd_);
+  if (path.empty()) {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    path.resize(size);
+    const DWORD got = size == 0 ? 0 : ::GetCurrentDirectoryW(size, path.data());
+    if (got == 0 || got >= size) return LastErrno();
+    path.resize(got);
+  }
+  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (wchar_t c : path) {
+    const wchar_t lower = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    hash = (hash ^ static_cast<std::uint16_t>(lower)) * 1099511628211ULL;
+  }
+  wchar_t name[64];
+  std::swprintf(name, 64, L"Local\\torvik2pat-folder-%016llx",
+                static_cast<unsigned long long>(hash));
+  {
+    std::lock_guard<std::mutex> guard(g_locks_mutex);
+    if (g_locks.count(this) != 0) return 0;
+  }
+  HANDLE lock = ::CreateMutexW(nullptr, FALSE, name);
+  if (lock == nullptr) return LastErrno();
+  const DWORD got = ::WaitForSingleObject(lock, 0);
+  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+    ::CloseHandle(lock);
+    return got == WAIT_TIMEOUT ? EWOULDBLOCK : LastErrno();
+  }
+  std::lock_guard<std::mutex> guard(g_locks_mutex);
+  g_locks[this] = lock;
+  return 0;
+}
 
 std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& path, int* err) {
   const std::optional<std::wstring> wide = Utf16OfUtf8(path);

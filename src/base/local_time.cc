@@ -17,9 +17,32 @@ std::tm LocalFields(std::int64_t ms_since_epoch, int utc_offset_minutes, int* ms
     --seconds;
   }
   if (ms != nullptr) *ms = static_cast<int>(rest);
-  const auto time = static_cast<std::time_t>(seconds);
+  // The civil date of a count of days since 1970-01-01, by the proleptic
+  // Gregorian calendar, the same on every platform (Windows' gmtime takes
+  // no moment before the epoch).
+  std::int64_t days = seconds / 86400;
+  std::int64_t second_of_day = seconds % 86400;
+  if (second_of_day < 0) {
+    second_of_day += 86400;
+    --days;
+  }
+  const std::int64_t shifted = days + 719468;
+  const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+  const std::int64_t day_of_era = shifted - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;  // March is 0
+  const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
   std::tm fields{};
-  ::gmtime_r(&time, &fields);
+  fields.tm_year = static_cast<int>(year - 1900);
+  fields.tm_mon = static_cast<int>(month - 1);
+  fields.tm_mday = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+  fields.tm_hour = static_cast<int>(second_of_day / 3600);
+  fields.tm_min = static_cast<int>(second_of_day / 60 % 60);
+  fields.tm_sec = static_cast<int>(second_of_day % 60);
   return fields;
 }
 

@@ -94,7 +94,7 @@ class BoardServer::Routes {
       options_.accepted_hosts = AcceptedHosts(options_.host, port, options_.machine_names);
     }
     // The library listens with a short queue of its own.
-    if (listen_socket_ >= 0) ::listen(listen_socket_, kListenBacklog);
+    if (listen_socket_ != INVALID_SOCKET) ::listen(listen_socket_, kListenBacklog);
     *err = 0;
     return port;
   }
@@ -213,7 +213,7 @@ class BoardServer::Routes {
   BoardEvents& events_;
   BoardServerOptions options_;
   httplib::Server server_;
-  socket_t listen_socket_ = -1;
+  socket_t listen_socket_ = INVALID_SOCKET;
   std::atomic<bool> serving_{false};
   std::atomic<bool> stopping_{false};
 };

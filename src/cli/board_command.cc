@@ -25,9 +25,16 @@ constexpr size_t kMostStreams = 32;
 // How often the history is looked at for a new version.
 constexpr std::chrono::milliseconds kFollowInterval{250};
 
-// SIGINT, SIGTERM and SIGHUP are the ways to stop the board: status 0.
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
+// closed, for SIGTERM) are the ways to stop the board: status 0.
 int BoardStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP) return 0;
+  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
+#ifdef SIGHUP
+  if (signal_number == SIGHUP) return 0;
+#endif
+#ifdef SIGBREAK
+  if (signal_number == SIGBREAK) return 0;
+#endif
   return 128 + signal_number;
 }
 

@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,24 +11,20 @@
 
 #include "base/clock.h"
 #include "base/error.h"
-#include "base/fields.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
-#include "base/texts.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
+#include "cli/convert_race_lines.h"
 #include "cli/history_path.h"
 #include "cli/history_recording.h"
 #include "cli/json_text.h"
 #include "cli/line_stream.h"
 #include "cli/target_folder_options.h"
-#include "cli/text_output.h"
 #include "cli/translate.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
-#include "files/race_label.h"
-#include "files/target_decoder.h"
 #include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
@@ -40,220 +35,6 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
-
-// "10:30": two digits, a colon and two digits.
-bool IsClockTime(std::string_view text) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  return text.size() == 5 && digit(text[0]) && digit(text[1]) && text[2] == ':' && digit(text[3]) &&
-         digit(text[4]);
-}
-
-// Prints what happens to one source. A race's line is printed once its
-// files are written (they are written beside the scan), as the writer gets
-// there: the scan never waits for a line, unless the lines fall
-// kMostRacesBehind races behind the writer.
-class CommandEvents : public ConversionEvents {
- public:
-  CommandEvents(const ConvertOptions& options, const std::string& source, TargetFolder& targets,
-                Clock& clock, Printer& printer)
-      : options_(options),
-        targets_(targets),
-        clock_(clock),
-        printer_(printer),
-        warning_prefix_(WarningPrefix(source)) {}
-
-  void RaceFound(const RaceHeader& race) override {
-    ++races_;
-    // Whether every race's odds are final, and the latest time.
-    odds_now_ = odds_now_ || FindText(race.odds_time, kCurrentMarker) > 0;
-    const std::string_view time = std::string_view(race.odds_time).substr(0, 5);
-    if (IsClockTime(time) && time > latest_time_) latest_time_ = time;
-    if (options_.quiet) return;
-    Race& behind = races_behind_.emplace_back();
-    if (options_.json) {
-      behind.header = race;
-      behind.today = clock_.TodayText();
-    } else {
-      // What a race line shows of it.
-      behind.header.meeting = race.meeting;
-      behind.header.course = race.course;
-      behind.header.day = race.day;
-      behind.header.race_number = race.race_number;
-      behind.header.race_name = race.race_name;
-    }
-    PrintWritten();
-  }
-  void TargetCompleted(TargetKind, const std::string& name) override {
-    if (options_.history) completed_names_.push_back(name);
-    if (options_.quiet) return;
-    // Files before any race header line belong to the empty race.
-    if (races_behind_.empty()) races_behind_.emplace_back().has_header = false;
-    ++races_behind_.back().files;
-    files_behind_.push_back({targets_.completed_total() - 1, name});
-  }
-  void SourceReadsAsUtf8() override { reads_as_utf8_ = true; }
-  void WarningFound(const Warning& warning) override {
-    ++warnings_;
-    line_ = warning_prefix_;
-    AppendWarning(warning, printer_.texts, &line_);
-    printer_.err.Print(line_);
-  }
-
-  // Prints the lines of all races, waiting for their files to be written.
-  void PrintAll() {
-    while (!races_behind_.empty()) PrintFirst();
-  }
-
-  // Whether the core found the source's text to be UTF-8.
-  bool reads_as_utf8() const { return reads_as_utf8_; }
-  int races() const { return races_; }
-  // No race had odds of the moment ("現在").
-  bool final_odds() const { return races_ > 0 && !odds_now_; }
-  // The latest "hh:mm" of the races' odds times; empty for none.
-  const std::string& latest_time() const { return latest_time_; }
-  int warnings() const { return warnings_; }
-  // With a history, the names of the files completed, in their order.
-  const std::vector<std::string>& completed_names() const { return completed_names_; }
-
- private:
-  // How many races the lines may wait behind the writer.
-  static constexpr size_t kMostRacesBehind = 256;
-  // How many races behind the writer are asked how far it got, unless the
-  // lines go to a terminal (asking takes the writers' lock).
-  static constexpr size_t kRacesPerAsk = 16;
-
-  struct Race {
-    // Whole for JSON; for text only its course, meeting, day, number and
-    // name.
-    RaceHeader header;
-    bool has_header = true;  // false for the files before any race header line
-    std::string today;       // the date of its headers (for JSON)
-    size_t files = 0;        // how many of files_behind_ are its
-  };
-  struct File {
-    size_t number = 0;  // among the files completed in the folder
-    std::string name;
-  };
-
-  // Prints, without waiting, the lines of the races before the last (which
-  // may get more files) whose files are all written.
-  void PrintWritten() {
-    if (races_behind_.size() <= 1) return;
-    if (!printer_.out.terminal() && races_behind_.size() % kRacesPerAsk != 0 &&
-        races_behind_.size() <= kMostRacesBehind) {
-      return;
-    }
-    written_ = targets_.WrittenSoFar();
-    while (races_behind_.size() > 1) {
-      const Race& race = races_behind_.front();
-      const bool ready = race.files == 0 || files_behind_[race.files - 1].number < written_;
-      if (!ready && races_behind_.size() <= kMostRacesBehind) break;
-      PrintFirst();
-    }
-  }
-
-  // Prints the line of the first race with the files that were written.
-  void PrintFirst() {
-    const Race& race = races_behind_.front();
-    size_t names = 0;
-    for (; names < race.files; ++names) {
-      const size_t number = files_behind_[names].number;
-      if (number >= written_) {
-        if (!targets_.WaitUntilWritten(number + 1)) break;
-        written_ = number + 1;
-      }
-    }
-    if (options_.json) {
-      std::vector<std::string> written;
-      for (size_t i = 0; i < names; ++i) written.push_back(files_behind_[i].name);
-      printer_.out.Print(RaceJson(race, written));
-    } else {
-      AppendRaceLine(race, names);
-      printer_.out.Print(line_);
-    }
-    files_behind_.erase(files_behind_.begin(),
-                        files_behind_.begin() + static_cast<std::ptrdiff_t>(race.files));
-    races_behind_.pop_front();
-  }
-
-  // Into line_, "中山11R 有馬記念 (meeting 5, day 8): zo-06811.jra
-  // uo-06811.jra" of the race with its first `names` files: the race's
-  // label, its name as far as the line fits 80 columns, its meeting and day.
-  // A race without a label (no course, no number) is named as a warning
-  // names it.
-  void AppendRaceLine(const Race& race, size_t names) {
-    files_text_.assign(": ");
-    for (size_t i = 0; i < names; ++i) {
-      if (i > 0) files_text_ += ' ';
-      printer_.texts.AppendShown(files_behind_[i].name, &files_text_);
-    }
-    if (names == 0) files_text_ += printer_.texts.Translated("no files");
-    line_.clear();
-    const std::string label = race.has_header ? RaceLabelOfRace(race.header) : std::string();
-    if (label.empty()) {
-      printer_.texts.AppendRace(race.header, &line_);
-    } else {
-      meeting_.clear();
-      printer_.texts.AppendShown(TrimBlanks(race.header.meeting), &meeting_);
-      day_.clear();
-      printer_.texts.AppendShown(TrimBlanks(race.header.day), &day_);
-      where_.clear();
-      AppendFilledIn(
-          // TRANSLATORS: the meeting and the day of a race, after its label
-          // ("中山11R") in a race line.
-          printer_.texts.Translated("(meeting %1$s, day %2$s)"), {meeting_, day_}, &where_);
-      const size_t used = Columns(files_text_) + 1 + Columns(where_);
-      const size_t room = kRaceLineColumns > used ? kRaceLineColumns - used : 0;
-      printer_.texts.AppendShown(RaceLabelWithName(label, race.header.race_name, room), &line_);
-      line_ += ' ';
-      line_ += where_;
-    }
-    line_ += files_text_;
-  }
-
-  // The columns a race line fits in, where its race's name may be cut.
-  static constexpr size_t kRaceLineColumns = 80;
-
-  // {"race":"06811","header":{...},"files":["zo-06811.jra","uo-06811.jra"]}:
-  // the race as its files are named, and the header they begin with.
-  static std::string RaceJson(const Race& race, const std::vector<std::string>& names) {
-    std::string json = "{\"race\":";
-    if (race.has_header) {
-      const std::string name = MakeTargetFileName(TargetKind::kBracketWinPlace, race.header);
-      const std::string id = RaceIdOfName(name).value_or("");
-      const std::string header = TargetHeader(race.header, race.today);
-      json += JsonString(SjisToUtf8(id)) + ",\"header\":" + JsonHeader(DecodeTargetHeader(header));
-    } else {
-      json += "null,\"header\":null";
-    }
-    json += ",\"files\":[";
-    for (size_t i = 0; i < names.size(); ++i) {
-      json += (i > 0 ? "," : "") + JsonString(SjisToUtf8(names[i]));
-    }
-    return json + "]}";
-  }
-
-  const ConvertOptions& options_;
-  TargetFolder& targets_;
-  Clock& clock_;
-  Printer& printer_;
-  int races_ = 0;
-  bool odds_now_ = false;
-  std::string latest_time_;
-  int warnings_ = 0;
-  bool reads_as_utf8_ = false;
-  std::deque<Race> races_behind_;
-  // The files of races_behind_, in their order.
-  std::deque<File> files_behind_;
-  std::vector<std::string> completed_names_;
-  // The parts of a race line being built, kept for their room.
-  std::string files_text_, meeting_, day_, where_;
-  // How many files were written when the writers were last asked.
-  size_t written_ = 0;
-  // What each warning begins with; the line being built.
-  const std::string warning_prefix_;
-  std::string line_;
-};
 
 // What one source came to.
 struct SourceResult {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "base/clock.h"
@@ -71,7 +72,7 @@ CLI::App* AddHistoryCommand(CLI::App& app, HistoryOptions* options) {
       ->excludes(csv)
       ->excludes(days)
       ->excludes(race);
-  days->excludes(csv)->excludes(day);
+  days->excludes(csv)->excludes(day)->excludes(race);
   command->add_option("FILE", options->file, Translate("The history database"))->required();
   return command;
 }
@@ -85,6 +86,14 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     if (!day && !options.days && !(options.csv && !options.wide)) day = history->LatestDay();
     bool day_found = !options.day || !history->VersionsOfDay(*options.day).empty();
     bool found = true;
+    std::error_code unknown;
+    if (options.html && std::filesystem::equivalent(*options.html, options.file, unknown)) {
+      // TRANSLATORS: PAGE (of --html) names the history file itself.
+      PrintLine(err, FileLine(*options.html,
+                              Translate("this is the history FILE: the page goes to a file of "
+                                        "its own, the history is left as it is")));
+      return 1;
+    }
     if (options.html && day_found) {
       try {
         WriteBoardPage(*history, options.day, *options.html);
@@ -128,9 +137,17 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
       return 1;
     }
     if (!found && options.race) {
-      // TRANSLATORS: the race id asked for with --race.
-      PrintLine(err, FileLine(options.file, FillIn(Translate("no race %s recorded"),
-                                                   {LocaleToShownText(*options.race)})));
+      // The day looked at, when one was: the race may be of another day.
+      const std::optional<std::string>& looked_at =
+          options.csv && !options.wide ? options.day : day;
+      const std::string race = LocaleToShownText(*options.race);
+      PrintLine(err,
+                FileLine(options.file,
+                         looked_at
+                             // TRANSLATORS: the race id asked for with --race, the day.
+                             ? FillIn(Translate("no race %s recorded on %s"), {race, *looked_at})
+                             // TRANSLATORS: the race id asked for with --race.
+                             : FillIn(Translate("no race %s recorded"), {race})));
       return 1;
     }
     return 0;

@@ -142,6 +142,13 @@ std::string Sparkline(const std::vector<const WinCell*>& cells, bool blocks) {
   return std::string(TrimTrailingBlanks(line));
 }
 
+// `text` right-aligned in a column of `columns`, and at least one blank
+// before it: a text wider than its column (a crafted odds time or cell,
+// its control bytes escaped) stays apart from the column before.
+std::string Cell(const std::string& text, size_t columns) {
+  return Columns(text) < columns ? PadLeft(text, columns) : " " + text;
+}
+
 // "中山11R ２歳未勝利  06801": the race as a bettor names it, and its id
 // (for --race).
 std::string RaceHeading(const RaceHistory& race) {
@@ -159,7 +166,7 @@ std::string RaceTable(const RaceHistory& race, bool blocks) {
   std::string out = RaceHeading(race) + "\n";
   std::string heading = std::string(kIndent, ' ') + PadLeft(Translate("horse"), kHorseColumns);
   for (size_t i = 0; i < race.columns.size(); ++i) {
-    heading += PadLeft(race.columns[i].heading, kOddsColumns);
+    heading += Cell(race.columns[i].heading, kOddsColumns);
     if (i == 0 && left_out) heading += kLeftOut;
   }
   heading += PadLeft(Translate("change"), kChangeColumns) + std::string(kTrendGap, ' ') +
@@ -176,7 +183,7 @@ std::string RaceTable(const RaceHistory& race, bool blocks) {
     if (!any) continue;
     std::string line = std::string(kIndent, ' ') + PadLeft(std::to_string(horse), kHorseColumns);
     for (size_t i = 0; i < cells.size(); ++i) {
-      line += PadLeft(CellText(*cells[i]), kOddsColumns);
+      line += Cell(CellText(*cells[i]), kOddsColumns);
       if (i == 0 && left_out) line += std::string(kLeftOut.size(), ' ');
     }
     line += PadLeft(ChangeText(*cells.front(), *cells.back()), kChangeColumns);

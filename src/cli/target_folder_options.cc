@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <cstring>
 
 #include "base/clock.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/sjis.h"
 #include "cli/command_lines.h"
 #include "cli/translate.h"
 
@@ -38,6 +40,23 @@ std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& folder, std
     PrintLine(err, ErrorLine(RunError(number, folder, folder_error), folder, folder));
   }
   return files;
+}
+
+bool HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* err) {
+  const int lock_error = files.LockFolder();
+  if (lock_error == 0) return true;
+  const std::string start = std::string(kProgramPrefix) + LocaleToShownText(folder) + ": ";
+  if (lock_error == EWOULDBLOCK) {
+    PrintLine(err, start + Translate("another watch is already writing into this folder; run "
+                                     "one watch per folder"));
+    return false;
+  }
+  // TRANSLATORS: the system's reason for it.
+  const std::string unlocked = FillIn(
+      Translate("the folder cannot be locked (%s); a second watch on it would not be refused"),
+      {std::strerror(lock_error)});
+  PrintLine(err, start + FillIn(Translate("warning: %s"), {unlocked}));
+  return true;
 }
 
 }  // namespace torvik2pat

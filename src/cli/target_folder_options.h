@@ -14,6 +14,7 @@ class App;
 
 namespace torvik2pat {
 
+class FileSystem;
 class PosixFileSystem;
 
 // Adds to `command` the options of the target folder (-o, --output DIR, into
@@ -25,6 +26,11 @@ void AddFolderAndDateOptions(CLI::App& command, std::string* folder,
 // The target folder at `path`, opened; nothing, after saying why on `err`
 // (76 for a folder that is not there), when it cannot be used.
 std::unique_ptr<PosixFileSystem> OpenTargetFolder(const std::string& path, std::FILE* err);
+
+// Locks the target folder `folder` (the files of its path, in `files`) for
+// one watch; false when another watch holds it, said on `err`. A folder
+// that cannot be locked is said as a warning, and true.
+bool HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* err);
 
 }  // namespace torvik2pat
 

@@ -3,6 +3,7 @@
 #ifndef TORVIK2PAT_CLI_TODAY_SOURCE_H_
 #define TORVIK2PAT_CLI_TODAY_SOURCE_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ class DayWatcher : public FolderWatcher {
   FolderWatcher& watcher_;
   Clock& clock_;
   std::string date_;
+};
+
+// A DayWatcher that owns the watcher it wraps.
+class OwningDayWatcher : public DayWatcher {
+ public:
+  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
+      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
+
+ private:
+  std::unique_ptr<FolderWatcher> owned_;
 };
 
 }  // namespace torvik2pat

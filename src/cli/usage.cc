@@ -302,6 +302,21 @@ std::string UsageErrorWords(const CLI::Error& error, const CLI::App& app) {
   } else if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
     // The option's name and what its check said, which is translated.
     return std::string(message);
+  } else if (dynamic_cast<const CLI::RequiresError*>(&error) != nullptr ||
+             dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+    // "--wide requires --csv", "--days excludes --csv"
+    const bool requires_other = dynamic_cast<const CLI::RequiresError*>(&error) != nullptr;
+    const std::string_view between = requires_other ? " requires " : " excludes ";
+    if (const size_t at = message.find(between); at != std::string_view::npos) {
+      const std::string_view name = message.substr(0, at);
+      const std::string_view other = message.substr(at + between.size());
+      if (requires_other) {
+        // TRANSLATORS: an option given without another that it works with.
+        return FillIn(Translate("%1$s needs %2$s"), {name, other});
+      }
+      // TRANSLATORS: two options that exclude each other.
+      return FillIn(Translate("%1$s may not be given with %2$s"), {name, other});
+    }
   } else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
     // "Could not convert: --quiet = abc"
     constexpr std::string_view kStart = "Could not convert: ";

@@ -1,19 +1,14 @@
 #include "cli/watch_command.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,14 +25,14 @@
 #include "cli/history_recording.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
+#include "cli/temporary_file.h"
 #include "cli/today_source.h"
 #include "cli/translate.h"
+#include "cli/version_events.h"
 #include "cli/watch_moves.h"
 #include "cli/watch_texts.h"
 #include "convert/convert.h"
 #include "files/other_target_files.h"
-#include "files/race_label.h"
-#include "files/target_file.h"
 #include "files/target_folder.h"
 #include "files/target_kind.h"
 #include "follow/folder_watcher.h"
@@ -49,98 +44,18 @@
 namespace torvik2pat {
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP are the ways to stop watching: status 0. The
-// other stops end it with 128 + the signal.
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
+// closed, for SIGTERM) are the ways to stop watching: status 0. The other
+// stops end it with 128 + the signal.
 int WatchStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP) return 0;
+  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
+#ifdef SIGHUP
+  if (signal_number == SIGHUP) return 0;
+#endif
+#ifdef SIGBREAK
+  if (signal_number == SIGBREAK) return 0;
+#endif
   return 128 + signal_number;
-}
-
-// What one version's conversion tells: the odds times and labels of its
-// races; its warnings go to stderr as `convert` prints them.
-class VersionEvents : public ConversionEvents {
- public:
-  VersionEvents(const std::string& source, std::FILE* err) : source_(source), err_(err) {}
-
-  void RaceFound(const RaceHeader& race) override {
-    odds_times_.push_back(race.odds_time);
-    race_ids_.push_back(
-        RaceIdOfName(MakeTargetFileName(TargetKind::kBracketWinPlace, race)).value_or(""));
-    labels_.push_back(RaceLabelOfRace(race));
-  }
-  void WarningFound(const Warning& warning) override {
-    PrintLine(err_, WarningMessageLine(source_, warning));
-  }
-
-  const std::vector<std::string>& odds_times() const { return odds_times_; }
-
-  // The labels of the races that have a file among `names`, in the order
-  // of the races.
-  std::vector<std::string> LabelsOf(const std::vector<std::string>& names) const {
-    std::vector<std::string> labels;
-    for (size_t i = 0; i < race_ids_.size(); ++i) {
-      bool written = false;
-      for (const std::string& name : names) {
-        written = written || RaceIdOfName(name).value_or("") == race_ids_[i];
-      }
-      bool listed = false;
-      for (size_t j = 0; j < i; ++j) listed = listed || race_ids_[j] == race_ids_[i];
-      if (written && !listed) labels.push_back(labels_[i]);
-    }
-    return labels;
-  }
-
- private:
-  const std::string& source_;
-  std::FILE* err_;
-  std::vector<std::string> odds_times_;
-  std::vector<std::string> race_ids_;
-  std::vector<std::string> labels_;
-};
-
-// Said once when SOURCE's name is a folder, a pipe or a device.
-std::string NotRegularSourceLine(const std::string& source) {
-  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
-         Translate("not a regular file; waiting for a file under this name");
-}
-
-// Writes `bytes` into a new file of the first temporary folder that takes
-// it (as a spool's), named PREFIX + 6 characters + SUFFIX, that only the
-// user may read; its path, or nothing with the errno in *err (the first
-// folder's, when none takes it; no file left).
-std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const std::string& suffix,
-                                              const std::string& bytes, int* err) {
-  std::string path;
-  int fd = -1;
-  int first_error = 0;
-  for (const std::string& folder : SpoolFile::Folders()) {
-    path = folder + "/" + prefix + "XXXXXX" + suffix;
-    fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd >= 0) break;
-    if (first_error == 0) first_error = errno;
-  }
-  if (fd < 0) {
-    *err = first_error;
-    return std::nullopt;
-  }
-  std::string_view left = bytes;
-  while (!left.empty()) {
-    const ssize_t n = ::write(fd, left.data(), left.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *err = errno;
-      ::close(fd);
-      ::unlink(path.c_str());
-      return std::nullopt;
-    }
-    left.remove_prefix(static_cast<size_t>(n));
-  }
-  if (::close(fd) != 0) {
-    *err = errno;
-    ::unlink(path.c_str());
-    return std::nullopt;
-  }
-  return path;
 }
 
 class Watcher {
@@ -373,16 +288,6 @@ class Watcher {
   bool out_error_said_ = false;
 };
 
-// A DayWatcher that owns the watcher it wraps.
-class OwningDayWatcher : public DayWatcher {
- public:
-  OwningDayWatcher(std::unique_ptr<FolderWatcher> watcher, Clock& clock, const std::string& day)
-      : DayWatcher(*watcher, clock, day), owned_(std::move(watcher)) {}
-
- private:
-  std::unique_ptr<FolderWatcher> owned_;
-};
-
 // Follows options.source (through `watcher`, the one of the whole run)
 // until the end of its folder or of the target folder (status 1), or, with
 // `day`, until the local date of `clock` is no longer *day (-1).
@@ -503,30 +408,6 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
   return command;
 }
 
-namespace {
-
-// Locks the target folder `folder` (the files of its path) for this watch;
-// kFolderWatchedStatus when another watch holds it, said on `err`. A folder
-// that cannot be locked is said as a warning, and watching goes on.
-int HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* err) {
-  const int lock_error = files.LockFolder();
-  if (lock_error == 0) return 0;
-  const std::string start = std::string(kProgramPrefix) + LocaleToShownText(folder) + ": ";
-  if (lock_error == EWOULDBLOCK) {
-    PrintLine(err, start + Translate("another watch is already writing into this folder; run "
-                                     "one watch per folder"));
-    return kFolderWatchedStatus;
-  }
-  // TRANSLATORS: the system's reason for it.
-  const std::string unlocked = FillIn(
-      Translate("the folder cannot be locked (%s); a second watch on it would not be refused"),
-      {std::strerror(lock_error)});
-  PrintLine(err, start + FillIn(Translate("warning: %s"), {unlocked}));
-  return 0;
-}
-
-}  // namespace
-
 int FollowSource(const WatchOptions& options, Clock& clock, std::FILE* out, std::FILE* err) {
   // With --today, the source and the headers' date are the day's; one
   // watcher (its --exec command, its history, its moves) lasts the run.
@@ -570,9 +451,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   // One watch per target folder, for as long as this one runs.
   std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);
   if (held_folder == nullptr) return 1;
-  if (const int status = HoldTargetFolder(*held_folder, options.output_folder, err); status != 0) {
-    return status;
-  }
+  if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
 
   SystemClock clock(options.date);
   return FollowSource(options, clock, out, err);

@@ -62,10 +62,35 @@ std::string PercentText(int percent) {
   return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
 }
 
-// "1.5" of "1.5", "12" of "12.0", "1.2E+05" as 120000; "null" for no
-// number.
+// True when the text is a number as JSON writes one: "12.4", "8.0",
+// "1.2E+05", "-3".
+bool IsJsonNumber(std::string_view text) {
+  size_t at = 0;
+  const auto digits = [&] {
+    const size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - start;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  const size_t whole = digits();
+  if (whole == 0 || (whole > 1 && text[at - whole] == '0')) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (digits() == 0) return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+// The odds as the file shows them ("8.0", "1.2E+05") when that is a JSON
+// number, else the value; "null" for no number.
 std::string JsonOdds(const std::string& odds) {
   if (odds.empty()) return "null";
+  if (IsJsonNumber(odds)) return odds;
   char* end = nullptr;
   const double value = std::strtod(odds.c_str(), &end);
   if (end == odds.c_str() || *end != '\0' || !std::isfinite(value)) return "null";
@@ -123,19 +148,26 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
   const std::string unchanged_text = FillIn(Translate("%s unchanged"), {std::to_string(unchanged)});
   // TRANSLATORS: the races, the files written and the files unchanged of
   // one version of the source.
-  std::string counts =
+  const std::string counts =
       FillIn(Translate("%1$s, %2$s, %3$s"), {races_text, written_text, unchanged_text});
-  if (!odds_times.empty()) {
-    // TRANSLATORS: the counts of a version, and the odds times of its races.
-    counts = FillIn(Translate("%1$s, %2$s"), {counts, odds_times});
+  // The odds times make room for the missing races when both would not fit
+  // (a long path alone may make the line longer).
+  std::string line;
+  for (const bool with_times : {true, false}) {
+    std::string text = counts;
+    if (with_times && !odds_times.empty()) {
+      // TRANSLATORS: the counts of a version, and the odds times of its races.
+      text = FillIn(Translate("%1$s, %2$s"), {text, odds_times});
+    }
+    if (missing > 0) {
+      // TRANSLATORS: races of the version before that a version no longer
+      // lists.
+      text = FillIn(Translate("%1$s, %2$s"),
+                    {text, FillIn(Translate("%s missing"), {std::to_string(missing)})});
+    }
+    line = clock_time + " " + source + ": " + text;
+    if (missing == 0 || Columns(line) <= kWatchLineColumns) break;
   }
-  if (missing > 0) {
-    // TRANSLATORS: races of the version before that a version no longer
-    // lists.
-    counts = FillIn(Translate("%1$s, %2$s"),
-                    {counts, FillIn(Translate("%s missing"), {std::to_string(missing)})});
-  }
-  std::string line = clock_time + " " + source + ": " + counts;
   if (written_labels.empty() || written_labels.size() >= static_cast<size_t>(races)) return line;
   // As many labels as fit, then how many more.
   const size_t used = Columns(line);
@@ -186,13 +218,15 @@ std::string MoveLineText(const OddsMove& move) {
       changes += "  " + FillIn(Translate("%s (since last)"), {PercentText(*move.since_last)});
     }
   }
-  const std::string rest = " " + horse + "  " + odds + changes;
-  // The race name where there is room.
-  const size_t rest_columns = LineColumns(rest);
-  const size_t room =
-      kWatchLineColumns > rest_columns + 2 ? kWatchLineColumns - rest_columns - 2 : 0;
-  const std::string race = RaceLabelWithName(move.now.label, move.now.race_name, room);
-  return "  " + SjisToShownText(race.empty() ? move.now.race_id : race) + rest;
+  const std::string& race = move.now.label.empty() ? move.now.race_id : move.now.label;
+  std::string line = "  " + SjisToShownText(race) + " " + horse + "  " + odds + changes;
+  // The race's name last, where there is room for it whole, as shown
+  // (escaped bytes take more columns than they are).
+  const std::string name = SjisToShownText(TrimmedRaceName(move.now.race_name));
+  if (!name.empty() && LineColumns(line) + 2 + Columns(name) <= kWatchLineColumns) {
+    line += "  " + name;
+  }
+  return line;
 }
 
 std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves) {
@@ -233,6 +267,11 @@ std::string CommandEndText(const ExecEnd& end) {
     return FillIn(Translate("killed by signal %s"), {std::to_string(end.signal_number)});
   }
   return FillIn(Translate("exit status %s"), {std::to_string(end.exit_status)});
+}
+
+std::string NotRegularSourceLine(const std::string& source) {
+  return std::string(kProgramPrefix) + LocaleToShownText(source) + ": " +
+         Translate("not a regular file; waiting for a file under this name");
 }
 
 }  // namespace torvik2pat

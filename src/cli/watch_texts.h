@@ -30,7 +30,8 @@ std::string OddsTimesText(const std::vector<std::string>& odds_times);
 // in brackets as far as they fit in kWatchLineColumns ("[中山11R +3]"), and
 // not at all when the version wrote every race. `missing` races of the
 // version before that this one no longer lists are said after the odds
-// times ("at 10:30, 16 missing").
+// times ("at 10:30, 16 missing"); then the odds times are left out when the
+// line would pass kWatchLineColumns with them.
 std::string VersionLineText(const std::string& clock_time, const std::string& source, int races,
                             int written, int unchanged, const std::string& odds_times,
                             const std::vector<std::string>& written_labels, int missing = 0);
@@ -40,11 +41,12 @@ std::string VersionLineText(const std::string& clock_time, const std::string& so
 // than the version before of the same day.
 std::string MissingRacesLine(const std::string& source, int missing);
 
-// "  中山11R 有馬記念 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since
-// last)": the race's label, its name where there is room, the horse, its
-// win odds at the day's first version, at the last and now, and the
-// changes; "  中山11R #3  9.0 → 8.2 → scratched". A change that cannot be
-// measured is left out; odds that are no number show as "-".
+// "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)":
+// the race's label, the horse, its win odds at the day's first version, at
+// the last and now, and the changes, then the race's name where there is
+// room for it whole; "  中山11R #3  9.0 → 8.2 → scratched  有馬記念". A
+// change that cannot be measured is left out; odds that are no number show
+// as "-".
 std::string MoveLineText(const OddsMove& move);
 
 // At most this many moves are shown a version.
@@ -56,13 +58,17 @@ std::vector<std::string> MoveLines(const std::vector<OddsMove>& moves);
 
 // Every move as a line of JSON, for an --exec command: {"race": "06811",
 // "label": "中山11R", "name": "...", "horse": 7, "odds": 6.3, "last": 8.0,
-// "first": 48.0, "scratched": false}, the odds null when they are no
-// number; texts in UTF-8.
+// "first": 48.0, "scratched": false}, the odds as the files show them, null
+// when they are no number; texts in UTF-8.
 std::string MovesJsonLines(const std::vector<OddsMove>& moves);
 
 // What a failing --exec command did: "exit status 3", "killed by signal 9",
 // or why it could not start.
 std::string CommandEndText(const ExecEnd& end);
+
+// "torvik2pat: in/nif1224.jra: not a regular file; ...": said once when
+// SOURCE's name is a folder, a pipe or a device.
+std::string NotRegularSourceLine(const std::string& source);
 
 }  // namespace torvik2pat
 

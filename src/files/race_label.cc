@@ -69,18 +69,9 @@ std::string TrimmedRaceName(std::string_view race_name) {
 std::string RaceLabelWithName(std::string_view label, std::string_view race_name, size_t columns) {
   std::string text(label);
   const std::string_view name = TrimAllBlanks(race_name);
-  const size_t used = SjisColumns(label) + 1;
-  if (name.empty() || columns < used + kLeastRaceNameColumns) return text;
-  std::string_view fits = CutAtCharBoundary(name, columns - used);
-  if (fits.size() < name.size()) {
-    // A cut name ends at its last blank, where it has one late enough.
-    const size_t blank = name.substr(0, fits.size() + 1).find_last_of(' ');
-    if (blank != std::string_view::npos && blank >= kLeastRaceNameColumns) {
-      fits = TrimAllBlanks(name.substr(0, blank));
-    }
-  }
+  if (name.empty() || SjisColumns(label) + 1 + SjisColumns(name) > columns) return text;
   text += ' ';
-  text += fits;
+  text += name;
   return text;
 }
 

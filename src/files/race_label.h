@@ -33,12 +33,9 @@ std::string TrimmedRaceName(std::string_view race_name);
 // character is full-width, a one-byte one half-width).
 inline size_t SjisColumns(std::string_view text) { return text.size(); }
 
-// `label`, then a blank and the race name (TrimmedRaceName), as much of it
-// as fits in `columns` in all: a name too long is cut at its last blank
-// that leaves kLeastRaceNameColumns or more, else at a character boundary.
-// The label alone when fewer than kLeastRaceNameColumns of the name fit or
-// it is blank.
-inline constexpr size_t kLeastRaceNameColumns = 4;
+// `label`, then a blank and the race name (TrimmedRaceName) when the whole
+// fits in `columns`; the label alone when it does not (a name is never
+// cut: half a name misleads) or the name is blank.
 std::string RaceLabelWithName(std::string_view label, std::string_view race_name, size_t columns);
 
 }  // namespace torvik2pat

@@ -35,10 +35,11 @@ struct FolderEvent {
 enum class WatchedChanges {
   // The folder's own end and modes (kFolderGone, kFolderModes).
   kItself,
-  // Those, and names that go or come by a removal or a move (kRemoved,
-  // kMovedIn): for the folder that holds a followed one.
+  // The folder's own end, and names that go or come by a removal or a move
+  // (kRemoved, kMovedIn): for the folder that holds a followed one.
   kNames,
-  // Those, and every change of its entries above: for the source's folder.
+  // The folder's own end and modes, and every change of its entries
+  // (kCreated to kRemoved): for the source's folder.
   kEntries,
 };
 

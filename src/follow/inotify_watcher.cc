@@ -17,20 +17,22 @@
 namespace torvik2pat {
 namespace {
 
-constexpr std::uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB;
+// The folder's end; its modes (IN_ATTRIB also comes for every entry whose
+// modes or times change, so only a folder whose modes matter asks for it).
+constexpr std::uint32_t kEndEvents = IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr std::uint32_t kNameEvents = IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr std::uint32_t kEntryEvents = kNameEvents | IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE;
 
 std::uint32_t MaskOf(WatchedChanges changes) {
   switch (changes) {
     case WatchedChanges::kItself:
-      return kSelfEvents;
+      return kEndEvents | IN_ATTRIB;
     case WatchedChanges::kNames:
-      return kSelfEvents | kNameEvents;
+      return kEndEvents | kNameEvents;
     case WatchedChanges::kEntries:
-      return kSelfEvents | kEntryEvents;
+      return kEndEvents | IN_ATTRIB | kEntryEvents;
   }
-  return kSelfEvents;
+  return kEndEvents;
 }
 
 class InotifyWatcher : public FolderWatcher {

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/file_system.h"
 #include "history/history_schema.h"
 #include "history/sqlite_odds_history.h"
 #include "history/sqlite_statement.h"
@@ -119,9 +120,40 @@ bool WalHoldsPages(const std::string& path) {
 
 // The folder of `path`.
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+// Opens an existing history for reading only. Where SQLite cannot make the
+// files it keeps beside a database (a folder that cannot be written), the
+// database is read through the WAL and shared memory of a writer that has
+// them open, or else, when its WAL holds nothing, as a file no one changes,
+// and opened again once it changes. On a read-only mount nothing changes it.
+std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const bool writable_folder = ::access(folder.c_str(), W_OK) == 0;
+  const bool read_only_mount = !writable_folder && OnReadOnlyMount(folder);
+  const FileState before = FileStateOf(path);
+  std::unique_ptr<SqliteOddsHistory> history;
+  int version = 0;
+  std::string uri = read_only_mount && !WalHoldsPages(path) ? ImmutableUri(path) : "";
+  try {
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
+    version = SchemaVersionOf(*history);
+  } catch (const RunError& error) {
+    if (error.detail_kind() != 0 || !uri.empty() || WalHoldsPages(path)) throw;
+    uri = ImmutableUri(path);
+    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
+    version = SchemaVersionOf(*history);
+  }
+  history->set_uri(uri);
+  if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
+  history->set_schema_version(version);
+  if (!writable_folder && !read_only_mount) history->FollowFile(before);
+  // A reader never writes, whatever a statement would ask.
+  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
+  return history;
 }
 
 }  // namespace
@@ -185,28 +217,23 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
 
 std::unique_ptr<OddsHistory> OddsHistory::OpenToRead(const std::string& path) {
   CheckPath(path, true);
-  // Where SQLite cannot make the files it keeps beside a database (a folder
-  // that cannot be written, a read-only mount), a database whose WAL holds
-  // nothing is read as a file no one changes.
-  const bool writable_folder = ::access(FolderOf(path).c_str(), W_OK) == 0;
-  std::unique_ptr<SqliteOddsHistory> history;
-  int version = 0;
-  std::string uri = writable_folder || WalHoldsPages(path) ? "" : ImmutableUri(path);
-  try {
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
-    version = SchemaVersionOf(*history);
-  } catch (const RunError& error) {
-    if (error.detail_kind() != 0 || WalHoldsPages(path)) throw;
-    uri = ImmutableUri(path);
-    history = OpenDatabase(path, SQLITE_OPEN_READONLY, uri);
-    version = SchemaVersionOf(*history);
+  return OpenReader(path);
+}
+
+void SqliteOddsHistory::RefreshReader() {
+  if (follow_file_ && FileStateOf(path_) != file_state_) {
+    std::unique_ptr<SqliteOddsHistory> fresh = OpenReader(path_);
+    std::swap(db_, fresh->db_);
+    uri_ = fresh->uri_;
+    file_state_ = fresh->file_state_;
+    set_schema_version(fresh->schema_version_);
+    ++reopened_;
+    return;
   }
-  history->set_uri(uri);
-  if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
-  history->set_schema_version(version);
-  // A reader never writes, whatever a statement would ask.
-  Statement(history->db(), path, "PRAGMA query_only = ON").Run();
-  return history;
+  if (PragmaNumber(*this, "PRAGMA user_version") != schema_version_) {
+    set_schema_version(SchemaVersionOf(*this));
+    ++reopened_;
+  }
 }
 
 }  // namespace torvik2pat

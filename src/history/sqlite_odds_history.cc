@@ -140,8 +140,11 @@ std::optional<std::string> SqliteOddsHistory::LatestDay() {
 }
 
 std::int64_t SqliteOddsHistory::DataVersion() {
+  if (!writable_) RefreshReader();
   Statement statement(db_, path_, "PRAGMA data_version");
-  return statement.Step() ? statement.Int(0) : 0;
+  // SQLite's count of other connections' commits is small; each opening
+  // again moves the whole number on.
+  return (reopened_ << 32) + (statement.Step() ? statement.Int(0) : 0);
 }
 
 void SqliteOddsHistory::ForEachField(const std::optional<std::string>& race_id,

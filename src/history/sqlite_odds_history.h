@@ -21,6 +21,22 @@ inline constexpr int kBusyWaitMs = 2000;
 // How long a checkpoint waits for readers.
 inline constexpr int kCheckpointWaitMs = 1000;
 
+// What tells that another process changed a database file: the file's
+// identity, size and time, and the identity of the WAL and shared-memory
+// files beside it (zero when missing).
+struct FileState {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::uint64_t wal_inode = 0;
+  std::uint64_t shm_inode = 0;
+  bool operator==(const FileState&) const = default;
+};
+FileState FileStateOf(const std::string& path);
+// Whether `folder` is on a file system mounted read-only.
+bool OnReadOnlyMount(const std::string& folder);
+
 class SqliteOddsHistory : public OddsHistory {
  public:
   // Takes `db` (opened on `path`), closing it with the object.
@@ -38,6 +54,13 @@ class SqliteOddsHistory : public OddsHistory {
   void set_writable(bool writable) { writable_ = writable; }
   // The URI it was opened by, when not its path.
   void set_uri(std::string uri) { uri_ = std::move(uri); }
+  // A reader that cannot make the files SQLite keeps beside the database
+  // (a folder it may not write, another user's writer): the file as it was
+  // just before the opening, and opened again when it changes.
+  void FollowFile(FileState before) {
+    follow_file_ = true;
+    file_state_ = before;
+  }
 
   std::unique_ptr<OddsHistory> OpenAgain() override;
   bool Record(const VersionToRecord& version) override;
@@ -60,6 +83,11 @@ class SqliteOddsHistory : public OddsHistory {
                    const std::vector<Bet>& bets, const FieldVisitor& visit);
   std::vector<RecordedVersion> VersionsWhere(const std::string* date);
   bool RecordInTransaction(const VersionToRecord& version);
+  // For a reader, before it asks whether the history changed: opens the
+  // file again when another process changed it under a connection that
+  // cannot see that (FollowFile), and reads the schema again when a writer
+  // upgraded it. Each counts as a change (reopened_).
+  void RefreshReader();
 
   sqlite3* db_;
   std::string path_;
@@ -67,6 +95,9 @@ class SqliteOddsHistory : public OddsHistory {
   SchemaShape shape_ = ShapeOfSchema(kHistorySchemaVersion);
   bool writable_ = false;
   std::string uri_;
+  bool follow_file_ = false;
+  FileState file_state_;
+  std::int64_t reopened_ = 0;
 };
 
 }  // namespace torvik2pat

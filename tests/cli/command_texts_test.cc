@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/convert_command.h"
+#include "cli/history_command.h"
 #include "cli/translate.h"
 #include "cli/usage.h"
 #include "support/source_lines.h"
@@ -120,6 +121,8 @@ std::string UsageError(std::vector<const char*> arguments) {
   CLI::App app("", "torvik2pat");
   ConvertOptions options;
   AddConvertCommand(app, &options);
+  HistoryOptions history_options;
+  AddHistoryCommand(app, &history_options);
   TranslateHelp(app);
   arguments.insert(arguments.begin(), "torvik2pat");
   try {
@@ -147,6 +150,10 @@ TEST(UsageErrorTest, OwnWordsForEachKind) {
       {{"convert", "--date", "2024-02-30", "a.jra"},
        "--date: not a real date in the form YYYY-MM-DD: 2024-02-30"},
       {{"convert", "--quiet=abc", "a.jra"}, "--quiet does not take the value abc"},
+      {{"history", "--wide", "day.sqlite"}, "--wide needs --csv"},
+      {{"history", "--days", "--csv", "day.sqlite"}, "--days may not be given with --csv"},
+      {{"history", "--days", "--race", "06801", "day.sqlite"},
+       "--race may not be given with --days"},
       {{"convert", "-o", "out", "--date", "2024-02-29", "a.jra"}, ""},
   };
   for (const Case& c : cases) {

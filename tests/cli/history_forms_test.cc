@@ -177,7 +177,8 @@ TEST_F(HistoryFormsTest, EveryTextOfTheFileIsEscaped) {
   OddsHistory::Open(path_)->Record({"in/\x1B]0;x\x07.jra", "d", 1735086600000, 540, {file}});
   const Result text = RunHistory(Options());
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("\\x1Bc:\u4E2D"), std::string::npos) << text.out;
+  // Wider than its column, and still apart from the column before it.
+  EXPECT_NE(text.out.find("horse \\x1Bc:\u4E2D"), std::string::npos) << text.out;
   EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
   EXPECT_EQ(text.out.find('\x07'), std::string::npos);
 
@@ -198,7 +199,7 @@ TEST_F(HistoryFormsTest, ErrorLinesEscapeTheFileAndTheRace) {
   missing_race.race = "\x1B[2J";
   const Result race = RunHistory(missing_race);
   EXPECT_EQ(race.status, 1);
-  EXPECT_EQ(race.err, "torvik2pat: " + path_ + ": no race \\x1B[2J recorded\n");
+  EXPECT_EQ(race.err, "torvik2pat: " + path_ + ": no race \\x1B[2J recorded on 2024-12-24\n");
 
   HistoryOptions missing_day = Options();
   missing_day.day = "2024-12-30";

@@ -38,7 +38,7 @@ TEST(WatchClockTest, TheVersionLineAndTheHistoryTakeTheClocksMoment) {
   // zone.
   FixedClock clock("2024-12-25", {1735003862125, 540});
   const fs::path lines = scratch.path() / "lines.txt";
-  std::FILE* out_file = std::fopen(lines.c_str(), "w");
+  std::FILE* out_file = std::fopen(lines.string().c_str(), "wb");
   std::FILE* err_file = std::tmpfile();
   ASSERT_NE(out_file, nullptr);
   auto watching = std::async(std::launch::async,

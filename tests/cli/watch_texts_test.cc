@@ -106,6 +106,9 @@ TEST_F(WatchTextsTest, VersionLineNamesTheRacesWrittenAsFarAsTheyFit) {
 TEST_F(WatchTextsTest, RacesMissingFromTheVersionBefore) {
   EXPECT_EQ(VersionLineText("10:31:02", "nif1224.jra", 20, 0, 40, "at 10:30", {}, 16),
             "10:31:02 nif1224.jra: 20 races, 0 written, 40 unchanged, at 10:30, 16 missing");
+  // Too long with the odds times: they go.
+  EXPECT_EQ(VersionLineText("10:31:02", "nif1224.jra", 20, 20, 20, "at 09:10-15:35, final", {}, 16),
+            "10:31:02 nif1224.jra: 20 races, 20 written, 20 unchanged, 16 missing");
   EXPECT_EQ(MissingRacesLine("nif1224.jra", 16),
             "torvik2pat: nif1224.jra: warning: 16 races missing; their files kept");
   EXPECT_EQ(MissingRacesLine("in/\x1B.jra", 1),
@@ -126,17 +129,22 @@ TEST_F(WatchTextsTest, MoveLines) {
   OddsMove long_name{Now(label, std::string(26, 'N'), 7, "6.3"), "48.0", "8.0", false, -87, -21};
   OddsMove widest{Now(label, kArima, 18, "999.9"), "1.0", "999.8", false, 99890, 0};
   OddsMove no_label{Now("", "", 7, "6.3"), "48.0", "8.0", false, -87, -21};
+  // Shown escaped, four columns a byte: measured so.
+  OddsMove control_name{
+      Now(label, std::string(12, '\x1B'), 7, "5.0"), "", "10.0", false, std::nullopt, -50};
   struct Case {
     const OddsMove& move;
     const char* line;
   } cases[] = {
-      {plunge, "  中山11R 有馬記念 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
-      {no_first, "  中山11R 有馬記念 #7  - → 10.0 → 5.0  -50% (since last)"},
-      {scratched, "  中山11R 有馬記念 #3  9.0 → 8.2 → scratched"},
-      {from_blank, "  中山11R 有馬記念 #3  - → - → scratched"},
-      {long_name, "  中山11R NNNNNNNN #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
+      // No room for the name after it.
+      {plunge, "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
+      {no_first, "  中山11R #7  - → 10.0 → 5.0  -50% (since last)  有馬記念"},
+      {scratched, "  中山11R #3  9.0 → 8.2 → scratched  有馬記念"},
+      {from_blank, "  中山11R #3  - → - → scratched  有馬記念"},
+      {long_name, "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
       {widest, "  中山11R #18  1.0 → 999.8 → 999.9  +99890% (since first)  0% (since last)"},
       {no_label, "  06811 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
+      {control_name, "  中山11R #7  - → 10.0 → 5.0  -50% (since last)"},
   };
   for (const Case& c : cases) {
     const std::string line = MoveLineText(c.move);
@@ -161,9 +169,9 @@ TEST_F(WatchTextsTest, MovesAsJsonLines) {
   };
   EXPECT_EQ(MovesJsonLines(moves),
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 7, "
-            "\"odds\": 6.3, \"last\": 8, \"first\": 48, \"scratched\": false}\n"
+            "\"odds\": 6.3, \"last\": 8.0, \"first\": 48.0, \"scratched\": false}\n"
             "{\"race\": \"06811\", \"label\": \"中山11R\", \"name\": \"有馬記念\", \"horse\": 3, "
-            "\"odds\": null, \"last\": 120000, \"first\": null, \"scratched\": true}\n");
+            "\"odds\": null, \"last\": 1.2E+05, \"first\": null, \"scratched\": true}\n");
   EXPECT_EQ(MovesJsonLines({}), "");
 }
 

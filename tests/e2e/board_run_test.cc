@@ -28,11 +28,22 @@ const std::filesystem::path kSourceDir = TORVIK2PAT_SOURCE_DIR;
 
 std::string SampleDay() { return ReadWholeFile(kSourceDir / "examples" / "nif1224.jra"); }
 
-void RecordSampleDay(ScratchFolder& folder, const std::string& day) {
+void RecordSampleDay(ScratchFolder& folder, const std::string& day,
+                     const std::string& history = "day.db") {
   folder.WriteFile("nif1224.jra", day);
-  const BinaryRun run = RunBinary({"convert", "-q", "--history", "day.db", "nif1224.jra"});
+  const BinaryRun run = RunBinary({"convert", "-q", "--history", history, "nif1224.jra"});
   ASSERT_EQ(run.status, 0) << run.err;
 }
+
+// The port of the board's address line.
+int PortOf(const std::string& line) {
+  std::smatch match;
+  if (!std::regex_match(line, match, std::regex(R"(http://127\.0\.0\.1:(\d+)/)"))) return 0;
+  return std::stoi(match[1]);
+}
+
+// Waits until GET `path` holds `text`; false when it does not in time.
+bool WaitForAnswer(int port, const std::string& path, const std::string& text);
 
 // The body of GET `path` from the board at `port`; "" when it fails.
 std::string Get(int port, const std::string& path) {
@@ -58,6 +69,15 @@ std::string Get(int port, const std::string& path) {
   const size_t body = answer.find("\r\n\r\n");
   return answer.rfind("HTTP/1.1 200", 0) == 0 && body != std::string::npos ? answer.substr(body + 4)
                                                                            : "";
+}
+
+bool WaitForAnswer(int port, const std::string& path, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (Get(port, path).find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 TEST(BoardRunTest, RefusesWhatIsNoHistory) {
@@ -110,6 +130,42 @@ TEST(BoardRunTest, ServesTheHistoryAsItGrowsAndEndsOnAStopSignal) {
   }
 }
 
+// A board run by a user who may not write the history's folder (a shared
+// folder that another user's `watch` records into) sees each version that
+// the writer records. Needs two users: runs as root, the board as nobody.
+TEST(BoardRunTest, FollowsAWriterOfAFolderItMayNotWrite) {
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (::geteuid() != 0 || !std::filesystem::exists(setpriv)) {
+    GTEST_SKIP() << "needs root and setpriv to run the board as another user";
+  }
+  ScratchFolder folder;
+  namespace fs = std::filesystem;
+  fs::create_directory(folder.path() / "shared");
+  std::string day = SampleDay();
+  RecordSampleDay(folder, day, "shared/day.db");
+  const fs::perms read_only = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(folder.path(), read_only);
+  fs::permissions(folder.path() / "shared", read_only);
+  WatchProcess board({"--reuid=65534", "--regid=65534", "--clear-groups", TORVIK2PAT_BINARY,
+                      "board", "--listen", "127.0.0.1:0", "shared/day.db"},
+                     {}, kEnglishUtf8, "", setpriv);
+  ASSERT_TRUE(board.WaitForLines(1)) << board.err();
+  const int port = PortOf(board.OutLines()[0]);
+  ASSERT_NE(port, 0) << board.OutLines()[0];
+  EXPECT_TRUE(WaitForAnswer(port, "/api/day", "\"versions\":1,"));
+  for (const char* odds : {" 1 41.0", " 1 20.5"}) {
+    day.replace(day.find(" 1 82.2"), 7, odds);
+    RecordSampleDay(folder, day, "shared/day.db");
+    day.replace(day.find(odds), 7, " 1 82.2");
+  }
+  EXPECT_TRUE(WaitForAnswer(port, "/api/race/06801", "\"odds\":[\"82.2\",\"41.0\",\"20.5\"]"))
+      << Get(port, "/api/race/06801").substr(0, 300);
+  board.Signal(SIGTERM);
+  EXPECT_EQ(board.WaitForEnd(), 0);
+  EXPECT_EQ(board.err(), "");
+}
+
 TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
   ScratchFolder folder;
   RecordSampleDay(folder, SampleDay());
@@ -131,6 +187,19 @@ TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "torvik2pat: day.db: nothing recorded on 2000-01-01\n");
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "other.html"));
+
+  // The history itself, by its name or another, is never replaced by the
+  // page.
+  std::filesystem::create_hard_link(folder.path() / "day.db", folder.path() / "again.db");
+  const std::string history = ReadWholeFile(folder.path() / "day.db");
+  for (const char* name : {"day.db", "again.db"}) {
+    run = RunBinary({"history", "--html", name, "day.db"});
+    EXPECT_EQ(run.status, 1) << name;
+    EXPECT_EQ(run.err, std::string("torvik2pat: ") + name +
+                           ": this is the history FILE: the page goes to a file of its own, the "
+                           "history is left as it is\n");
+    EXPECT_TRUE(ReadWholeFile(folder.path() / "day.db") == history) << name;
+  }
 
   run = RunBinary({"history", "--html", "no/such/folder/board.html", "day.db"});
   EXPECT_EQ(run.status, 1);

@@ -198,6 +198,9 @@ TEST_F(ConvertOutputTest, AStdoutThatTakesNothingIsStatus1) {
       "convert --date 2024-12-24 day.jra one.jra",
       "show zo-06801.jra",
       "show --json zo-06801.jra uo-06860.jra",
+      "--help",
+      "watch --help",
+      "--version",
   };
   for (const char* command : commands) {
     const std::string line =

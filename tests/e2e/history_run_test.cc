@@ -176,13 +176,22 @@ TEST(HistoryRunTest, FileThatIsNoHistoryIsRefusedAndLeftAsItIs) {
 TEST(HistoryRunTest, StatusesAndMessages) {
   ScratchFolder folder;
   folder.WriteFile("nif1224.jra", SampleDay());
-  ASSERT_EQ(RunBinary({"convert", "-q", "--history", "day.db", "nif1224.jra"}).status, 0);
+  ASSERT_EQ(
+      RunBinary({"convert", "-q", "--date", "2024-12-24", "--history", "day.db", "nif1224.jra"})
+          .status,
+      0);
   const struct {
     std::vector<std::string> arguments;
     int status;
     std::string err;
   } cases[] = {
-      {{"history", "--race", "06999", "day.db"}, 1, "torvik2pat: day.db: no race 06999 recorded\n"},
+      // The day looked at is named: the race may be of another day.
+      {{"history", "--race", "06999", "day.db"},
+       1,
+       "torvik2pat: day.db: no race 06999 recorded on 2024-12-24\n"},
+      {{"history", "--csv", "--wide", "--race", "06999", "day.db"},
+       1,
+       "torvik2pat: day.db: no race 06999 recorded on 2024-12-24\n"},
       {{"history", "--csv", "--race", "06999", "day.db"},
        1,
        "torvik2pat: day.db: no race 06999 recorded\n"},

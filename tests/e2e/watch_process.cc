@@ -17,10 +17,9 @@ namespace torvik2pat {
 WatchProcess::WatchProcess(const std::vector<std::string>& arguments,
                            const std::vector<int>& ignored,
                            const std::vector<std::string>& environment_given,
-                           const std::string& stdout_path) {
+                           const std::string& stdout_path, const std::string& binary) {
   int out_pipe[2], err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) return;
-  const std::string binary = TORVIK2PAT_BINARY;
   pid_ = ::fork();
   if (pid_ == 0) {
     const int null = ::open("/dev/null", O_RDONLY);

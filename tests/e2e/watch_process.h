@@ -22,11 +22,13 @@ class WatchProcess {
   // Starts `torvik2pat ARGUMENTS` in the current folder in the environment
   // given (an English UTF-8 locale) and PATH, stdin from /dev/null; the
   // signals in `ignored` are ignored from its start. Its stdout goes to the
-  // file `stdout_path` when one is given (then no lines are read).
+  // file `stdout_path` when one is given (then no lines are read). Another
+  // `binary` runs instead when given (setpriv, to run it as another user).
   explicit WatchProcess(const std::vector<std::string>& arguments,
                         const std::vector<int>& ignored = {},
                         const std::vector<std::string>& environment = kEnglishUtf8,
-                        const std::string& stdout_path = "");
+                        const std::string& stdout_path = "",
+                        const std::string& binary = TORVIK2PAT_BINARY);
   // Kills it if it still runs.
   ~WatchProcess();
   WatchProcess(const WatchProcess&) = delete;

@@ -451,9 +451,9 @@ TEST_F(WatchRunTest, ExecIsGivenTheVersionLineAndTheMoves) {
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-0.jsonl"), "");
   EXPECT_EQ(ReadWholeFile(scratch_.path() / "moves-1.jsonl"),
             "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 7, "
-            "\"odds\": 6.3, \"last\": 48, \"first\": 48, \"scratched\": false}\n"
+            "\"odds\": 6.3, \"last\": 48.0, \"first\": 48.0, \"scratched\": false}\n"
             "{\"race\": \"06801\", \"label\": \"中山1R\", \"name\": \"TEST STAKES\", \"horse\": 8, "
-            "\"odds\": 13, \"last\": 10, \"first\": 10, \"scratched\": false}\n");
+            "\"odds\": 13.0, \"last\": 10.0, \"first\": 10.0, \"scratched\": false}\n");
   // The file goes when the command ends.
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   while (!fs::is_empty(temporary) && std::chrono::steady_clock::now() < deadline) {
@@ -472,9 +472,8 @@ TEST_F(WatchRunTest, TheLargestMoveIsNamedFirst) {
   const std::vector<std::string> lines = watch.OutLines();
   ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
   // 10.0 -> 12.9 is less than 30%.
-  EXPECT_EQ(lines[2], "  中山1R TEST #2  12.4 → 12.4 → 4.1  -67% (since first)  -67% (since last)");
-  EXPECT_EQ(lines[3],
-            "  中山2R TEST #5  10.0 → 10.0 → 13.0  +30% (since first)  +30% (since last)");
+  EXPECT_EQ(lines[2], "  中山1R #2  12.4 → 12.4 → 4.1  -67% (since first)  -67% (since last)");
+  EXPECT_EQ(lines[3], "  中山2R #5  10.0 → 10.0 → 13.0  +30% (since first)  +30% (since last)");
 }
 
 // A horse that falls in steps each under the threshold is named once its
@@ -490,13 +489,13 @@ TEST_F(WatchRunTest, AFallInStepsIsNamedSinceTheFirstVersion) {
       {" 40.0", " 10.0", {}},
       {" 33.0",
        " 10.0",
-       {"  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)"}},
+       {"  中山1R #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)"}},
       {" 33.0",
        " 14.0",
-       {"  中山1R TEST #8  10.0 → 10.0 → 14.0  +40% (since first)  +40% (since last)"}},
+       {"  中山1R #8  10.0 → 10.0 → 14.0  +40% (since first)  +40% (since last)"}},
       {" 27.5",
        " 14.0",
-       {"  中山1R TEST #7  48.0 → 33.0 → 27.5  -43% (since first)  -17% (since last)"}},
+       {"  中山1R #7  48.0 → 33.0 → 27.5  -43% (since first)  -17% (since last)"}},
   };
   WriteInPlace(source_, Day(1, {{{1, 7}, versions[0].horse7}, {{1, 8}, versions[0].horse8}}));
   WatchProcess watch(Arguments());
@@ -636,8 +635,7 @@ TEST_F(WatchRunTest, AfterARestartWithHistoryTheMovesCountFromTheLastVersionReco
   const std::vector<std::string> lines = second.OutLines();
   ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
   EXPECT_THAT(lines[0], HasSubstr(": 1 race, 1 written, 1 unchanged"));
-  EXPECT_EQ(lines[1],
-            "  中山1R TEST #4  20.0 → 20.0 → 10.0  -50% (since first)  -50% (since last)");
+  EXPECT_EQ(lines[1], "  中山1R #4  20.0 → 20.0 → 10.0  -50% (since first)  -50% (since last)");
   EXPECT_EQ(second.err(), "");
 }
 
@@ -666,7 +664,7 @@ TEST_F(WatchRunTest, AfterARestartTheDaysFirstVersionComesFromTheHistory) {
   WatchProcess second(Arguments({"--history", "day.sqlite"}));
   ASSERT_TRUE(second.WaitForLines(2)) << second.err();
   EXPECT_EQ(second.OutLines()[1],
-            "  中山1R TEST #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)");
+            "  中山1R #7  48.0 → 40.0 → 33.0  -31% (since first)  -18% (since last)");
   EXPECT_EQ(second.err(), "");
 }
 
@@ -747,7 +745,7 @@ TEST_F(WatchRunTest, JapaneseLocaleGivesJapaneseLines) {
   EXPECT_THAT(lines[0], HasSubstr(" in/nif1224.jra: 1レース 書込2 未変更0、10:30現在"));
   EXPECT_THAT(lines[1], HasSubstr(": 1レース 書込1 未変更1、"));
   EXPECT_EQ(lines[2],
-            "  中山1R TEST STAKES 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)");
+            "  中山1R 2番  12.4 → 12.4 → 4.1  -67% (朝から)  -67% (前回から)  TEST STAKES");
   EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: --exec: exit 3: 終了ステータス 3\n"));
 }
 

@@ -59,7 +59,7 @@ TEST(RaceLabelTest, OfARaceLineAndOfTheFileWrittenForIt) {
   }
 }
 
-TEST(RaceLabelTest, TheNameWhereThereIsRoom) {
+TEST(RaceLabelTest, TheWholeNameWhereThereIsRoom) {
   const std::string label = std::string(kHanshin) + "12R";  // 7 columns
   struct Case {
     std::string name;
@@ -68,15 +68,11 @@ TEST(RaceLabelTest, TheNameWhereThereIsRoom) {
   } cases[] = {
       {kArima, 80, label + " " + kArima},
       {kArima + kWideBlank + "  ", 16, label + " " + kArima},
-      {kArima, 15, label + " " + kArima.substr(0, 6)},
-      {kArima, 13, label + " " + kArima.substr(0, 4)},
-      {kArima, 12, label + " " + kArima.substr(0, 4)},
-      {kArima, 11, label},
+      // Never half a name.
+      {kArima, 15, label},
       {"TEST STAKES", 19, label + " TEST STAKES"},
-      {"TEST STAKES", 18, label + " TEST"},
+      {"TEST STAKES", 18, label},
       {"TEST STAKES  ", 19, label + " TEST STAKES"},
-      {"TE STAKES", 15, label + " TE STAK"},
-      {"TEST ST", 14, label + " TEST"},
       {"  ", 80, label},
       {"", 80, label},
       {kArima, 0, label},

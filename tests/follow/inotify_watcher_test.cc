@@ -4,13 +4,18 @@
 // after the call finds it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "follow/folder_watcher.h"
@@ -101,6 +106,68 @@ TEST(InotifyWatcherTest, AWaitOfLimitedLengthEndsWithNothing) {
   Write("f", "");
   ASSERT_EQ(watcher->WaitAtMost(10000, &events), 0);
   EXPECT_FALSE(events.empty());
+}
+
+// The inotify descriptors the process has open.
+std::set<int> InotifyDescriptors() {
+  std::set<int> found;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error).string() == "anon_inode:inotify") {
+      found.insert(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return found;
+}
+
+// What the kernel was asked for: the mask of the one watch of descriptor
+// `fd`, as /proc tells it.
+std::uint32_t AskedMask(int fd) {
+  std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+  std::string word;
+  while (info >> word) {
+    if (word.starts_with("mask:"))
+      return static_cast<std::uint32_t>(std::stoul(word.substr(5), nullptr, 16));
+  }
+  return 0;
+}
+
+// Nothing but what each watch needs wakes the follower: the folder above a
+// followed one is not asked for writes, closes, new names or modes (which
+// come for every entry), a followed folder itself for none of its entries.
+TEST(InotifyWatcherTest, TheKernelIsAskedOnlyForWhatEachWatchNeeds) {
+  constexpr std::uint32_t kEntryWork =
+      IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE | IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE;
+  struct Case {
+    WatchedChanges changes;
+    std::uint32_t asked;
+    std::uint32_t not_asked;
+  } cases[] = {
+      {WatchedChanges::kItself, IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB,
+       kEntryWork | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO},
+      {WatchedChanges::kNames,
+       IN_DELETE_SELF | IN_MOVE_SELF | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO,
+       kEntryWork | IN_ATTRIB},
+      {WatchedChanges::kEntries,
+       IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+           IN_MODIFY | IN_CLOSE_WRITE | IN_CREATE,
+       IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder scratch;
+    const std::set<int> before = InotifyDescriptors();
+    int err = 0;
+    std::unique_ptr<FolderWatcher> watcher = MakeKernelFolderWatcher(&err);
+    ASSERT_NE(watcher, nullptr) << err;
+    ASSERT_EQ(watcher->Watch(".", c.changes), 0);
+    std::set<int> made = InotifyDescriptors();
+    for (int fd : before) made.erase(fd);
+    ASSERT_EQ(made.size(), 1u);
+    const std::uint32_t mask = AskedMask(*made.begin());
+    const int which = static_cast<int>(c.changes);
+    EXPECT_EQ(mask & c.asked, c.asked) << which << std::hex << " mask " << mask;
+    EXPECT_EQ(mask & c.not_asked, 0u) << which << std::hex << " mask " << mask;
+  }
 }
 
 }  // namespace

@@ -123,6 +123,22 @@ TEST_F(HistorySchemaTest, Version1IsReadAsItIsAndUpgradedWithoutLoss) {
   sqlite3_close(db);
 }
 
+// A reader that stays open (the board) while a writer upgrades the file and
+// records into it reads the new schema: every version, the new one too.
+TEST_F(HistorySchemaTest, AReaderKeepsReadingWhileAWriterUpgradesTheFile) {
+  WriteVersion1History(Path());
+  std::unique_ptr<OddsHistory> reader = OddsHistory::OpenToRead(Path());
+  const std::vector<std::string> before = Lines(*reader);
+  const std::int64_t data_version = reader->DataVersion();
+  ASSERT_TRUE(OddsHistory::Open(Path())->Record(Version("cc", {Golden("zo-06801.jra")})));
+  EXPECT_NE(reader->DataVersion(), data_version);
+  std::vector<std::string> lines = Lines(*reader);
+  ASSERT_EQ(lines.size(), before.size() + 72);
+  lines.resize(before.size());
+  EXPECT_EQ(lines, before);
+  EXPECT_EQ(reader->VersionsOfDay("2024-12-24").size(), 3u);
+}
+
 // Files a reader must not run or trust: each is refused as it is, byte for
 // byte, by both opens.
 TEST_F(HistorySchemaTest, OtherSchemasAreRefusedAndLeftAsTheyAre) {
