@@ -142,6 +142,14 @@ class PosixFileSystem : public FileSystem {
   int lock_fd_ = -1;  // the current folder, opened to lock it
 };
 
+// The characters that part the folders of a path: "/", and on Windows "\"
+// as well.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
 // A name is a file of the folder itself only when it holds no "/" or "\"
 // and no control byte (below 0x20, or 0x7F); an empty name is none either,
 // nor are "." and "..".

@@ -192,10 +192,11 @@ std::string MoveLineText(const OddsMove& move) {
   }
   const std::string& race = move.now.label.empty() ? move.now.race_id : move.now.label;
   std::string line = "  " + SjisToShownText(race) + " " + horse + "  " + odds + changes;
-  // The race's name last, where there is room for it whole.
-  const std::string name = TrimmedRaceName(move.now.race_name);
-  if (!name.empty() && LineColumns(line) + 2 + SjisColumns(name) <= kWatchLineColumns) {
-    line += "  " + SjisToShownText(name);
+  // The race's name last, where there is room for it whole, as shown
+  // (escaped bytes take more columns than they are).
+  const std::string name = SjisToShownText(TrimmedRaceName(move.now.race_name));
+  if (!name.empty() && LineColumns(line) + 2 + Columns(name) <= kWatchLineColumns) {
+    line += "  " + name;
   }
   return line;
 }

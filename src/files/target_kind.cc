@@ -1,5 +1,7 @@
 #include "files/target_kind.h"
 
+#include "base/file_system.h"
+
 namespace torvik2pat {
 namespace {
 
@@ -16,7 +18,7 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<TargetKind> TargetKindOfName(std::string_view path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   const std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
   for (const TargetKindFacts& facts : kTargetKinds) {
     if (StartsWithIgnoringCase(name, facts.prefix)) return facts.kind;
@@ -27,7 +29,7 @@ std::optional<TargetKind> TargetKindOfName(std::string_view path) {
 std::optional<std::string> RaceIdOfName(std::string_view path) {
   const std::optional<TargetKind> kind = TargetKindOfName(path);
   if (!kind) return std::nullopt;
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
   name.remove_prefix(TargetPrefix(*kind).size());
   if (name.size() <= kTargetNameEnd.size()) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/error.h"
+#include "base/file_system.h"
 #include "history/history_schema.h"
 #include "history/sqlite_odds_history.h"
 #include "history/sqlite_statement.h"
@@ -119,9 +120,9 @@ bool WalHoldsPages(const std::string& path) {
 
 // The folder of `path`.
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
 // Opens an existing history for reading only. Where SQLite cannot make the

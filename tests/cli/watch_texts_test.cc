@@ -129,6 +129,9 @@ TEST_F(WatchTextsTest, MoveLines) {
   OddsMove long_name{Now(label, std::string(26, 'N'), 7, "6.3"), "48.0", "8.0", false, -87, -21};
   OddsMove widest{Now(label, kArima, 18, "999.9"), "1.0", "999.8", false, 99890, 0};
   OddsMove no_label{Now("", "", 7, "6.3"), "48.0", "8.0", false, -87, -21};
+  // Shown escaped, four columns a byte: measured so.
+  OddsMove control_name{
+      Now(label, std::string(12, '\x1B'), 7, "5.0"), "", "10.0", false, std::nullopt, -50};
   struct Case {
     const OddsMove& move;
     const char* line;
@@ -141,6 +144,7 @@ TEST_F(WatchTextsTest, MoveLines) {
       {long_name, "  中山11R #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
       {widest, "  中山11R #18  1.0 → 999.8 → 999.9  +99890% (since first)  0% (since last)"},
       {no_label, "  06811 #7  48.0 → 8.0 → 6.3  -87% (since first)  -21% (since last)"},
+      {control_name, "  中山11R #7  - → 10.0 → 5.0  -50% (since last)"},
   };
   for (const Case& c : cases) {
     const std::string line = MoveLineText(c.move);
