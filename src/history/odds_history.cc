@@ -181,8 +181,29 @@ std::string_view BetWord(Bet bet) {
   return "";
 }
 
+namespace {
+
+// Raises RunError when the folder of a history still to be made cannot
+// take it: SQLite, after the refused create, looks at the path once more
+// and is left with "no such file".
+void CheckFolderTakesNewFile(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) {
+    const int err = errno;
+    if (err == ENOENT) throw RunError(kPathNotFound, path, err);
+    RaiseSystemError(err, path);
+  }
+  if (!S_ISDIR(status.st_mode)) throw RunError(kPathFileAccessError, path, ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) RaiseSystemError(errno, path);
+}
+
+}  // namespace
+
 std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
-  if (CheckPath(path, false)) {
+  if (!CheckPath(path, false)) {
+    CheckFolderTakesNewFile(path);
+  } else {
     // Looked at without a write first: a file that is no history stays as
     // it is, not even a journal is made beside it.
     // A damaged one is refused before recording.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -298,6 +299,36 @@ TEST_F(OddsHistoryTest, MissingAndEmptyFiles) {
   const std::string empty = (folder_.path() / "empty.db").string();
   EXPECT_TRUE(OddsHistory::Open(empty)->Record(Version("aa", {Golden("zo-06801.jra")})));
   EXPECT_EQ(OddsHistory::OpenToRead(empty)->Versions().size(), 1u);
+}
+
+// A new history's folder is what fails, and it is named for what it is:
+// SQLite's last look at the path says only that no file is there.
+TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
+  folder_.WriteFile("plain", "");
+  std::filesystem::create_directory(folder_.path() / "locked");
+  std::filesystem::permissions(folder_.path() / "locked", std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_exec);
+  struct Case {
+    std::string folder;
+    int error_number;
+    bool skip_as_root;  // root writes into any folder
+  } cases[] = {
+      {"no-such-folder", kPathNotFound, false},
+      {"plain", kPathFileAccessError, false},
+      {"locked", kPermissionDenied, true},
+  };
+  for (const Case& c : cases) {
+    if (c.skip_as_root && ::geteuid() == 0) continue;
+    const std::string path = (folder_.path() / c.folder / "history.db").string();
+    try {
+      OddsHistory::Open(path);
+      ADD_FAILURE() << c.folder << ": opened";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.error_number(), c.error_number) << c.folder;
+      EXPECT_EQ(error.file(), path) << c.folder;
+    }
+  }
+  std::filesystem::permissions(folder_.path() / "locked", std::filesystem::perms::owner_all);
 }
 
 }  // namespace
