@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace torvik2pat {
@@ -98,6 +100,14 @@ class StopSignalsBlocked {
 // that the terminal run waits for while a source blocks, then always reach
 // the thread that began the conversion.
 void BlockProcessSignalsInThisThread();
+
+// Starts a thread beside the one that takes the signals: `body` runs with
+// every signal sent to the process blocked (as BlockProcessSignalsInThisThread
+// leaves them) from the thread's very first instruction on, so that a stop
+// sent while the thread is still starting reaches the thread that began the
+// conversion too, never this one. The caller's signals stay as they were.
+// Raises std::system_error as std::thread does.
+std::thread StartThreadBeside(std::function<void()> body);
 
 }  // namespace torvik2pat
 
