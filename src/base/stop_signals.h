@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 namespace torvik2pat {
@@ -44,6 +46,12 @@ void InstallStopSignals();
 // From now on a stop by a kStop signal ends with status(signal) instead of
 // 128 + the signal.
 void SetStopStatus(StopStatus status);
+
+// The status of a front end that runs until it is stopped (watch, board):
+// 0 for the ways to stop it (SIGINT, SIGTERM, SIGHUP; on Windows
+// Ctrl-Break, and the console closed, for SIGTERM), 128 + the signal for
+// the others. For SetStopStatus.
+int StatusOfFollowerStop(int signal_number);
 
 // Adds a step (once; at most 8 steps); RemoveStopStep takes it out again.
 void AddStopStep(StopStep step);
@@ -92,6 +100,14 @@ class StopSignalsBlocked {
 // that the terminal run waits for while a source blocks, then always reach
 // the thread that began the conversion.
 void BlockProcessSignalsInThisThread();
+
+// Starts a thread beside the one that takes the signals: `body` runs with
+// every signal sent to the process blocked (as BlockProcessSignalsInThisThread
+// leaves them) from the thread's very first instruction on, so that a stop
+// sent while the thread is still starting reaches the thread that began the
+// conversion too, never this one. The caller's signals stay as they were.
+// Raises std::system_error as std::thread does.
+std::thread StartThreadBeside(std::function<void()> body);
 
 }  // namespace torvik2pat
 

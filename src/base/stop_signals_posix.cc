@@ -125,13 +125,38 @@ StopSignalsBlocked::StopSignalsBlocked() {
 
 StopSignalsBlocked::~StopSignalsBlocked() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-void BlockProcessSignalsInThisThread() {
+namespace {
+
+sigset_t SentSignalSet() {
   sigset_t sent;
   sigfillset(&sent);
   for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
     sigdelset(&sent, fault);
   }
+  return sent;
+}
+
+}  // namespace
+
+void BlockProcessSignalsInThisThread() {
+  const sigset_t sent = SentSignalSet();
   ::pthread_sigmask(SIG_BLOCK, &sent, nullptr);
+}
+
+std::thread StartThreadBeside(std::function<void()> body) {
+  // A new thread takes the signal mask of the thread that makes it: blocked
+  // here, they are blocked in it before it runs at all. Blocked only in its
+  // own body, they would not be while it waits to be run for the first time
+  // (long, on a busy machine), and a stop sent then would run the way out
+  // on it while the conversion went on committing files.
+  const sigset_t sent = SentSignalSet();
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &sent, &previous);
+  struct Restore {
+    const sigset_t& previous;
+    ~Restore() { ::pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+  } restore{previous};
+  return std::thread(std::move(body));
 }
 
 }  // namespace torvik2pat

@@ -92,4 +92,6 @@ StopSignalsBlocked::~StopSignalsBlocked() { ChangeLock().unlock(); }
 // Windows sends no signal to a thread: nothing to block.
 void BlockProcessSignalsInThisThread() {}
 
+std::thread StartThreadBeside(std::function<void()> body) { return std::thread(std::move(body)); }
+
 }  // namespace torvik2pat

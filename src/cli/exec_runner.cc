@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/stop_signals.h"
 #include "cli/exec_platform.h"
 
 namespace torvik2pat {
@@ -30,7 +31,9 @@ ExecRunner::ExecRunner(std::string command, FailureReport report)
       report_(std::move(report)),
       base_environment_(exec_platform::ProgramEnvironment()) {
   exec_platform::BeginRunner();
-  thread_ = std::thread([this] { RunEach(); });
+  // Born with the signals sent to the program blocked: a stop sent while it
+  // starts goes to the thread that watches.
+  thread_ = StartThreadBeside([this] { RunEach(); });
 }
 
 ExecRunner::~ExecRunner() {

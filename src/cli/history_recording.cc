@@ -94,7 +94,7 @@ RecordingOutcome VersionRecorder::Record(VersionToRecord version) {
     // A thread that ended needs nothing of the lock held here.
     if (trying_.joinable()) trying_.join();
     trying_runs_ = true;
-    trying_ = std::thread([this] { TryAgain(); });
+    trying_ = StartThreadBeside([this] { TryAgain(); });
   }
   return outcome;
 }
@@ -117,8 +117,7 @@ void VersionRecorder::RecordWaiting(RecordingOutcome* outcome) {
 }
 
 void VersionRecorder::TryAgain() {
-  // The stop signals go to the thread that converts.
-  BlockProcessSignalsInThisThread();
+  // The stop signals go to the thread that converts (StartThreadBeside).
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_ && !waiting_.empty()) {
     wake_.wait_for(lock, std::chrono::seconds(1));

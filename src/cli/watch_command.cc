@@ -45,20 +45,6 @@
 namespace torvik2pat {
 namespace {
 
-// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
-// closed, for SIGTERM) are the ways to stop watching: status 0. The other
-// stops end it with 128 + the signal.
-int WatchStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
-#ifdef SIGHUP
-  if (signal_number == SIGHUP) return 0;
-#endif
-#ifdef SIGBREAK
-  if (signal_number == SIGBREAK) return 0;
-#endif
-  return 128 + signal_number;
-}
-
 class Watcher {
  public:
   Watcher(const WatchOptions& options, PosixFileSystem& target_files, Clock& clock, std::FILE* out,
@@ -447,7 +433,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   AddStopStep(ExecRunner::StopCommand);
-  SetStopStatus(WatchStopStatus);
+  SetStopStatus(StatusOfFollowerStop);
 
   // One watch per target folder, for as long as this one runs.
   std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);

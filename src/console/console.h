@@ -5,6 +5,7 @@
 #define TORVIK2PAT_CONSOLE_CONSOLE_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,14 @@ class Console {
   // a step that may keep the program waiting with nothing to wait on (the
   // open of a FIFO that no program writes yet).
   virtual void ShowScreen() = 0;
+  // Runs `step`, one that may keep the program waiting with nothing to wait
+  // on (the open of a FIFO that no program writes yet), with the screen up
+  // to date before it and a window size change meanwhile drawn at once.
+  // Returns what `step` returns.
+  virtual int WhileShowing(const std::function<int()>& step) {
+    ShowScreen();
+    return step();
+  }
   // Starts the program of that name from the current folder in place of this
   // one, without arguments. The terminal console does not come back when it
   // succeeds. Raises RunError 53 when the program is not found, 75 when it

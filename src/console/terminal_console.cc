@@ -1,6 +1,7 @@
 #include "console/terminal_console.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/error.h"
@@ -269,6 +272,31 @@ void TerminalConsole::WaitForInput(int fd) {
     if (waited != 0 && !(waited < 0 && errno == EINTR)) break;
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+int TerminalConsole::WhileShowing(const std::function<int()>& step) {
+  // A blocking call cannot let a window size change through the way ppoll
+  // does: one that came after the last look and before the call began to
+  // wait would wait unseen. So the step runs on a thread beside, and this
+  // one waits for its end as for a source's bytes.
+  int done[2];
+  if (::pipe2(done, O_CLOEXEC) != 0) return Console::WhileShowing(step);
+  int result = 0;
+  std::thread beside;
+  try {
+    beside = StartThreadBeside([&] {
+      result = step();
+      ::close(done[1]);
+    });
+  } catch (const std::system_error&) {
+    ::close(done[0]);
+    ::close(done[1]);
+    return Console::WhileShowing(step);
+  }
+  WaitForInput(done[0]);
+  beside.join();
+  ::close(done[0]);
+  return result;
 }
 
 void TerminalConsole::RunProgram(std::string_view name) {

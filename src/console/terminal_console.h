@@ -97,6 +97,7 @@ class TerminalConsole : public Console {
   // and the wait (ppoll) lets a window size change through to be drawn.
   void WaitForInput(int fd) override;
   void ShowScreen() override;
+  int WhileShowing(const std::function<int()>& step) override;
   // Looks for `name` in the current folder only, in any ASCII letter case,
   // and replaces this process with it (no arguments) after restoring the
   // terminal. Raises RunError 64 for a name that is not a plain file name, 53

@@ -56,7 +56,8 @@ void TargetFolder::WriteInBackground() {
   // A thread that cannot be made (no memory left for its stack) leaves the
   // writing to the writers made before it, or, with none, to the caller.
   try {
-    for (int i = 0; i < kWriters; ++i) writers_.emplace_back([this] { WriterLoop(); });
+    for (int i = 0; i < kWriters; ++i)
+      writers_.push_back(StartThreadBeside([this] { WriterLoop(); }));
   } catch (const std::system_error&) {
   }
   background_ = !writers_.empty();
@@ -87,8 +88,7 @@ void TargetFolder::MarkWritten(size_t number) {
 
 void TargetFolder::WriterLoop() {
   // The signals sent to the program (its stops, a window size change) are
-  // taken by the thread that began the conversion.
-  BlockProcessSignalsInThisThread();
+  // taken by the thread that began the conversion (StartThreadBeside).
   // Held but while a file is written: a writer reports a file and takes the
   // next one under one lock.
   std::unique_lock<std::mutex> lock(mutex_);

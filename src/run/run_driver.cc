@@ -175,16 +175,13 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console&
   int fd = -1;
   std::string opened;
   // The open of a FIFO waits for its writer: the status line is seen
-  // meanwhile, and a window size change, which ends the wait, is drawn at once
-  // before the open is made again.
+  // meanwhile, and a window size change is drawn at once.
   const auto open = [&](const std::string& tried) {
-    console.ShowScreen();
-    int err = OpenIgnoringCase(files, tried, &fd, &opened);
-    while (err == EINTR) {
-      console.ShowScreen();
-      err = OpenIgnoringCase(files, tried, &fd, &opened);
-    }
-    return err;
+    return console.WhileShowing([&] {
+      int err = OpenIgnoringCase(files, tried, &fd, &opened);
+      while (err == EINTR) err = OpenIgnoringCase(files, tried, &fd, &opened);
+      return err;
+    });
   };
   int err = open(name);
   // A date typed with a Japanese input method comes in full-width digits.

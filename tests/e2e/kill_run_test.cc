@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,9 +103,10 @@ size_t CountTemporaries(const fs::path& folder) {
 class ConvertProcess {
  public:
   // With the signals `ignored` ignored from its start, as nohup does. With
-  // `out_fd`, its race lines go there (otherwise it prints none).
+  // `out_fd`, its race lines go there (otherwise it prints none); with
+  // `in_fd`, its standard input comes from there (otherwise from nothing).
   ConvertProcess(const fs::path& folder, const fs::path& source, const fs::path& err_file,
-                 const std::vector<int>& ignored = {}, int out_fd = -1) {
+                 const std::vector<int>& ignored = {}, int out_fd = -1, int in_fd = -1) {
     std::vector<std::string> arguments = {TORVIK2PAT_BINARY, "convert", "--date",
                                           "2024-12-24",      "-o",      folder.string(),
                                           source.string()};
@@ -119,7 +121,7 @@ class ConvertProcess {
     if (pid_ == 0) {
       const int null_fd = ::open("/dev/null", O_RDWR);
       const int err_fd = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(null_fd, 0);
+      ::dup2(in_fd >= 0 ? in_fd : null_fd, 0);
       ::dup2(out_fd >= 0 ? out_fd : null_fd, 1);
       ::dup2(err_fd, 2);
       // Every signal at its default, whatever the test runner ignores.
@@ -177,6 +179,55 @@ class ConvertProcess {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+};
+
+// The source as the run reads it from its standard input: what the run
+// has read of it is all there is until Close, so the run cannot get to its
+// commit before then, however long the test takes to look.
+class SourceFeed {
+ public:
+  explicit SourceFeed(const std::string& bytes) : bytes_(bytes) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0) {
+      ours_ = ends[0];
+      theirs_ = ends[1];
+    }
+  }
+  ~SourceFeed() {
+    Close();
+    CloseTheirs();
+  }
+  SourceFeed(const SourceFeed&) = delete;
+  SourceFeed& operator=(const SourceFeed&) = delete;
+
+  bool ready() const { return ours_ >= 0; }
+  // The end that the run reads, dropped here once the run has it.
+  int theirs() const { return theirs_; }
+  void CloseTheirs() {
+    if (theirs_ >= 0) ::close(theirs_);
+    theirs_ = -1;
+  }
+  // Sends what the run takes now of the rest, without waiting.
+  void Feed() {
+    while (ours_ >= 0 && sent_ < bytes_.size()) {
+      const ssize_t n =
+          ::send(ours_, bytes_.data() + sent_, bytes_.size() - sent_, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n <= 0) return;
+      sent_ += static_cast<size_t>(n);
+    }
+  }
+  bool all_sent() const { return sent_ == bytes_.size(); }
+  // The end of the source.
+  void Close() {
+    if (ours_ >= 0) ::close(ours_);
+    ours_ = -1;
+  }
+
+ private:
+  const std::string& bytes_;
+  size_t sent_ = 0;
+  int ours_ = -1;
+  int theirs_ = -1;
 };
 
 // Waits until `condition` holds or the process has ended.
@@ -335,31 +386,48 @@ TEST_P(StopSignalTest, RemovesItsTemporaryFilesAndCommitsNothing) {
   const int signal_number = GetParam().number;
   const fs::path folder = NewFolder();
   PlantHiddenFiles(folder);
-  ConvertProcess run(folder, source_, root_.path() / "stopped.err");
+  SourceFeed feed(Big().source);
+  ASSERT_TRUE(feed.ready());
+  ConvertProcess run(folder, "-", root_.path() / "stopped.err", {}, -1, feed.theirs());
+  feed.CloseTheirs();
   ASSERT_TRUE(run.started());
-  WaitUntil(run, [&] { return CountTemporaries(folder) >= GetParam().temporaries + 2; });
-  // Held still while the folder is looked at: when the first file still
-  // holds its older file, no file has been renamed yet (the renames go in
-  // the order the files were completed) and none may be after the signal.
-  ASSERT_TRUE(run.Stop()) << "the run ended before it could be stopped";
-  const bool committing = !HoldsOlderFile(folder, Big().order.front());
+  WaitUntil(run, [&] {
+    feed.Feed();
+    return CountTemporaries(folder) >= GetParam().temporaries + 2;
+  });
+  // The source has not ended: the run has committed nothing, and may not
+  // once stopped. The signal waits while the run is held still, as after
+  // Ctrl-Z, and comes as it goes on.
+  ASSERT_TRUE(run.Stop()) << ReadWholeFile(root_.path() / "stopped.err");
   run.Signal(signal_number);
   run.Signal(SIGCONT);
   EXPECT_EQ(run.Wait(), 128 + signal_number);
   ExpectPlantedHiddenFilesOnly(folder);
-  EXPECT_EQ(TargetProblem(folder, Big().files, !committing), "");
+  EXPECT_EQ(TargetProblem(folder, Big().files, true), "");
 }
 
 // Under nohup a hang-up does not stop the conversion.
 TEST_F(KillRunTest, HangUpIgnoredFromTheStartStaysIgnored) {
   const fs::path folder = NewFolder();
-  ConvertProcess run(folder, source_, root_.path() / "nohup.err", {SIGHUP});
+  SourceFeed feed(Big().source);
+  ASSERT_TRUE(feed.ready());
+  ConvertProcess run(folder, "-", root_.path() / "nohup.err", {SIGHUP}, -1, feed.theirs());
+  feed.CloseTheirs();
   ASSERT_TRUE(run.started());
-  WaitUntil(run, [&] { return CountTemporaries(folder) >= 2; });
-  ASSERT_TRUE(run.Stop()) << "the run ended before the hang-up";
+  WaitUntil(run, [&] {
+    feed.Feed();
+    return CountTemporaries(folder) >= 2;
+  });
+  ASSERT_TRUE(run.Stop()) << ReadWholeFile(root_.path() / "nohup.err");
   run.Signal(SIGHUP);
   run.Signal(SIGCONT);
-  EXPECT_EQ(run.Wait(), 0);
+  // The rest of the source, and its end.
+  WaitUntil(run, [&] {
+    feed.Feed();
+    return feed.all_sent();
+  });
+  feed.Close();
+  EXPECT_EQ(run.Wait(), 0) << ReadWholeFile(root_.path() / "nohup.err");
   EXPECT_EQ(TargetProblem(folder, Big().files, false), "");
   EXPECT_TRUE(HiddenNames(folder).empty());
 }

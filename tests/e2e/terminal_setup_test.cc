@@ -221,25 +221,40 @@ TEST_F(TerminalSetupTest, WhileTheSourceWaitsEachStepShowsAndAResizeRedraws) {
 }
 
 // Before any program writes the FIFO, its open waits: the status line shows
-// meanwhile, and a window size change is drawn at once, not taken for an error.
+// meanwhile, and a window size change is drawn at once, not taken for an
+// error. Also when it comes before the open has begun to wait: while the
+// source of another letter case is looked for among many files.
 TEST_F(TerminalSetupTest, WhileTheSourceOpenWaitsTheStatusShowsAndAResizeRedraws) {
-  folder_.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
-  std::filesystem::permissions(folder_.path() / "mkb", std::filesystem::perms(0755));
-  const std::filesystem::path source = folder_.path() / "nif1224.jra";
-  ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
-  PtyTerminal& t = Launch();
-  ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
-  t.Type("1224\r");
-  ASSERT_TRUE(t.WaitForTextAt(10, 30, "TORVIKオッズ検索中!!")) << t.ScreenText();
-  t.Resize(40, 120);
-  ASSERT_TRUE(t.WaitForTextAt(17, 50, "TORVIKオッズ検索中!!")) << t.ScreenText();
-  EXPECT_EQ(t.Text(13, 39, 1), "┌");
-  const int day = ::open(source.c_str(), O_WRONLY);
-  ASSERT_GE(day, 0);
-  SendPiece(day, Race(1));
-  ::close(day);
-  EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
-  EXPECT_EQ(t.WaitForExit(), 0);
+  struct Case {
+    const char* source;
+    int other_files;
+  };
+  for (const Case& c : {Case{"nif1224.jra", 0}, Case{"NIF1224.JRA", 20000}}) {
+    SCOPED_TRACE(c.source);
+    ScratchFolder folder;
+    folder.WriteFile("mkb", "#!/bin/sh\necho \"MKB END\"\n");
+    std::filesystem::permissions(folder.path() / "mkb", std::filesystem::perms(0755));
+    for (int i = 0; i < c.other_files; ++i) {
+      const std::string name = (folder.path() / ("other-" + std::to_string(i))).string();
+      ASSERT_GE(::close(::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)), 0);
+    }
+    const std::filesystem::path source = folder.path() / c.source;
+    ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+    terminal_ = std::make_unique<PtyTerminal>(folder.path());
+    PtyTerminal& t = *terminal_;
+    ASSERT_TRUE(t.WaitForTextAt(10, 25, kPrompt)) << t.ScreenText();
+    t.Type("1224\r");
+    ASSERT_TRUE(t.WaitForTextAt(10, 30, "TORVIKオッズ検索中!!")) << t.ScreenText();
+    t.Resize(40, 120);
+    ASSERT_TRUE(t.WaitForTextAt(17, 50, "TORVIKオッズ検索中!!")) << t.ScreenText();
+    EXPECT_EQ(t.Text(13, 39, 1), "┌");
+    const int day = ::open(source.c_str(), O_WRONLY);
+    ASSERT_GE(day, 0);
+    SendPiece(day, Race(1));
+    ::close(day);
+    EXPECT_TRUE(t.WaitForScreenText("MKB END")) << t.ScreenText();
+    EXPECT_EQ(t.WaitForExit(), 0);
+  }
 }
 
 TEST_F(TerminalSetupTest, EverySignalThatEndsTheRunRestoresTheTerminal) {

@@ -1,14 +1,19 @@
 #include "files/target_folder.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -417,6 +422,61 @@ TEST(TargetFolderTest, WritersWokenInBatchesWriteEveryFile) {
     for (const std::string& name : names) EXPECT_EQ(files.files.at(name), "bytes of " + name);
     EXPECT_EQ(files.OpenDescriptors(), 0u);
   }
+}
+
+// The threads of this process, by id.
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    ids.insert(entry.path().filename().string());
+  }
+  return ids;
+}
+
+std::atomic<long> g_signal_taken_by{0};
+extern "C" void NoteThreadThatTookTheSignal(int) { g_signal_taken_by = ::syscall(SYS_gettid); }
+
+// A signal sent to the program is never taken by a writer, not even by one
+// that has yet to run for the first time (on a busy machine a stop often
+// comes then): the way out would run there while the conversion went on and
+// committed files.
+TEST(TargetFolderTest, WritersTakeNoSignalFromTheirStart) {
+  struct sigaction note {};
+  note.sa_handler = NoteThreadThatTookTheSignal;
+  struct sigaction before_note {};
+  ASSERT_EQ(::sigaction(SIGUSR2, &note, &before_note), 0);
+  g_signal_taken_by = 0;
+  const std::set<std::string> before = ThreadIds();
+  int writers = 0;
+  {
+    // On one processor, first in first out at this thread's priority, the
+    // writers run only once this thread waits: each is sent the signal
+    // before it has run at all.
+    cpu_set_t processors;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof processors, &processors), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(::sched_getcpu(), &one);
+    ::sched_setaffinity(0, sizeof one, &one);
+    sched_param first{};
+    first.sched_priority = 1;
+    ::sched_setscheduler(0, SCHED_FIFO, &first);
+    MemoryFileSystem files;
+    TargetFolder target(files);
+    target.WriteInBackground();
+    for (const std::string& id : ThreadIds()) {
+      if (before.contains(id)) continue;
+      ++writers;
+      ::syscall(SYS_tgkill, ::getpid(), std::stol(id), SIGUSR2);
+    }
+    sched_param other{};
+    ::sched_setscheduler(0, SCHED_OTHER, &other);
+    ::sched_setaffinity(0, sizeof processors, &processors);
+    // The writers end here, each having run from its start.
+  }
+  EXPECT_GT(writers, 0);
+  EXPECT_EQ(g_signal_taken_by.load(), 0);
+  ::sigaction(SIGUSR2, &before_note, nullptr);
 }
 
 TEST(TargetFolderTest, IsTemporaryName) {
