@@ -1,6 +1,7 @@
 #include "cli/watch_command.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -438,6 +439,15 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);
   if (held_folder == nullptr) return 1;
   if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
+  // A folder that cannot take the target files would fail every version
+  // that lands: said at once, as when it stops being writable.
+  if (::access(options.output_folder.c_str(), W_OK | X_OK) != 0) {
+    const int access_error = errno;
+    PrintLine(err, ErrorLine(RunError(ErrorNumberForErrno(access_error), options.output_folder,
+                                      access_error),
+                             options.output_folder, options.output_folder));
+    return 1;
+  }
 
   SystemClock clock(options.date);
   return FollowSource(options, clock, out, err);

@@ -358,6 +358,24 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
   }
 }
 
+// A target folder the user may not write would fail every version that
+// lands: watch says so at once and ends, as when it stops being writable.
+// Needs two users: runs as root, watch as nobody.
+TEST_F(WatchRunTest, ATargetFolderItMayNotWriteEndsItAtOnce) {
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (::geteuid() != 0 || !fs::exists(setpriv)) {
+    GTEST_SKIP() << "needs root and setpriv to run watch as another user";
+  }
+  fs::permissions(scratch_.path(),
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(in_, fs::perms::all);
+  WatchProcess watch({"--reuid=65534", "--regid=65534", "--clear-groups", TORVIK2PAT_BINARY,
+                      "watch", "-o", "out", "in/nif1224.jra"},
+                     {}, kEnglishUtf8, "", setpriv);
+  EXPECT_EQ(watch.WaitForEnd(), 1);
+  EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: out: error 70: permission denied"));
+}
+
 TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
   struct Case {
     std::vector<std::string> arguments;
