@@ -128,12 +128,15 @@ int SourceVersions::Start(std::string* failed) {
 }
 
 void SourceVersions::CheckFolders() const {
-  for (const Folder& folder : folders_) {
+  for (size_t at = 0; at < folders_.size(); ++at) {
+    const Folder& folder = folders_[at];
     struct stat st {};
     if (::stat(folder.path.c_str(), &st) != 0 || st.st_dev != folder.device ||
         st.st_ino != folder.inode || st.st_nlink == 0) {
       throw RunError(kPathNotFound, folder.path, ENOENT);
     }
+    // The source's own folder, first, is only read.
+    if (at == 0) continue;
     if (::access(folder.path.c_str(), W_OK) != 0) {
       const int err = errno;
       throw RunError(ErrorNumberForErrno(err), folder.path, err);
