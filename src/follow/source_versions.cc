@@ -125,12 +125,15 @@ int SourceVersions::Start(std::string* failed) {
 }
 
 void SourceVersions::CheckFolders() const {
-  for (const Folder& folder : folders_) {
+  for (size_t at = 0; at < folders_.size(); ++at) {
+    const Folder& folder = folders_[at];
     PathIdentity identity;
     if (IdentifyPath(folder.path, &identity) != 0 || identity.device != folder.device ||
         identity.inode != folder.inode || !identity.named) {
       throw RunError(kPathNotFound, folder.path, ENOENT);
     }
+    // The source's own folder, first, is only read.
+    if (at == 0) continue;
     if (int err = CheckWritable(folder.path); err != 0) {
       throw RunError(ErrorNumberForErrno(err), folder.path, err);
     }
