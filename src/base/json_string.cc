@@ -1,5 +1,7 @@
 #include "base/json_string.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -9,6 +11,29 @@ namespace torvik2pat {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// True for a text of JSON's number grammar.
+bool IsJsonNumber(std::string_view text) {
+  size_t at = 0;
+  const auto digits = [&] {
+    const size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - from;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  const size_t whole = at;
+  if (digits() == 0 || (text[whole] == '0' && at - whole > 1)) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (digits() == 0) return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
 
 }  // namespace
 
@@ -93,6 +118,23 @@ std::string SjisToUtf8(std::string_view sjis) {
   }
   flush_run();
   return out;
+}
+
+void AppendJsonNumber(std::string_view number, std::string* out) {
+  if (IsJsonNumber(number)) {
+    *out += number;
+    return;
+  }
+  // from_chars takes no "+".
+  const std::string_view digits = number.starts_with('+') ? number.substr(1) : number;
+  double value = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  char text[32];
+  const auto written = error == std::errc() && stop == end && std::isfinite(value)
+                           ? std::to_chars(text, text + sizeof text, value)
+                           : std::to_chars_result{text, std::errc::invalid_argument};
+  *out += written.ec == std::errc() ? std::string_view(text, written.ptr - text) : "null";
 }
 
 }  // namespace torvik2pat

@@ -16,6 +16,12 @@ std::string JsonString(std::string_view utf8);
 // The same appended to *out.
 void AppendJsonString(std::string_view utf8, std::string* out);
 
+// Appends to *out a number's text as a JSON number: the text itself when it
+// is in JSON's number grammar ("8.0", "1.2E+05", "-3"), else the shortest
+// form of its value ("+5" as 5); null for an empty text or one that is no
+// finite number.
+void AppendJsonNumber(std::string_view number, std::string* out);
+
 // Shift-JIS bytes as UTF-8: each byte without a Shift-JIS meaning as U+FFFD.
 std::string SjisToUtf8(std::string_view sjis);
 

@@ -47,6 +47,12 @@ void InstallStopSignals();
 // 128 + the signal.
 void SetStopStatus(StopStatus status);
 
+// The status of a front end that runs until it is stopped (watch, board):
+// 0 for the ways to stop it (SIGINT, SIGTERM, SIGHUP; on Windows
+// Ctrl-Break, and the console closed, for SIGTERM), 128 + the signal for
+// the others. For SetStopStatus.
+int StatusOfFollowerStop(int signal_number);
+
 // Adds a step (once; at most 8 steps); RemoveStopStep takes it out again.
 void AddStopStep(StopStep step);
 void RemoveStopStep(StopStep step);

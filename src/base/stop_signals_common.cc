@@ -48,6 +48,17 @@ std::vector<int> HandledSignals() {
 
 void SetStopStatus(StopStatus status) { g_status.store(status); }
 
+int StatusOfFollowerStop(int signal_number) {
+  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
+#ifdef SIGHUP
+  if (signal_number == SIGHUP) return 0;
+#endif
+#ifdef SIGBREAK
+  if (signal_number == SIGBREAK) return 0;
+#endif
+  return 128 + signal_number;
+}
+
 void AddStopStep(StopStep step) {
   StopSignalsBlocked blocked;
   for (std::atomic<StopStep>& slot : g_steps) {

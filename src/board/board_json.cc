@@ -13,46 +13,6 @@ constexpr size_t kMostIdBytes = 16;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// True for a text of JSON's number grammar.
-bool IsJsonNumber(std::string_view text) {
-  size_t at = 0;
-  const auto digits = [&] {
-    const size_t from = at;
-    while (at < text.size() && IsDigit(text[at])) ++at;
-    return at - from;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  const size_t whole = at;
-  if (digits() == 0 || (text[whole] == '0' && at - whole > 1)) return false;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (digits() == 0) return false;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
-// The odds as a JSON number: as the file shows them where that is one,
-// else their value; null when there is none.
-void AppendOddsNumber(std::string_view odds, std::string* out) {
-  if (IsJsonNumber(odds)) {
-    *out += odds;
-    return;
-  }
-  double value = 0;
-  const char* end = odds.data() + odds.size();
-  const auto [stop, error] = std::from_chars(odds.data(), end, value);
-  char text[32];
-  const auto written = error == std::errc() && stop == end
-                           ? std::to_chars(text, text + sizeof text, value)
-                           : std::to_chars_result{text, std::errc::invalid_argument};
-  *out += written.ec == std::errc() ? std::string_view(text, written.ptr - text) : "null";
-}
-
 void AppendSjis(std::string_view sjis, std::string* out) {
   AppendJsonString(SjisToUtf8(sjis), out);
 }
@@ -109,7 +69,7 @@ void AppendRaceJson(const BoardDay& day, const BoardRace& race, std::string* out
       if (odds.odds.empty()) {
         *out += "null";
       } else {
-        AppendOddsNumber(odds.odds, out);
+        AppendJsonNumber(odds.odds, out);
       }
     });
     list(",\"odds\":[", [&](const BoardWinOdds& odds) { AppendJsonString(odds.odds, out); });

@@ -25,19 +25,6 @@ constexpr size_t kMostStreams = 32;
 // How often the history is looked at for a new version.
 constexpr std::chrono::milliseconds kFollowInterval{250};
 
-// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
-// closed, for SIGTERM) are the ways to stop the board: status 0.
-int BoardStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
-#ifdef SIGHUP
-  if (signal_number == SIGHUP) return 0;
-#endif
-#ifdef SIGBREAK
-  if (signal_number == SIGBREAK) return 0;
-#endif
-  return 128 + signal_number;
-}
-
 void PrintErrorLine(std::FILE* err, const std::string& text) {
   PrintLine(err, std::string(kProgramPrefix) + text);
 }
@@ -95,7 +82,7 @@ CLI::App* AddBoardCommand(CLI::App& app, BoardOptions* options) {
 
 int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err) {
   InstallStopSignals();
-  SetStopStatus(BoardStopStatus);
+  SetStopStatus(StatusOfFollowerStop);
   const ListenAddress address = *ParseListenAddress(options.listen);
 
   std::unique_ptr<OddsHistory> history;

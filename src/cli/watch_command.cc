@@ -1,6 +1,7 @@
 #include "cli/watch_command.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -43,20 +44,6 @@
 
 namespace torvik2pat {
 namespace {
-
-// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-Break, and the console
-// closed, for SIGTERM) are the ways to stop watching: status 0. The other
-// stops end it with 128 + the signal.
-int WatchStopStatus(int signal_number) {
-  if (signal_number == SIGINT || signal_number == SIGTERM) return 0;
-#ifdef SIGHUP
-  if (signal_number == SIGHUP) return 0;
-#endif
-#ifdef SIGBREAK
-  if (signal_number == SIGBREAK) return 0;
-#endif
-  return 128 + signal_number;
-}
 
 class Watcher {
  public:
@@ -446,12 +433,21 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   AddStopStep(ExecRunner::StopCommand);
-  SetStopStatus(WatchStopStatus);
+  SetStopStatus(StatusOfFollowerStop);
 
   // One watch per target folder, for as long as this one runs.
   std::unique_ptr<PosixFileSystem> held_folder = OpenTargetFolder(options.output_folder, err);
   if (held_folder == nullptr) return 1;
   if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
+  // A folder that cannot take the target files would fail every version
+  // that lands: said at once, as when it stops being writable.
+  if (::access(options.output_folder.c_str(), W_OK | X_OK) != 0) {
+    const int access_error = errno;
+    PrintLine(err, ErrorLine(RunError(ErrorNumberForErrno(access_error), options.output_folder,
+                                      access_error),
+                             options.output_folder, options.output_folder));
+    return 1;
+  }
 
   SystemClock clock(options.date);
   return FollowSource(options, clock, out, err);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/fields.h"
+#include "base/json_string.h"
 #include "base/sjis.h"
 #include "base/texts.h"
 #include "cli/command_lines.h"
@@ -62,41 +63,12 @@ std::string PercentText(int percent) {
   return (percent > 0 ? "+" : "") + std::to_string(percent) + "%";
 }
 
-// True when the text is a number as JSON writes one: "12.4", "8.0",
-// "1.2E+05", "-3".
-bool IsJsonNumber(std::string_view text) {
-  size_t at = 0;
-  const auto digits = [&] {
-    const size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at - start;
-  };
-  if (at < text.size() && text[at] == '-') ++at;
-  const size_t whole = digits();
-  if (whole == 0 || (whole > 1 && text[at - whole] == '0')) return false;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (digits() == 0) return false;
-  }
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-    ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    if (digits() == 0) return false;
-  }
-  return at == text.size();
-}
-
-// The odds as the file shows them ("8.0", "1.2E+05") when that is a JSON
-// number, else the value; "null" for no number.
+// The odds as the file shows them ("8.0", "1.2E+05") as a JSON number;
+// "null" for none.
 std::string JsonOdds(const std::string& odds) {
-  if (odds.empty()) return "null";
-  if (IsJsonNumber(odds)) return odds;
-  char* end = nullptr;
-  const double value = std::strtod(odds.c_str(), &end);
-  if (end == odds.c_str() || *end != '\0' || !std::isfinite(value)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
+  std::string json;
+  AppendJsonNumber(odds, &json);
+  return json;
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "follow/source_versions.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -112,12 +109,12 @@ int SourceVersions::Start(std::string* failed) {
   if (int err = watcher_.Watch(folder_, WatchedChanges::kEntries); err != 0) return err;
   for (Folder& folder : folders_) {
     *failed = folder.path;
-    struct stat st {};
     std::string full;
     if (int err = AbsolutePath(folder.path, &full); err != 0) return err;
-    if (::stat(full.c_str(), &st) != 0) return errno;
-    folder.device = st.st_dev;
-    folder.inode = st.st_ino;
+    PathIdentity identity;
+    if (int err = IdentifyPath(full, &identity); err != 0) return err;
+    folder.device = identity.device;
+    folder.inode = identity.inode;
     if (int err = watcher_.Watch(folder.path, WatchedChanges::kItself); err != 0) return err;
     if (full == "/") continue;
     folder.parent = FolderOfPath(full);
@@ -128,14 +125,16 @@ int SourceVersions::Start(std::string* failed) {
 }
 
 void SourceVersions::CheckFolders() const {
-  for (const Folder& folder : folders_) {
-    struct stat st {};
-    if (::stat(folder.path.c_str(), &st) != 0 || st.st_dev != folder.device ||
-        st.st_ino != folder.inode || st.st_nlink == 0) {
+  for (size_t at = 0; at < folders_.size(); ++at) {
+    const Folder& folder = folders_[at];
+    PathIdentity identity;
+    if (IdentifyPath(folder.path, &identity) != 0 || identity.device != folder.device ||
+        identity.inode != folder.inode || !identity.named) {
       throw RunError(kPathNotFound, folder.path, ENOENT);
     }
-    if (::access(folder.path.c_str(), W_OK) != 0) {
-      const int err = errno;
+    // The source's own folder, first, is only read.
+    if (at == 0) continue;
+    if (int err = CheckWritable(folder.path); err != 0) {
       throw RunError(ErrorNumberForErrno(err), folder.path, err);
     }
   }

@@ -6,8 +6,6 @@
 #ifndef TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 #define TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -102,7 +100,8 @@ class SourceVersions {
   // the source's folder. The source is the file of its name, or when there
   // is none, of a name that differs from it only in ASCII letter case (the
   // first in byte order). `folders` are the folders whose end ends the
-  // following: the source's and the target folder.
+  // following: the source's (first; it need only be read) and the target
+  // folder (which must stay writable).
   // `most_bytes`: the largest version read (tests give less).
   SourceVersions(FolderWatcher& watcher, FileSystem& files, std::string path,
                  std::vector<std::string> folders, std::uint64_t most_bytes = kMostVersionBytes);
@@ -125,8 +124,8 @@ class SourceVersions {
   // writer touched while it was read is read again once that writer is done. A source that is
   // removed is waited for; one that is not a regular file is handed up once (not_regular), then
   // waited for until a file comes to its name. Raises RunError naming the folder: 76 when one of
-  // `folders` is removed or moved away, 70 when it is no longer writable, or the number of a
-  // failing watch.
+  // `folders` is removed or moved away, 70 when the target folder is no longer writable, or the
+  // number of a failing watch.
   SourceVersion Next(const ChangeTest& change);
 
  private:
@@ -134,8 +133,8 @@ class SourceVersions {
     std::string path;    // as given
     std::string parent;  // the folder holding it, absolute; empty for "/"
     std::string name;    // its name there
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
   };
   // What is known of a name of the source (itself or a variant in case).
   struct NameState {

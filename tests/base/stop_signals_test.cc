@@ -69,13 +69,6 @@ TEST(StopSignalsTest, EverySignalThatWouldEndTheProgram) {
 int g_step_pipe = -1;
 void StepA() { (void)!::write(g_step_pipe, "a", 1); }
 void StepB() { (void)!::write(g_step_pipe, "b", 1); }
-// As `watch` has it: the usual ways to stop it are a success.
-int WatchStatus(int signal_number) {
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP
-             ? 0
-             : 128 + signal_number;
-}
-
 struct Stopped {
   std::string steps;
   int status;  // the exit status, or 1000 + the signal that ended it
@@ -129,11 +122,17 @@ TEST(StopSignalsTest, StopRunsTheStepsInOrderThenEndsWithTheStatus) {
       {"real-time", 0, false, nullptr, [] { ::raise(SIGRTMIN + 3); }, {"ab", 128 + SIGRTMIN + 3}},
       {"step taken out", 0, true, nullptr, [] { ::raise(SIGINT); }, {"a", 130}},
       {"stop found outside a handler", 0, false, nullptr, [] { StopNow(SIGHUP); }, {"ab", 129}},
-      {"front end's status", 0, false, WatchStatus, [] { ::raise(SIGTERM); }, {"ab", 0}},
+      {"front end's status", 0, false, StatusOfFollowerStop, [] { ::raise(SIGTERM); }, {"ab", 0}},
+      {"front end's status, hang-up",
+       0,
+       false,
+       StatusOfFollowerStop,
+       [] { ::raise(SIGHUP); },
+       {"ab", 0}},
       {"front end's status, other",
        0,
        false,
-       WatchStatus,
+       StatusOfFollowerStop,
        [] { ::raise(SIGUSR1); },
        {"ab", 128 + SIGUSR1}},
       {"core dump kept", 0, false, nullptr, [] { ::raise(SIGABRT); }, {"ab", 1000 + SIGABRT}},

@@ -21,6 +21,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -357,6 +358,44 @@ TEST_F(WatchRunTest, MissingFoldersAtTheStartAreError76) {
     EXPECT_EQ(run.status, 1) << c.message;
     EXPECT_THAT(run.err, HasSubstr(c.message));
   }
+}
+
+// A target folder the user may not write would fail every version that
+// lands: watch says so at once and ends, as when it stops being writable.
+// The source's folder need only be read (a downloader's folder of another
+// user), also after a change of its modes. Needs two users: runs as root,
+// watch as nobody.
+TEST_F(WatchRunTest, OnlyTheTargetFolderMustBeWritable) {
+  const std::string setpriv = "/usr/bin/setpriv";
+  if (::geteuid() != 0 || !fs::exists(setpriv)) {
+    GTEST_SKIP() << "needs root and setpriv to run watch as another user";
+  }
+  const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(scratch_.path(), readable);
+  const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              TORVIK2PAT_BINARY, "watch"};
+  auto watch_as_nobody = [&](const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = as_nobody;
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return std::make_unique<WatchProcess>(all, std::vector<int>{}, kEnglishUtf8, "", setpriv);
+  };
+  {
+    fs::permissions(in_, fs::perms::all);
+    const auto watch = watch_as_nobody({"-o", "out", "in/nif1224.jra"});
+    EXPECT_EQ(watch->WaitForEnd(), 1);
+    EXPECT_THAT(watch->err(), HasSubstr("torvik2pat: out: error 70: permission denied"));
+  }
+  fs::permissions(in_, readable);
+  fs::permissions(out_, fs::perms::all);
+  WriteInPlace(source_, Day(1));
+  const auto watch = watch_as_nobody({"--date", "2024-12-24", "-o", "out", "in/nif1224.jra"});
+  ASSERT_TRUE(watch->WaitForLines(1)) << watch->err();
+  fs::permissions(in_, readable | fs::perms::group_write);
+  RenameIntoPlace(source_, Day(2));
+  EXPECT_TRUE(watch->WaitForLines(2)) << watch->err();
+  watch->Signal(SIGTERM);
+  EXPECT_EQ(watch->WaitForEnd(), 0);
 }
 
 TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
