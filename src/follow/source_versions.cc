@@ -146,11 +146,13 @@ void SourceVersions::TakeSourceEvent(const FolderEvent& event) {
     case FolderChange::kCreated:
       state.writing = false;
       state.created_until = std::chrono::steady_clock::now() + kCreatedNameWhile;
+      state.unwritten = true;
       not_regular_said_ = false;
       break;
     case FolderChange::kWritten:
       state.writing = true;
       state.created_until.reset();
+      state.unwritten = false;
       break;
     case FolderChange::kRemoved:
       // Another name of the source may be the one now.
@@ -163,6 +165,7 @@ void SourceVersions::TakeSourceEvent(const FolderEvent& event) {
       // Closed after writing, renamed or linked into place: whole, for now.
       state.writing = false;
       state.created_until.reset();
+      state.unwritten = false;
       landed_ = true;
       landed_by_while_ = false;
       if (event.change != FolderChange::kClosed) not_regular_said_ = false;
@@ -345,7 +348,10 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
     }
     SourceVersion version;
     const bool there = name && Read(*name, &version);
-    const bool by_while = landed_by_while_;
+    // The landing may also be an earlier one (the source removed just
+    // before the name was made again): the name's own state tells.
+    const auto state = name ? names_.find(*name) : names_.end();
+    const bool by_while = landed_by_while_ || (state != names_.end() && state->second.unwritten);
     landed_ = false;
     landed_by_while_ = false;
     // Anything that happened to the source while it was read may have

@@ -142,6 +142,9 @@ class SourceVersions {
     bool writing = false;
     // Made, and not yet written to nor closed: until when it is waited for.
     std::optional<std::chrono::steady_clock::time_point> created_until;
+    // Made, and not yet written to nor closed, whatever the time: empty, it
+    // is a writer that has not written yet.
+    bool unwritten = false;
   };
 
   // Which events are a landing, besides those of the source, when a retry
