@@ -167,4 +167,13 @@ std::string HistoryNeedsWalLine(const std::string& file) {
          FillIn(Translate("warning: %s"), {text});
 }
 
+std::string HistoryOpenedAfreshLine(const std::string& file) {
+  // TRANSLATORS: said of the odds history FILE when it was deleted or
+  // another file put at its name while watch recorded into it.
+  return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " +
+         FillIn(Translate("warning: %s"),
+                {Translate("removed or replaced while recording; opened afresh, the versions "
+                           "from now on are recorded there")});
+}
+
 }  // namespace torvik2pat

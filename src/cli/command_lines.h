@@ -75,6 +75,10 @@ std::string HistoryWaitingLine(const std::string& file, int waiting);
 // file; it needs its -wal file for now".
 std::string HistoryNeedsWalLine(const std::string& file);
 
+// "torvik2pat: FILE: warning: removed or replaced while recording; opened
+// afresh, the versions from now on are recorded there".
+std::string HistoryOpenedAfreshLine(const std::string& file);
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_CLI_COMMAND_LINES_H_

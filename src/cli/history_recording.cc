@@ -1,6 +1,7 @@
 #include "cli/history_recording.h"
 
 #include <chrono>
+#include <utility>
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -72,7 +73,8 @@ std::vector<HorseWinOdds> WinOddsOfFiles(const std::vector<CommittedFile>& files
   return odds;
 }
 
-VersionRecorder::VersionRecorder(OddsHistory& history) : history_(history.OpenAgain()) {}
+VersionRecorder::VersionRecorder(OddsHistory& history, std::deque<VersionToRecord> waiting)
+    : history_(history.OpenAgain()), waiting_(std::move(waiting)) {}
 
 VersionRecorder::~VersionRecorder() {
   {
@@ -97,6 +99,11 @@ RecordingOutcome VersionRecorder::Record(VersionToRecord version) {
     trying_ = StartThreadBeside([this] { TryAgain(); });
   }
   return outcome;
+}
+
+std::deque<VersionToRecord> VersionRecorder::TakeWaiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::exchange(waiting_, {});
 }
 
 void VersionRecorder::RecordWaiting(RecordingOutcome* outcome) {

@@ -85,8 +85,9 @@ struct RecordingOutcome {
 // the next version.
 class VersionRecorder {
  public:
-  // Records into another connection to `history`.
-  explicit VersionRecorder(OddsHistory& history);
+  // Records into another connection to `history`, the versions `waiting`
+  // first (those another recorder kept).
+  explicit VersionRecorder(OddsHistory& history, std::deque<VersionToRecord> waiting = {});
   // Stops the trying again; versions still waiting are not recorded.
   ~VersionRecorder();
   VersionRecorder(const VersionRecorder&) = delete;
@@ -96,6 +97,8 @@ class VersionRecorder {
   // failure but a lock; then the version that failed is not kept, and those
   // after it wait.
   RecordingOutcome Record(VersionToRecord version);
+  // The versions still waiting, which it then no longer records.
+  std::deque<VersionToRecord> TakeWaiting();
 
  private:
   // Records what waits while nothing else does (the caller holds mutex_);

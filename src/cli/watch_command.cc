@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -134,7 +135,7 @@ class Watcher {
                        WinOddsOfFiles(files), options_.moves);
     // Against the version before, which the history holds after a restart.
     const int missing = NoteRaces(names, version_clock.TodayText());
-    if (history_) Record(version, std::move(files), unread, now);
+    if (options_.history) Record(version, std::move(files), unread, now);
     if (options_.prune) Prune(names, version_clock.TodayText());
     if (missing > 0) PrintLine(err_, MissingRacesLine(source, missing));
 
@@ -244,6 +245,9 @@ class Watcher {
       PrintLine(err_, ErrorLine(*unread, options_.source, options_.output_folder));
       return;
     }
+    if (!history_ || history_->FileGoneFromPath()) {
+      if (!OpenHistoryAfresh(database)) return;
+    }
     try {
       const RecordingOutcome outcome =
           recorder_->Record({options_.source, version.hash, now.ms_since_epoch,
@@ -257,6 +261,30 @@ class Watcher {
     }
   }
 
+  // Opens the history again at its name, whose file was removed or
+  // replaced (or could not be opened again before): what the connections
+  // to the old file recorded is in no file anyone finds. The versions
+  // waiting go into the new one. False when it cannot be opened (said).
+  bool OpenHistoryAfresh(const std::string& database) {
+    if (recorder_) carried_ = recorder_->TakeWaiting();
+    // The old connections go first: the files beside the database are
+    // found by its name.
+    recorder_.reset();
+    baseline_.set_history(nullptr);
+    history_.reset();
+    try {
+      history_ = OddsHistory::Open(database);
+      recorder_ = std::make_unique<VersionRecorder>(*history_, std::exchange(carried_, {}));
+    } catch (const RunError& error) {
+      history_.reset();
+      PrintLine(err_, HistoryErrorLine(error, database));
+      return false;
+    }
+    baseline_.set_history(history_.get());
+    PrintLine(err_, HistoryOpenedAfreshLine(database));
+    return true;
+  }
+
   const WatchOptions& options_;
   PosixFileSystem& target_files_;
   Clock& clock_;
@@ -266,6 +294,8 @@ class Watcher {
   std::unique_ptr<OddsHistory> history_;
   std::unique_ptr<VersionRecorder> recorder_;
   MoveBaseline baseline_{nullptr};
+  // The versions waiting to be recorded while no history is open.
+  std::deque<VersionToRecord> carried_;
   // Runs the --exec command beside the conversions.
   std::unique_ptr<ExecRunner> exec_;
   // The date and the race ids of the last committed version.

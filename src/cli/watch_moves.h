@@ -17,6 +17,8 @@ class MoveBaseline {
  public:
   // `history` (none: nullptr) holds the versions of earlier runs.
   explicit MoveBaseline(OddsHistory* history) : history_(history) {}
+  // Another history in its place (the day's versions seen so far kept).
+  void set_history(OddsHistory* history) { history_ = history; }
 
   // The moves of `now`, the win odds of a committed version of `source` (as
   // given) of `date` ("yyyy-mm-dd", its target headers' date) whose bytes'

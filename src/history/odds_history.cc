@@ -148,6 +148,7 @@ std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
     version = SchemaVersionOf(*history);
   }
   history->set_uri(uri);
+  history->NoteFileIdentity();
   if (version == 0) throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
   history->set_schema_version(version);
   if (!writable_folder && !read_only_mount) history->FollowFile(before);
@@ -164,6 +165,8 @@ std::unique_ptr<OddsHistory> SqliteOddsHistory::OpenAgain() {
   again->set_schema_version(schema_version_);
   again->set_uri(uri_);
   again->set_writable(writable_);
+  again->device_ = device_;
+  again->inode_ = inode_;
   return again;
 }
 
@@ -233,6 +236,7 @@ std::unique_ptr<OddsHistory> OddsHistory::Open(const std::string& path) {
   }
   history->set_schema_version(kHistorySchemaVersion);
   history->set_writable(true);
+  history->NoteFileIdentity();
   return history;
 }
 
@@ -247,6 +251,8 @@ void SqliteOddsHistory::RefreshReader() {
     std::swap(db_, fresh->db_);
     uri_ = fresh->uri_;
     file_state_ = fresh->file_state_;
+    device_ = fresh->device_;
+    inode_ = fresh->inode_;
     set_schema_version(fresh->schema_version_);
     ++reopened_;
     return;

@@ -124,6 +124,10 @@ class OddsHistory {
   // Another connection to the same history, for another thread, as this one
   // was opened (without checking the file again).
   virtual std::unique_ptr<OddsHistory> OpenAgain() = 0;
+  // Whether the path it was opened by no longer names the file it has open
+  // (device and inode): the file was removed, or another put in its place.
+  // What it records then is lost with the connection.
+  virtual bool FileGoneFromPath() = 0;
 
   // Records one version in one transaction; false (nothing recorded) when
   // the day's last recorded version of the same source has its content

@@ -62,7 +62,18 @@ class SqliteOddsHistory : public OddsHistory {
     file_state_ = before;
   }
 
+  // The file's device and inode at the opening, for FileGoneFromPath.
+  void NoteFileIdentity() {
+    const FileState state = FileStateOf(path_);
+    device_ = state.device;
+    inode_ = state.inode;
+  }
+
   std::unique_ptr<OddsHistory> OpenAgain() override;
+  bool FileGoneFromPath() override {
+    const FileState state = FileStateOf(path_);
+    return state.device != device_ || state.inode != inode_;
+  }
   bool Record(const VersionToRecord& version) override;
   bool Checkpoint() override;
   std::vector<RecordedWinOdds> LastVersionWinOdds() override;
@@ -98,6 +109,8 @@ class SqliteOddsHistory : public OddsHistory {
   bool follow_file_ = false;
   FileState file_state_;
   std::int64_t reopened_ = 0;
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 }  // namespace torvik2pat

@@ -127,5 +127,43 @@ TEST_F(WatchHistoryTest, AVersionLockedOutIsRecordedLater) {
   EXPECT_THAT(watch.err(), HasSubstr("torvik2pat: day.sqlite: warning: locked"));
 }
 
+// The history FILE removed (with the files beside it) or replaced by another
+// file while watch records: the next version goes into a history opened
+// afresh at the name, said once on stderr, and so do those after it.
+TEST_F(WatchHistoryTest, AHistoryRemovedOrReplacedIsOpenedAfresh) {
+  const struct {
+    const char* what;
+    void (*change)();
+  } kCases[] = {
+      {"removed",
+       [] {
+         for (const char* name : {"day.sqlite", "day.sqlite-wal", "day.sqlite-shm"})
+           fs::remove(name);
+       }},
+      {"replaced",
+       [] {
+         std::ofstream("empty.sqlite", std::ios::binary).flush();
+         fs::rename("empty.sqlite", "day.sqlite");
+       }},
+  };
+  for (const auto& test_case : kCases) {
+    for (const char* name : {"day.sqlite", "day.sqlite-wal", "day.sqlite-shm"}) fs::remove(name);
+    RenameIntoPlace(source_, Day(" 20.0"));
+    WatchProcess watch(Arguments());
+    ASSERT_TRUE(watch.WaitForLines(1)) << test_case.what << watch.err();
+    test_case.change();
+    RenameIntoPlace(source_, Day(" 10.0"));
+    ASSERT_TRUE(watch.WaitForLines(3)) << test_case.what << watch.err();
+    EXPECT_EQ(Horse4("day.sqlite"), (std::vector<std::string>{"10"})) << test_case.what;
+    RenameIntoPlace(source_, Day("  5.0"));
+    ASSERT_TRUE(watch.WaitForLines(5)) << test_case.what << watch.err();
+    EXPECT_EQ(Horse4("day.sqlite"), (std::vector<std::string>{"10", "5"})) << test_case.what;
+    EXPECT_EQ(watch.err(),
+              "torvik2pat: day.sqlite: warning: removed or replaced while recording; opened "
+              "afresh, the versions from now on are recorded there\n")
+        << test_case.what;
+  }
+}
+
 }  // namespace
 }  // namespace torvik2pat
