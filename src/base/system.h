@@ -4,6 +4,7 @@
 #ifndef TORVIK2PAT_BASE_SYSTEM_H_
 #define TORVIK2PAT_BASE_SYSTEM_H_
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -27,6 +28,22 @@ long ThisProcessId();
 // in *absolute; 0 or the errno of the failure (ENOENT when nothing is
 // there).
 int AbsolutePath(const std::string& path, std::string* absolute);
+
+// What tells one file or folder from another: its device and its number
+// there (on Windows the volume's serial number and the file's index), and
+// whether a name still leads to it.
+struct PathIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool named = true;
+};
+// Stores the identity of what `path` names (links followed) in *identity;
+// 0 or the errno of the failure.
+int IdentifyPath(const std::string& path, PathIdentity* identity);
+
+// 0 when this process may write into `path`, else the errno (EACCES, EROFS,
+// ENOENT...).
+int CheckWritable(const std::string& path);
 
 // The program's arguments as the user gave them: on Windows taken again from
 // the system in UTF-16 and made UTF-8, so that a name in any script arrives

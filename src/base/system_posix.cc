@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,17 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
   std::free(resolved);
   return 0;
 }
+
+int IdentifyPath(const std::string& path, PathIdentity* identity) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  identity->device = static_cast<std::uint64_t>(st.st_dev);
+  identity->inode = static_cast<std::uint64_t>(st.st_ino);
+  identity->named = st.st_nlink != 0;
+  return 0;
+}
+
+int CheckWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0 ? 0 : errno; }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);

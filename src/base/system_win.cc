@@ -50,6 +50,39 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
   return 0;
 }
 
+int IdentifyPath(const std::string& path, PathIdentity* identity) {
+  const std::optional<std::wstring> wide = Utf16OfUtf8(path);
+  if (!wide) return EILSEQ;
+  HANDLE handle =
+      ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool got = ::GetFileInformationByHandle(handle, &info) != 0;
+  ::CloseHandle(handle);
+  if (!got) return EIO;
+  identity->device = info.dwVolumeSerialNumber;
+  identity->inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  identity->named = info.nNumberOfLinks != 0;
+  return 0;
+}
+
+// A folder's read-only attribute means nothing to Windows: what exists may
+// be written, as far as can be told before trying.
+int CheckWritable(const std::string& path) {
+  const std::optional<std::wstring> wide = Utf16OfUtf8(path);
+  if (!wide) return EILSEQ;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ENOENT;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return EACCES;
+  }
+  return 0;
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

@@ -107,6 +107,8 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
         PrintLine(err, line);
         return 1;
       }
+    } else if (!day_found) {
+      // Nothing on stdout: a CSV header alone would pass for an empty day.
     } else if (options.days) {
       WriteText(out, HistoryDaysText(*history));
     } else if (options.csv && options.wide) {

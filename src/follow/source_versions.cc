@@ -1,8 +1,5 @@
 #include "follow/source_versions.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -112,12 +109,12 @@ int SourceVersions::Start(std::string* failed) {
   if (int err = watcher_.Watch(folder_, WatchedChanges::kEntries); err != 0) return err;
   for (Folder& folder : folders_) {
     *failed = folder.path;
-    struct stat st {};
     std::string full;
     if (int err = AbsolutePath(folder.path, &full); err != 0) return err;
-    if (::stat(full.c_str(), &st) != 0) return errno;
-    folder.device = st.st_dev;
-    folder.inode = st.st_ino;
+    PathIdentity identity;
+    if (int err = IdentifyPath(full, &identity); err != 0) return err;
+    folder.device = identity.device;
+    folder.inode = identity.inode;
     if (int err = watcher_.Watch(folder.path, WatchedChanges::kItself); err != 0) return err;
     if (full == "/") continue;
     folder.parent = FolderOfPath(full);
@@ -130,15 +127,14 @@ int SourceVersions::Start(std::string* failed) {
 void SourceVersions::CheckFolders() const {
   for (size_t at = 0; at < folders_.size(); ++at) {
     const Folder& folder = folders_[at];
-    struct stat st {};
-    if (::stat(folder.path.c_str(), &st) != 0 || st.st_dev != folder.device ||
-        st.st_ino != folder.inode || st.st_nlink == 0) {
+    PathIdentity identity;
+    if (IdentifyPath(folder.path, &identity) != 0 || identity.device != folder.device ||
+        identity.inode != folder.inode || !identity.named) {
       throw RunError(kPathNotFound, folder.path, ENOENT);
     }
     // The source's own folder, first, is only read.
     if (at == 0) continue;
-    if (::access(folder.path.c_str(), W_OK) != 0) {
-      const int err = errno;
+    if (int err = CheckWritable(folder.path); err != 0) {
       throw RunError(ErrorNumberForErrno(err), folder.path, err);
     }
   }
@@ -150,11 +146,13 @@ void SourceVersions::TakeSourceEvent(const FolderEvent& event) {
     case FolderChange::kCreated:
       state.writing = false;
       state.created_until = std::chrono::steady_clock::now() + kCreatedNameWhile;
+      state.unwritten = true;
       not_regular_said_ = false;
       break;
     case FolderChange::kWritten:
       state.writing = true;
       state.created_until.reset();
+      state.unwritten = false;
       break;
     case FolderChange::kRemoved:
       // Another name of the source may be the one now.
@@ -167,6 +165,7 @@ void SourceVersions::TakeSourceEvent(const FolderEvent& event) {
       // Closed after writing, renamed or linked into place: whole, for now.
       state.writing = false;
       state.created_until.reset();
+      state.unwritten = false;
       landed_ = true;
       landed_by_while_ = false;
       if (event.change != FolderChange::kClosed) not_regular_said_ = false;
@@ -349,7 +348,10 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
     }
     SourceVersion version;
     const bool there = name && Read(*name, &version);
-    const bool by_while = landed_by_while_;
+    // The landing may also be an earlier one (the source removed just
+    // before the name was made again): the name's own state tells.
+    const auto state = name ? names_.find(*name) : names_.end();
+    const bool by_while = landed_by_while_ || (state != names_.end() && state->second.unwritten);
     landed_ = false;
     landed_by_while_ = false;
     // Anything that happened to the source while it was read may have

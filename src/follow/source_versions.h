@@ -6,8 +6,6 @@
 #ifndef TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 #define TORVIK2PAT_FOLLOW_SOURCE_VERSIONS_H_
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -135,8 +133,8 @@ class SourceVersions {
     std::string path;    // as given
     std::string parent;  // the folder holding it, absolute; empty for "/"
     std::string name;    // its name there
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
   };
   // What is known of a name of the source (itself or a variant in case).
   struct NameState {
@@ -144,6 +142,9 @@ class SourceVersions {
     bool writing = false;
     // Made, and not yet written to nor closed: until when it is waited for.
     std::optional<std::chrono::steady_clock::time_point> created_until;
+    // Made, and not yet written to nor closed, whatever the time: empty, it
+    // is a writer that has not written yet.
+    bool unwritten = false;
   };
 
   // Which events are a landing, besides those of the source, when a retry

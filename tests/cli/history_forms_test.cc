@@ -194,6 +194,29 @@ TEST_F(HistoryFormsTest, EveryTextOfTheFileIsEscaped) {
   EXPECT_EQ(rows.out.find('\x1B'), std::string::npos);
 }
 
+// A day the file does not hold gives nothing on stdout in any form: a
+// header alone would pass for an empty day's CSV.
+TEST_F(HistoryFormsTest, ADayNotRecordedPrintsNothing) {
+  struct Case {
+    const char* form;
+    bool csv, wide, bom;
+  } cases[] = {{"text", false, false, false},
+               {"--csv", true, false, false},
+               {"--csv --bom", true, false, true},
+               {"--csv --wide", true, true, false}};
+  for (const Case& c : cases) {
+    HistoryOptions options = Options();
+    options.day = "2024-12-30";
+    options.csv = c.csv;
+    options.wide = c.wide;
+    options.bom = c.bom;
+    const Result result = RunHistory(options);
+    EXPECT_EQ(result.status, 1) << c.form;
+    EXPECT_EQ(result.out, "") << c.form;
+    EXPECT_EQ(result.err, "torvik2pat: " + path_ + ": nothing recorded on 2024-12-30\n") << c.form;
+  }
+}
+
 TEST_F(HistoryFormsTest, ErrorLinesEscapeTheFileAndTheRace) {
   HistoryOptions missing_race = Options();
   missing_race.race = "\x1B[2J";

@@ -30,6 +30,7 @@
 #include "base/texts.h"
 #include "e2e/binary_run.h"
 #include "e2e/watch_process.h"
+#include "support/process_state.h"
 #include "support/race_source.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
@@ -863,6 +864,13 @@ TEST_F(WatchRunTest, StopSignalsEndItCleanlyIdleAndWhileConverting) {
     fs::remove(source_);
     {
       WatchProcess idle(Arguments());
+      // Once it has its handlers: a signal before that ends it as it ends any
+      // program, however long a busy machine takes to start it.
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (!ProcessCatchesSignal(idle.pid(), c.signal_number) &&
+             std::chrono::steady_clock::now() < deadline) {
+        idle.Idle(std::chrono::milliseconds(5));
+      }
       idle.Idle(std::chrono::milliseconds(100));
       idle.Signal(c.signal_number);
       EXPECT_EQ(idle.WaitForEnd(), c.status);

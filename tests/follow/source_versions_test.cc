@@ -199,6 +199,15 @@ TEST_F(SourceVersionsTest, ANameMadeByALinkIsALandingAWriterIsWaitedFor) {
                       {nullptr, {Event(FolderChange::kClosed)}}};
        },
        4},
+      {"the source removed and its name made again at once, still empty after the while",
+       [](MemoryFileSystem& files) {
+         return Steps{{[&] { files.files[kSource] = ""; },
+                       {Event(FolderChange::kRemoved), Event(FolderChange::kCreated)}},
+                      {nullptr, {}},
+                      {[&] { files.files[kSource] = "linked"; }, {Event(FolderChange::kWritten)}},
+                      {nullptr, {Event(FolderChange::kClosed)}}};
+       },
+       4},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;

@@ -318,7 +318,12 @@ TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
       {"locked", kPermissionDenied, true},
   };
   for (const Case& c : cases) {
+#ifdef _WIN32
+    // Windows keeps no program out of a folder by its permission bits.
+    if (c.skip_as_root) continue;
+#else
     if (c.skip_as_root && ::geteuid() == 0) continue;
+#endif
     const std::string path = (folder_.path() / c.folder / "history.db").string();
     try {
       OddsHistory::Open(path);

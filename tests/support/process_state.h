@@ -22,6 +22,19 @@ inline bool ProcessHasEnded(pid_t pid) {
   return state == 'Z' || state == 'X';
 }
 
+// Whether the process has a handler of its own for `signal_number` (as its
+// status says): a signal sent before then ends it as it ends any program.
+inline bool ProcessCatchesSignal(pid_t pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (signal_number - 1) & 1) != 0;
+    }
+  }
+  return false;
+}
+
 }  // namespace torvik2pat
 
 #endif  // TORVIK2PAT_TESTS_SUPPORT_PROCESS_STATE_H_
