@@ -262,6 +262,11 @@ void TranslateHelp(CLI::App& app) {
   formatter->label("Positionals", Translate("Positionals"));
   // TRANSLATORS: mark of an argument that must be given, in --help.
   formatter->label("REQUIRED", Translate("REQUIRED"));
+  // TRANSLATORS: in --help, before the options an option works only with.
+  formatter->label("Needs", Translate("Needs"));
+  // TRANSLATORS: in --help, before the options an option may not be given
+  // with.
+  formatter->label("Excludes", Translate("Excludes"));
   TranslateCommand(app, formatter);
 }
 

@@ -1,7 +1,5 @@
 #include "console/screen_drawing.h"
 
-#include <wchar.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -11,20 +9,20 @@
 #include <string_view>
 
 #include "console/sjis.h"
+#include "console/terminal_width.h"
 
 namespace torvik2pat {
 namespace {
 
 wchar_t Placeholder(bool ascii) {
-  static_assert(sizeof(wchar_t) >= 4);
-  return !ascii && ::wcwidth(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
+  return !ascii && TerminalColumns(L'\uFFFD') == 1 ? L'\uFFFD' : L'?';
 }
 
 // Sets `text` to what shows `character` (of `width` byte columns) in
 // exactly `width` terminal columns.
 void SetShown(std::optional<wchar_t> character, int width, bool ascii, std::wstring* text) {
   if (character) {
-    const int terminal_width = ::wcwidth(*character);
+    const int terminal_width = TerminalColumns(*character);
     if (terminal_width == width) {
       text->assign(1, *character);
       return;
@@ -50,7 +48,7 @@ CellStyle StyleForColorCode(int code, bool use_color) {
 }
 
 wchar_t LineGlyph(unsigned sides, bool ascii) {
-  const bool unicode = !ascii && ::wcwidth(L'\u253C') == 1;
+  const bool unicode = !ascii && TerminalColumns(L'\u253C') == 1;
   const bool horizontal = (sides & (kLeft | kRight)) != 0;
   const bool vertical = (sides & (kUp | kDown)) != 0;
   if (!horizontal && !vertical) {

@@ -1,11 +1,10 @@
 #include "console/screen_placement.h"
 
-#include <wchar.h>
-
 #include <algorithm>
 #include <string>
 
 #include "console/screen_model.h"
+#include "console/terminal_width.h"
 
 namespace torvik2pat {
 
@@ -41,7 +40,7 @@ namespace {
 // the screen, not in it). "×" is of ambiguous width: a terminal that draws
 // such characters two columns wide gets "x".
 std::wstring SizeNotice(bool ascii) {
-  if (::wcwidth(L'端') != 2) return L"Make the terminal at least 80x25";
+  if (TerminalColumns(L'端') != 2) return L"Make the terminal at least 80x25";
   return ascii ? L"端末の大きさを80x25以上にしてください"
                : L"端末の大きさを80×25以上にしてください";
 }
@@ -51,7 +50,7 @@ std::wstring FitColumns(const std::wstring& text, int width) {
   std::wstring fitted;
   int used = 0;
   for (wchar_t c : text) {
-    const int char_width = std::max(0, ::wcwidth(c));
+    const int char_width = std::max(0, TerminalColumns(c));
     if (used + char_width > width) break;
     fitted += c;
     used += char_width;

@@ -1,0 +1,65 @@
+// The console of the terminal run on Windows: the screen model drawn through
+// the Win32 console (in the console's own window, Windows Terminal's or
+// wine's), keys read as console input records and turned into Shift-JIS.
+#ifndef TORVIK2PAT_CONSOLE_WINDOWS_CONSOLE_H_
+#define TORVIK2PAT_CONSOLE_WINDOWS_CONSOLE_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/screen_model.h"
+
+namespace torvik2pat {
+
+class FileSystem;
+
+class WindowsConsole : public Console {
+ public:
+  // Takes the console of stdin and stdout: nothing when either is no
+  // console. The console is restored (its modes, colours and cursor) when
+  // the object goes, and on every stop (a stop step).
+  static std::unique_ptr<WindowsConsole> Start(FileSystem& files);
+  ~WindowsConsole() override;
+  WindowsConsole(const WindowsConsole&) = delete;
+  WindowsConsole& operator=(const WindowsConsole&) = delete;
+
+  void ClearScreen() override;
+  void SetColor(int code) override;
+  void MoveCursor(int row, int column) override;
+  void PrintText(std::string_view text, bool line_end) override;
+  void DrawLine(int x1, int y1, int x2, int y2, int color, bool box) override;
+  // As on a terminal: echoes the typed keys, Backspace takes back the last
+  // character, Enter ends; Ctrl-C ends the program (status 130).
+  std::string PromptLine(std::string_view prompt, size_t max_bytes) override;
+  std::string ReadKey() override;
+  bool WaitForKey(int milliseconds) override;
+  // The console's bell; Windows' tones are not played yet.
+  void Beep() override;
+  void PlayTone(double frequency, double ticks) override;
+  void WaitForInput(int fd) override;
+  void ShowScreen() override;
+  // Starts `name` of the current folder (in any letter case; NAME.exe,
+  // .com, .cmd or .bat where NAME itself is not there), waits for it and
+  // ends the program with its status, the console restored first.
+  void RunProgram(std::string_view name) override;
+
+ private:
+  explicit WindowsConsole(FileSystem& files);
+  // The next key's Shift-JIS bytes ("\r" Enter, "\b" Backspace, "\x1B" Esc,
+  // 0x1C-0x1F the arrows, "\0" any other key without a form); nothing when
+  // `milliseconds` (-1: no end) pass first.
+  std::optional<std::string> NextKey(int milliseconds);
+  // Draws the rows that changed.
+  void Show();
+
+  FileSystem& files_;
+  ScreenModel screen_;
+  bool use_color_ = true;
+};
+
+}  // namespace torvik2pat
+
+#endif  // TORVIK2PAT_CONSOLE_WINDOWS_CONSOLE_H_

@@ -1,0 +1,294 @@
+#include <windows.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <vector>
+
+#include "base/error.h"
+#include "base/file_system.h"
+#include "base/sjis.h"
+#include "base/stop_signals.h"
+#include "base/utf16.h"
+#include "console/screen_drawing.h"
+#include "console/sjis.h"
+#include "console/windows_console.h"
+
+namespace torvik2pat {
+namespace {
+
+HANDLE g_in = INVALID_HANDLE_VALUE;
+HANDLE g_out = INVALID_HANDLE_VALUE;
+DWORD g_in_mode = 0;
+DWORD g_out_mode = 0;
+WORD g_attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+bool g_started = false;
+
+// The console as it was: a stop step, and the console's own end.
+void RestoreConsole() {
+  if (!g_started) return;
+  ::SetConsoleMode(g_in, g_in_mode);
+  ::SetConsoleMode(g_out, g_out_mode);
+  ::SetConsoleTextAttribute(g_out, g_attributes);
+  CONSOLE_CURSOR_INFO cursor{};
+  if (::GetConsoleCursorInfo(g_out, &cursor)) {
+    cursor.bVisible = TRUE;
+    ::SetConsoleCursorInfo(g_out, &cursor);
+  }
+  COORD below{0, ScreenModel::kRows};
+  ::SetConsoleCursorPosition(g_out, below);
+}
+
+// The console attribute of a piece's style: the colour codes count blue,
+// red, green as the PC-98 does (1 blue, 2 red, 4 green).
+WORD AttributeOf(const CellStyle& style) {
+  WORD colour = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+  if (style.color >= 0) {
+    colour = 0;
+    if (style.color & 1) colour |= FOREGROUND_BLUE;
+    if (style.color & 2) colour |= FOREGROUND_RED;
+    if (style.color & 4) colour |= FOREGROUND_GREEN;
+    colour |= FOREGROUND_INTENSITY;
+  }
+  if (style.reverse) {
+    const WORD background = static_cast<WORD>((colour & 0x0F) << 4);
+    return background;
+  }
+  return colour;
+}
+
+void Write(std::wstring_view text) {
+  DWORD wrote = 0;
+  ::WriteConsoleW(g_out, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files) {
+  g_in = ::GetStdHandle(STD_INPUT_HANDLE);
+  g_out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!::GetConsoleMode(g_in, &g_in_mode) || !::GetConsoleMode(g_out, &g_out_mode)) return nullptr;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(g_out, &info)) g_attributes = info.wAttributes;
+  // Keys as records, Ctrl-C among them (the run ends itself on it).
+  ::SetConsoleMode(g_in, ENABLE_EXTENDED_FLAGS);
+  ::SetConsoleMode(g_out, g_out_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
+  g_started = true;
+  AddStopStep(RestoreConsole);
+  auto console = std::unique_ptr<WindowsConsole>(new WindowsConsole(files));
+  console->use_color_ = std::getenv("NO_COLOR") == nullptr || *std::getenv("NO_COLOR") == '\0';
+  CONSOLE_CURSOR_INFO cursor{};
+  if (::GetConsoleCursorInfo(g_out, &cursor)) {
+    cursor.bVisible = FALSE;
+    ::SetConsoleCursorInfo(g_out, &cursor);
+  }
+  console->ClearScreen();
+  return console;
+}
+
+WindowsConsole::WindowsConsole(FileSystem& files) : files_(files) {}
+
+WindowsConsole::~WindowsConsole() {
+  Show();
+  RestoreConsole();
+  RemoveStopStep(RestoreConsole);
+  g_started = false;
+}
+
+void WindowsConsole::ClearScreen() {
+  screen_.ClearScreen();
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(g_out, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterW(g_out, L' ', cells, COORD{0, 0}, &done);
+  ::FillConsoleOutputAttribute(g_out, g_attributes, cells, COORD{0, 0}, &done);
+}
+
+void WindowsConsole::SetColor(int code) { screen_.SetColor(code); }
+
+void WindowsConsole::MoveCursor(int row, int column) { screen_.MoveCursor(row, column); }
+
+void WindowsConsole::PrintText(std::string_view text, bool line_end) {
+  if (screen_.PrintWouldGoBack(text)) Show();
+  screen_.PrintText(text, line_end);
+}
+
+void WindowsConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool box) {
+  screen_.DrawLine(x1, y1, x2, y2, color, box);
+}
+
+void WindowsConsole::Show() {
+  for (int row = 1; row <= ScreenModel::kRows; ++row) {
+    if (!screen_.RowChanged(row)) continue;
+    for (const DrawnPiece& piece : DrawRow(screen_, row, use_color_)) {
+      ::SetConsoleCursorPosition(
+          g_out, COORD{static_cast<SHORT>(piece.column - 1), static_cast<SHORT>(row - 1)});
+      ::SetConsoleTextAttribute(g_out, AttributeOf(piece.style));
+      Write(piece.text);
+    }
+  }
+  ::SetConsoleTextAttribute(g_out, g_attributes);
+  ::SetConsoleCursorPosition(g_out, COORD{static_cast<SHORT>(screen_.cursor_column() - 1),
+                                          static_cast<SHORT>(screen_.cursor_row() - 1)});
+  screen_.MarkDrawn();
+}
+
+std::optional<std::string> WindowsConsole::NextKey(int milliseconds) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    DWORD wait = INFINITE;
+    if (milliseconds >= 0) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
+      if (spent >= milliseconds) return std::nullopt;
+      wait = static_cast<DWORD>(milliseconds - spent);
+    }
+    if (::WaitForSingleObject(g_in, wait) != WAIT_OBJECT_0) {
+      if (milliseconds >= 0) return std::nullopt;
+      continue;
+    }
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(g_in, &record, 1, &got) || got == 0) continue;
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    const wchar_t c = key.uChar.UnicodeChar;
+    const bool control = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    if (c == 3 || (control && key.wVirtualKeyCode == 'C')) {
+      RestoreConsole();
+      StopNow(SIGINT);
+    }
+    switch (key.wVirtualKeyCode) {
+      case VK_RETURN:
+        return std::string("\r");
+      case VK_BACK:
+        return std::string("\b");
+      case VK_ESCAPE:
+        return std::string("\x1B");
+      case VK_RIGHT:
+        return std::string("\x1C");
+      case VK_LEFT:
+        return std::string("\x1D");
+      case VK_UP:
+        return std::string("\x1E");
+      case VK_DOWN:
+        return std::string("\x1F");
+      case VK_SHIFT:
+      case VK_CONTROL:
+      case VK_MENU:
+      case VK_CAPITAL:
+        continue;
+      default:
+        break;
+    }
+    if (c == 0) return std::string(1, '\0');
+    if (c < 0x20) return std::string(1, static_cast<char>(c));
+    if (std::optional<std::string> sjis = WideToSjis(c)) return sjis;
+    return std::string(1, '\0');
+  }
+}
+
+std::string WindowsConsole::PromptLine(std::string_view prompt, size_t max_bytes) {
+  PrintText(prompt, false);
+  const int start =
+      (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
+  std::string answer;
+  CONSOLE_CURSOR_INFO cursor{};
+  if (::GetConsoleCursorInfo(g_out, &cursor)) {
+    cursor.bVisible = TRUE;
+    ::SetConsoleCursorInfo(g_out, &cursor);
+  }
+  for (;;) {
+    Show();
+    const std::string key = NextKey(-1).value_or(std::string(1, '\0'));
+    if (key == "\r") break;
+    if (key == "\b") {
+      if (answer.empty()) continue;
+      const int length = LastSjisCharLength(answer);
+      answer.resize(answer.size() - static_cast<size_t>(length));
+      const int end = start + static_cast<int>(answer.size());
+      const int row = end / ScreenModel::kColumns + 1;
+      const int column = end % ScreenModel::kColumns + 1;
+      if (row <= ScreenModel::kRows) {
+        screen_.MoveCursor(row, column);
+        PrintText(std::string(static_cast<size_t>(length), ' '), false);
+        screen_.MoveCursor(row, column);
+      }
+      continue;
+    }
+    const auto first = static_cast<unsigned char>(key[0]);
+    if (first < 0x20 || !IsWholeSjisCharacter(key)) continue;
+    if (answer.size() + key.size() > max_bytes) continue;
+    answer += key;
+    PrintText(key, false);
+  }
+  if (::GetConsoleCursorInfo(g_out, &cursor)) {
+    cursor.bVisible = FALSE;
+    ::SetConsoleCursorInfo(g_out, &cursor);
+  }
+  screen_.PrintText("", true);
+  return answer;
+}
+
+std::string WindowsConsole::ReadKey() {
+  Show();
+  return std::string(1, NextKey(-1).value_or(std::string(1, '\0'))[0]);
+}
+
+bool WindowsConsole::WaitForKey(int milliseconds) {
+  Show();
+  return NextKey(milliseconds).has_value();
+}
+
+void WindowsConsole::Beep() {
+  Show();
+  Write(L"\a");
+}
+
+void WindowsConsole::PlayTone(double frequency, double ticks) {
+  (void)frequency;
+  (void)ticks;
+}
+
+void WindowsConsole::WaitForInput(int fd) {
+  (void)fd;
+  Show();
+}
+
+void WindowsConsole::ShowScreen() { Show(); }
+
+void WindowsConsole::RunProgram(std::string_view name) {
+  if (!IsPlainFileName(name)) throw RunError(kBadFileName, std::string(name));
+  std::optional<std::string> found = FindFileIgnoringCase(files_, std::string(name));
+  for (const char* extension : {".exe", ".com", ".cmd", ".bat"}) {
+    if (found) break;
+    found = FindFileIgnoringCase(files_, std::string(name) + extension);
+  }
+  if (!found) throw RunError(kFileNotFound, std::string(name));
+  Show();
+  const std::optional<std::wstring> wide = Utf16OfUtf8(*found);
+  std::wstring line = L"\"" + wide.value_or(L"") + L"\"";
+  const bool script = found->size() > 4 && (found->ends_with(".cmd") || found->ends_with(".bat") ||
+                                            found->ends_with(".CMD") || found->ends_with(".BAT"));
+  if (script) line = L"cmd.exe /d /c " + line;
+  RestoreConsole();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    ::SetConsoleMode(g_in, ENABLE_EXTENDED_FLAGS);
+    screen_.MarkAllChanged();
+    Show();
+    throw RunError(kPathFileAccessError, *found, EACCES);
+  }
+  ::CloseHandle(process.hThread);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  ::GetExitCodeProcess(process.hProcess, &code);
+  ::ExitProcess(code);
+}
+
+}  // namespace torvik2pat
