@@ -195,7 +195,7 @@ void CheckFolderTakesNewFile(const std::string& path) {
     RaiseSystemError(err, path);
   }
   if (!S_ISDIR(status.st_mode)) throw RunError(kPathFileAccessError, path, ENOTDIR);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) RaiseSystemError(errno, path);
+  if (::access(folder.c_str(), W_OK) != 0) RaiseSystemError(errno, path);
 }
 
 }  // namespace
