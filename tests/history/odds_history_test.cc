@@ -322,13 +322,9 @@ TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
   for (const Case& c : cases) {
 #ifdef _WIN32
     // Windows keeps no program out of a folder by its permission bits.
-    if (c.skip_as_root) continue;
-#else
-#ifdef _WIN32
     if (c.needs_modes) continue;
 #else
     if (c.needs_modes && ::geteuid() == 0) continue;
-#endif
 #endif
     const std::string path = (folder_.path() / c.folder / "history.db").string();
     try {
