@@ -321,7 +321,6 @@ TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
   };
   for (const Case& c : cases) {
 #ifdef _WIN32
-    // Windows keeps no program out of a folder by its permission bits.
     if (c.needs_modes) continue;
 #else
     if (c.needs_modes && ::geteuid() == 0) continue;
