@@ -10,6 +10,7 @@
 #include "board/board_hosts.h"
 #include "board/board_json.h"
 #include "board/board_page.h"
+#include "board/capped_server.h"
 
 namespace torvik2pat {
 namespace {
@@ -21,8 +22,9 @@ using HandlerResponse = httplib::Server::HandlerResponse;
 // Room in the kernel for connections not yet taken: a hundred phones and
 // pages may connect at once.
 constexpr int kListenBacklog = 256;
-// The longest request body read (a GET has none), and how long one read
-// of a request may wait.
+// The longest request head and body read (a GET has none), and how long
+// one read of a request may wait (the whole request has its deadline).
+constexpr size_t kMostHeadBytes = 16 * 1024;
 constexpr size_t kMostBodyBytes = 8192;
 constexpr time_t kReadTimeoutSeconds = 5;
 constexpr time_t kWriteTimeoutSeconds = 5;
@@ -51,7 +53,10 @@ void PlainText(Response& res, int status) {
 class BoardServer::Routes {
  public:
   Routes(const BoardContent& content, BoardEvents& events, BoardServerOptions options)
-      : content_(content), events_(events), options_(std::move(options)) {
+      : content_(content),
+        events_(events),
+        options_(std::move(options)),
+        server_(RequestCaps{kMostHeadBytes, options_.request_deadline}) {
     const size_t threads = options_.threads;
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_.set_socket_options([this](socket_t sock) {
@@ -63,7 +68,7 @@ class BoardServer::Routes {
     server_.set_write_timeout(kWriteTimeoutSeconds, 0);
     server_.set_keep_alive_timeout(kKeepAliveSeconds);
     server_.set_payload_max_length(kMostBodyBytes);
-    server_.set_default_headers({
+    server_.SetDefaultHeaders({
         {"Content-Security-Policy",
          "default-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
         {"X-Content-Type-Options", "nosniff"},
@@ -212,7 +217,7 @@ class BoardServer::Routes {
   const BoardContent& content_;
   BoardEvents& events_;
   BoardServerOptions options_;
-  httplib::Server server_;
+  CappedServer server_;
   socket_t listen_socket_ = INVALID_SOCKET;
   std::atomic<bool> serving_{false};
   std::atomic<bool> stopping_{false};

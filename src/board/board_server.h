@@ -27,6 +27,8 @@ struct BoardServerOptions {
   // comment after this long without an event.
   std::chrono::milliseconds stream_lifetime = std::chrono::minutes(10);
   std::chrono::milliseconds comment_interval = std::chrono::seconds(15);
+  // How long a request may take to come whole; its head is at most 16 KiB.
+  std::chrono::milliseconds request_deadline = std::chrono::seconds(10);
 };
 
 class BoardServer {

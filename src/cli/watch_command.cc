@@ -471,7 +471,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
   // A folder that cannot take the target files would fail every version
   // that lands: said at once, as when it stops being writable.
-  if (::access(options.output_folder.c_str(), W_OK | X_OK) != 0) {
+  if (::access(options.output_folder.c_str(), W_OK) != 0) {
     const int access_error = errno;
     PrintLine(err, ErrorLine(RunError(ErrorNumberForErrno(access_error), options.output_folder,
                                       access_error),

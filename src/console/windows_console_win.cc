@@ -121,9 +121,12 @@ void WindowsConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool bo
 void WindowsConsole::Show() {
   for (int row = 1; row <= ScreenModel::kRows; ++row) {
     if (!screen_.RowChanged(row)) continue;
+    // The row from its first column on, piece after piece, the console
+    // moving on by each character's own width (two cells for a wide one):
+    // no piece is placed by its column, which the console may count
+    // otherwise.
+    ::SetConsoleCursorPosition(g_out, COORD{0, static_cast<SHORT>(row - 1)});
     for (const DrawnPiece& piece : DrawRow(screen_, row, use_color_)) {
-      ::SetConsoleCursorPosition(
-          g_out, COORD{static_cast<SHORT>(piece.column - 1), static_cast<SHORT>(row - 1)});
       ::SetConsoleTextAttribute(g_out, AttributeOf(piece.style));
       Write(piece.text);
     }

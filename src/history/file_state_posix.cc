@@ -21,6 +21,14 @@ FileState FileStateOf(const std::string& path) {
   return state;
 }
 
+int StatPath(const std::string& path, bool* regular, std::int64_t* size) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return errno;
+  *regular = S_ISREG(status.st_mode);
+  *size = status.st_size;
+  return 0;
+}
+
 bool OnReadOnlyMount(const std::string& folder) {
   struct statvfs mount {};
   return ::statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY);

@@ -3,6 +3,8 @@
 // its device.
 #include <windows.h>
 
+#include <cerrno>
+
 #include "base/utf16.h"
 #include "history/sqlite_odds_history.h"
 
@@ -47,6 +49,21 @@ FileState FileStateOf(const std::string& path) {
   if (Identity(path + "-wal", &side, false)) state.wal_inode = side.wal_inode;
   if (Identity(path + "-shm", &side, false)) state.shm_inode = side.wal_inode;
   return state;
+}
+
+int StatPath(const std::string& path, bool* regular, std::int64_t* size) {
+  const std::optional<std::wstring> wide = Utf16OfUtf8(path);
+  if (!wide) return EILSEQ;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+           : error == ERROR_ACCESS_DENIED                                 ? EACCES
+                                                                          : EIO;
+  }
+  *regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  *size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+  return 0;
 }
 
 bool OnReadOnlyMount(const std::string& folder) {

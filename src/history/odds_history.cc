@@ -4,8 +4,6 @@
 #include "history/odds_history.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/system.h"
 #include "history/history_schema.h"
 #include "history/sqlite_odds_history.h"
 #include "history/sqlite_statement.h"
@@ -79,13 +78,13 @@ void CheckWhole(SqliteOddsHistory& history) {
 // Raises RunError for a path that is missing (53, when `missing_is_error`),
 // or is no plain file; true when it exists.
 bool CheckPath(const std::string& path, bool missing_is_error) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    const int err = errno;
+  bool regular = false;
+  std::int64_t size = 0;
+  if (const int err = StatPath(path, &regular, &size); err != 0) {
     if (err == ENOENT && !missing_is_error) return false;
     RaiseSystemError(err, path);
   }
-  if (!S_ISREG(status.st_mode)) {
+  if (!regular) {
     throw RunError(kPathFileAccessError, path).set_detail(kNotAHistory);
   }
   return true;
@@ -114,8 +113,9 @@ std::string ImmutableUri(const std::string& path) {
 // True when the WAL beside `path` holds something (versions not yet in the
 // database file).
 bool WalHoldsPages(const std::string& path) {
-  struct stat status {};
-  return ::stat((path + "-wal").c_str(), &status) == 0 && status.st_size > 0;
+  bool regular = false;
+  std::int64_t size = 0;
+  return StatPath(path + "-wal", &regular, &size) == 0 && size > 0;
 }
 
 // The folder of `path`.
@@ -132,7 +132,7 @@ std::string FolderOf(const std::string& path) {
 // and opened again once it changes. On a read-only mount nothing changes it.
 std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const bool writable_folder = ::access(folder.c_str(), W_OK) == 0;
+  const bool writable_folder = CheckWritable(folder) == 0;
   const bool read_only_mount = !writable_folder && OnReadOnlyMount(folder);
   const FileState before = FileStateOf(path);
   std::unique_ptr<SqliteOddsHistory> history;
@@ -191,14 +191,14 @@ namespace {
 // and is left with "no such file".
 void CheckFolderTakesNewFile(const std::string& path) {
   const std::string folder = FolderOf(path);
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) {
-    const int err = errno;
+  bool regular = false;
+  std::int64_t size = 0;
+  if (const int err = StatPath(folder, &regular, &size); err != 0) {
     if (err == ENOENT) throw RunError(kPathNotFound, path, err);
     RaiseSystemError(err, path);
   }
-  if (!S_ISDIR(status.st_mode)) throw RunError(kPathFileAccessError, path, ENOTDIR);
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) RaiseSystemError(errno, path);
+  if (regular) throw RunError(kPathFileAccessError, path, ENOTDIR);
+  if (const int err = CheckWritable(folder); err != 0) RaiseSystemError(err, path);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 FileState FileStateOf(const std::string& path);
+// What `path` names (links followed): 0 with whether it is a plain file and
+// its size, or the errno.
+int StatPath(const std::string& path, bool* regular, std::int64_t* size);
 // Whether `folder` is on a file system mounted read-only.
 bool OnReadOnlyMount(const std::string& folder);
 

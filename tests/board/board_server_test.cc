@@ -60,6 +60,13 @@ class Connection {
     }
     return true;
   }
+  // Whether anything came, or the end, without waiting.
+  bool Heard() {
+    char buffer[4096];
+    const ssize_t got = ::recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got > 0) received_.append(buffer, static_cast<size_t>(got));
+    return got == 0 || !received_.empty();
+  }
   // Everything until the board closes the connection.
   void ReadToEnd() { ReadUntil(std::string(1, '\0') + "never"); }
   const std::string& received() const { return received_; }
@@ -97,6 +104,16 @@ std::string HeaderOf(const std::string& answer, const std::string& name) {
 std::string BodyOf(const std::string& answer) {
   const size_t end = answer.find("\r\n\r\n");
   return end == std::string::npos ? "" : answer.substr(end + 4);
+}
+
+// The statuses of the answers one after another on a connection.
+std::vector<int> StatusesOf(const std::string& answers) {
+  std::vector<int> statuses;
+  for (size_t at = answers.find("HTTP/1.1 "); at != std::string::npos;
+       at = answers.find("HTTP/1.1 ", at + 1)) {
+    statuses.push_back(StatusOf(answers.substr(at)));
+  }
+  return statuses;
 }
 
 BoardDay SmallDay() {
@@ -291,6 +308,79 @@ TEST_F(BoardServerTest, AHeadOfTheStreamKeepsNoPlace) {
   }
   Connection stream(port_);
   EXPECT_EQ(OpenStream(stream), 200);
+}
+
+// A head is read up to its cap, on every request of a kept-alive connection
+// and past what the client sent ahead.
+TEST_F(BoardServerTest, HeadsPastTheirCapAreRefused) {
+  Start(4);
+  // GET /api/day whose head is `size` bytes in lines of at most 1000, the
+  // connection kept open or not.
+  const auto padded = [this](size_t size, bool keep) {
+    std::string head =
+        "GET /api/day HTTP/1.1\r\nHost: " + host_ + "\r\n" + (keep ? "" : "Connection: close\r\n");
+    for (size_t left = size - head.size() - 2; left > 0;) {
+      const size_t line = left >= 1010 ? 1000 : left;
+      head += "X-Pad: " + std::string(line - 9, 'p') + "\r\n";
+      left -= line;
+    }
+    return head + "\r\n";
+  };
+  std::string many = "GET /api/day HTTP/1.1\r\nHost: " + host_ + "\r\n";
+  for (int i = 0; i < 3000; ++i) many += "X-" + std::to_string(10000 + i) + ": 1\r\n";
+  many += "\r\n";
+  const struct {
+    const char* what;
+    std::string sent;
+    std::vector<int> statuses;
+  } cases[] = {
+      {"a head of the cap", padded(16384, false), {200}},
+      {"a byte past the cap", padded(16385, false), {431}},
+      {"many small headers", many, {431}},
+      {"past the cap after a kept-alive request",
+       padded(500, true) + padded(16385, false),
+       {200, 431}},
+      {"three sent at once",
+       padded(16384, true) + padded(300, true) + padded(16384, false),
+       {200, 200, 200}},
+  };
+  for (const auto& c : cases) {
+    Connection connection(port_);
+    EXPECT_TRUE(connection.Send(c.sent)) << c.what;
+    connection.ReadToEnd();
+    const std::string& answers = connection.received();
+    EXPECT_EQ(StatusesOf(answers), c.statuses) << c.what << "\n" << answers.substr(0, 500);
+    if (c.statuses.back() == 431) {
+      const std::string refusal = answers.substr(answers.rfind("HTTP/1.1 "));
+      EXPECT_EQ(BodyOf(refusal), "431 Request Header Fields Too Large\n") << c.what;
+      EXPECT_EQ(HeaderOf(refusal, "Connection"), "close") << c.what;
+      EXPECT_EQ(HeaderOf(refusal, "X-Content-Type-Options"), "nosniff") << c.what;
+    }
+  }
+  EXPECT_EQ(StatusOf(Answer("GET", "/api/day", host_)), 200);
+}
+
+// A client that sends its head a line at a time is cut off by the
+// deadline, one that sends nothing is closed without an answer.
+TEST_F(BoardServerTest, RequestsNotWholeByTheDeadlineAreRefused) {
+  BoardServerOptions options;
+  options.request_deadline = std::chrono::milliseconds(300);
+  Start(4, options);
+  Connection slow(port_);
+  ASSERT_TRUE(slow.Send("GET /api/day HTTP/1.1\r\nHost: " + host_ + "\r\n"));
+  // Lines for up to 10 s, far past the deadline.
+  for (int i = 0; i < 500 && !slow.Heard(); ++i) {
+    if (!slow.Send("X-Slow: " + std::to_string(i) + "\r\n")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  slow.ReadToEnd();
+  EXPECT_EQ(StatusesOf(slow.received()), std::vector<int>{408}) << slow.received();
+  EXPECT_EQ(BodyOf(slow.received()), "408 Request Timeout\n");
+
+  Connection idle(port_);
+  idle.ReadToEnd();
+  EXPECT_EQ(idle.received(), "");
+  EXPECT_EQ(StatusOf(Answer("GET", "/api/day", host_)), 200);
 }
 
 }  // namespace

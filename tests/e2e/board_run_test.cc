@@ -166,6 +166,55 @@ TEST(BoardRunTest, FollowsAWriterOfAFolderItMayNotWrite) {
   EXPECT_EQ(board.err(), "");
 }
 
+// The most memory the process at `pid` has held, in KiB.
+long PeakKibibytes(pid_t pid) {
+  const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? -1 : std::stol(status.substr(at + 6));
+}
+
+// 200,000 header lines (2.4 MB) are refused at the head's cap and never
+// held: the board's peak memory grows by far less than they would take.
+TEST(BoardRunTest, AHugeHeadIsRefusedWithoutBeingHeld) {
+  ScratchFolder folder;
+  RecordSampleDay(folder, SampleDay());
+  WatchProcess board({"board", "--listen", "127.0.0.1:0", "day.db"});
+  ASSERT_TRUE(board.WaitForLines(1)) << board.err();
+  const int port = PortOf(board.OutLines()[0]);
+  ASSERT_NE(port, 0) << board.OutLines()[0];
+  ASSERT_NE(Get(port, "/api/day"), "");
+  const long before = PeakKibibytes(board.pid());
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{10, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  std::string head = "GET /api/day HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  for (int i = 0; i < 200000; ++i) head += "X-" + std::to_string(100000 + i) + ": 1\r\n";
+  head += "\r\n";
+  // Sent beside the reading: the board answers before it is all sent.
+  std::thread sender([fd, &head] { ::send(fd, head.data(), head.size(), MSG_NOSIGNAL); });
+  std::string answer;
+  char buffer[4096];
+  for (ssize_t got; answer.find("\r\n\r\n") == std::string::npos &&
+                    (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+    answer.append(buffer, static_cast<size_t>(got));
+  }
+  ::shutdown(fd, SHUT_RDWR);
+  sender.join();
+  ::close(fd);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer.substr(0, 200);
+  EXPECT_NE(Get(port, "/api/day"), "");
+  EXPECT_LT(PeakKibibytes(board.pid()) - before, 8 * 1024) << before;
+  board.Signal(SIGTERM);
+  EXPECT_EQ(board.WaitForEnd(), 0);
+}
+
 TEST(BoardRunTest, HtmlPageIsWrittenWholeOrNotAtAll) {
   ScratchFolder folder;
   RecordSampleDay(folder, SampleDay());

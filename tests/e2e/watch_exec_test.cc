@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -79,15 +80,43 @@ class WatchExecTest : public testing::Test {
 
 TEST_F(WatchExecTest, VersionsThatLandWhileTheCommandRunsAreConvertedAtOnce) {
   RenameIntoPlace(source_, Day(1));
-  WatchProcess watch(Arguments(std::string("echo run >> runs.txt; ") + kUntilGo));
+  // Each version's moves file, made before the version is handed to the
+  // command and removed once a newer one takes its place in the wait.
+  const fs::path spool = scratch_.path() / "spool";
+  fs::create_directories(spool);
+  const auto moves_files = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(spool)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  std::vector<std::string> environment = kEnglishUtf8;
+  environment.push_back("TMPDIR=" + spool.string());
+  WatchProcess watch(Arguments(std::string("echo run >> runs.txt; ") + kUntilGo), {}, environment);
   ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
   ASSERT_TRUE(WaitFor([&] { return scratch_.ReadFile("runs.txt") == "run\n"; }));
+  const std::vector<std::string> first = moves_files();
+  ASSERT_EQ(first.size(), 1u);
   // The command still runs.
   RenameIntoPlace(source_, Day(2));
   ASSERT_TRUE(watch.WaitForLines(2)) << watch.err();
+  std::vector<std::string> second;
+  ASSERT_TRUE(WaitFor([&] {
+    second = moves_files();
+    return second.size() == 2;
+  }));
   RenameIntoPlace(source_, Day(3));
   ASSERT_TRUE(watch.WaitForLines(3)) << watch.err();
   EXPECT_THAT(watch.OutLines()[2], HasSubstr(": 3 races,"));
+  // The line shows a moment before the version is handed over: once the
+  // second version's file has gone, the third waits in its place.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<std::string> now = moves_files();
+    return now.size() == 2 && std::find(now.begin(), now.end(), first[0]) != now.end() &&
+           now != second;
+  }));
   EXPECT_EQ(scratch_.ReadFile("runs.txt"), "run\n");
   // Once it ends it runs once more, for the newest version only.
   scratch_.WriteFile("go", "");

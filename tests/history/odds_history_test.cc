@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -311,7 +313,7 @@ TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
   struct Case {
     std::string folder;
     int error_number;
-    bool skip_as_root;  // root writes into any folder
+    bool needs_modes;  // root writes into any folder, and Windows lets a folder be written
   } cases[] = {
       {"no-such-folder", kPathNotFound, false},
       {"plain", kPathFileAccessError, false},
@@ -319,10 +321,9 @@ TEST_F(OddsHistoryTest, ANewHistoryInAFolderThatCannotTakeItSaysWhy) {
   };
   for (const Case& c : cases) {
 #ifdef _WIN32
-    // Windows keeps no program out of a folder by its permission bits.
-    if (c.skip_as_root) continue;
+    if (c.needs_modes) continue;
 #else
-    if (c.skip_as_root && ::geteuid() == 0) continue;
+    if (c.needs_modes && ::geteuid() == 0) continue;
 #endif
     const std::string path = (folder_.path() / c.folder / "history.db").string();
     try {
