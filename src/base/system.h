@@ -29,6 +29,10 @@ long ThisProcessId();
 // there).
 int AbsolutePath(const std::string& path, std::string* absolute);
 
+// Whether `path` itself is a symbolic link (false where the system's paths
+// are not resolved by AbsolutePath, and when nothing is there).
+bool IsSymbolicLink(const std::string& path);
+
 // What tells one file or folder from another: its device and its number
 // there (on Windows the volume's serial number and the file's index), and
 // whether a name still leads to it.

@@ -36,6 +36,11 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
   return 0;
 }
 
+bool IsSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int IdentifyPath(const std::string& path, PathIdentity* identity) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno;

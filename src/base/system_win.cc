@@ -50,6 +50,9 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
   return 0;
 }
 
+// GetFullPathNameW resolves no link: a link's folder is the one followed.
+bool IsSymbolicLink(const std::string&) { return false; }
+
 int IdentifyPath(const std::string& path, PathIdentity* identity) {
   const std::optional<std::wstring> wide = Utf16OfUtf8(path);
   if (!wide) return EILSEQ;

@@ -121,6 +121,36 @@ int SourceVersions::Start(std::string* failed) {
     folder.name = NameOfPath(full);
     if (int err = watcher_.Watch(folder.parent, WatchedChanges::kNames); err != 0) return err;
   }
+  if (const std::optional<std::string> name = CurrentName()) return FollowLink(*name, failed);
+  return 0;
+}
+
+int SourceVersions::FollowLink(const std::string& name, std::string* failed) {
+  const std::string path = PathOf(name);
+  if (!IsSymbolicLink(path)) {
+    link_name_.clear();
+    return 0;
+  }
+  std::string target;
+  if (AbsolutePath(path, &target) != 0) return 0;
+  link_name_ = name;
+  link_target_name_ = NameOfPath(target);
+  const std::string folder = FolderOfPath(target);
+  if (folder == link_folder_) return 0;
+  // The source's own folder is watched already, under the name given.
+  PathIdentity own;
+  PathIdentity there;
+  if (IdentifyPath(folder_, &own) == 0 && IdentifyPath(folder, &there) == 0 &&
+      own.device == there.device && own.inode == there.inode) {
+    link_folder_ = folder_;
+    return 0;
+  }
+  if (int err = watcher_.Watch(folder, WatchedChanges::kEntries); err != 0) {
+    *failed = folder;
+    link_name_.clear();
+    return err;
+  }
+  link_folder_ = folder;
   return 0;
 }
 
@@ -196,6 +226,12 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events, Retry retry) {
         }
         if (event.folder == folder_ && SameIgnoringAsciiCase(event.name, name_)) {
           TakeSourceEvent(event);
+        } else if (!link_name_.empty() && event.folder == link_folder_ &&
+                   event.name == link_target_name_) {
+          // The file behind the link.
+          FolderEvent behind = event;
+          behind.name = link_name_;
+          TakeSourceEvent(behind);
         }
         break;
     }
@@ -205,7 +241,8 @@ void SourceVersions::Take(const std::vector<FolderEvent>& events, Retry retry) {
     // A writer at work is no cause until its close: the program's own
     // failure line, going to a log in the folder, would start the next try.
     if (event.change == FolderChange::kWritten) continue;
-    const bool own = event.folder == folder_ && IsOwnFileName(event.name);
+    const bool own =
+        (event.folder == folder_ || event.folder == link_folder_) && IsOwnFileName(event.name);
     if (retry == Retry::kOnAny || !own) {
       landed_ = true;
       landed_by_while_ = false;
@@ -345,6 +382,10 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
     if (name && Busy(*name)) {
       WaitAndTake(retry);
       continue;
+    }
+    if (name) {
+      std::string failed;
+      if (int err = FollowLink(*name, &failed); err != 0) RaiseSystemError(err, failed);
     }
     SourceVersion version;
     const bool there = name && Read(*name, &version);

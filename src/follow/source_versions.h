@@ -108,7 +108,11 @@ class SourceVersions {
 
   // Starts watching: the entries of the source's folder, each of `folders`
   // itself and the names of the folder that holds it (where a folder is
-  // removed or moved away while something holds it open). Returns 0 or the
+  // removed or moved away while something holds it open), and for a source
+  // that is a symbolic link, the entries of its target's folder (the link
+  // resolved again before each read: a link put in its place may point
+  // elsewhere), so that a version written or renamed into place behind the
+  // link is a landing. Returns 0 or the
   // errno of the failure, and in *failed the folder it concerns. Call it
   // before the first Next, so that nothing written between the two is
   // missed.
@@ -173,6 +177,11 @@ class SourceVersions {
   bool Read(const std::string& name, SourceVersion* version);
   // The path of `name` for messages.
   std::string PathOf(const std::string& name) const;
+  // When the source's name `name` is a symbolic link, watches the entries
+  // of its target's folder, whose events of the target's name are then the
+  // source's; a link that points nowhere now keeps what was followed.
+  // Returns 0 or the errno of a failing watch, and in *failed the folder.
+  int FollowLink(const std::string& name, std::string* failed);
 
   FolderWatcher& watcher_;
   FileSystem& files_;
@@ -180,6 +189,11 @@ class SourceVersions {
   std::string folder_;
   std::string name_;
   std::vector<Folder> folders_;
+  // For a source that is a symbolic link: the link's name, and the folder
+  // (absolute, or folder_ when it is the same) and name of its target.
+  std::string link_name_;
+  std::string link_folder_;
+  std::string link_target_name_;
   std::uint64_t most_bytes_;
   bool started_ = false;
   // The source may hold a new version (a writer closed it, it was moved or

@@ -146,6 +146,53 @@ TEST_F(WatchSourceTest, AVersionLinkedIntoPlaceIsConverted) {
   }
 }
 
+// SOURCE a symbolic link to a file in another folder, or another name of its
+// own folder: a version renamed or written into place behind the link is
+// converted, and so is one written behind a link put anew to point
+// elsewhere (the first "put" there is the new link).
+TEST_F(WatchSourceTest, AVersionBehindASymbolicLinkIsConverted) {
+  const struct {
+    const char* what;
+    const char* target;  // the link's target, from in/
+    std::function<void(const std::string& bytes)> put;
+  } cases[] = {
+      {"renamed into place in another folder", "../dl/nif1224.jra",
+       [](const std::string& bytes) {
+         WriteFile("dl/.download", bytes);
+         fs::rename("dl/.download", "dl/nif1224.jra");
+       }},
+      {"written in place in another folder", "../dl/nif1224.jra",
+       [](const std::string& bytes) { WriteFile("dl/nif1224.jra", bytes); }},
+      {"written in place under another name of the folder", "next.jra",
+       [](const std::string& bytes) { WriteFile("in/next.jra", bytes); }},
+      {"written in place where a link put anew points", "../dl/nif1224.jra",
+       [](const std::string& bytes) {
+         if (fs::exists("dl2")) return WriteFile("dl2/day.jra", bytes);
+         fs::create_directories("dl2");
+         WriteFile("dl2/day.jra", bytes);
+         fs::create_symlink("../dl2/day.jra", "in/.link");
+         fs::rename("in/.link", "in/nif1224.jra");
+       }},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder scratch;
+    fs::create_directories("in");
+    fs::create_directories("dl");
+    const fs::path target = fs::path("in") / c.target;
+    WriteFile(target, Day(1));
+    fs::create_symlink(c.target, "in/nif1224.jra");
+    WatchProcess watch(Arguments());
+    ASSERT_TRUE(watch.WaitForLines(1)) << c.what << watch.err();
+    c.put(Day(2));
+    ASSERT_TRUE(watch.WaitForLines(2)) << c.what << watch.err();
+    EXPECT_THAT(watch.OutLines()[1], HasSubstr("2 races")) << c.what;
+    c.put(Day(3));
+    ASSERT_TRUE(watch.WaitForLines(3)) << c.what << watch.err();
+    EXPECT_THAT(watch.OutLines()[2], HasSubstr("3 races")) << c.what;
+    EXPECT_EQ(watch.err(), "") << c.what;
+  }
+}
+
 // A writer that makes the file and is slow to write to it, past the while a
 // made name is given: the empty file is no version, and the file is
 // converted once, at its writer's close.
