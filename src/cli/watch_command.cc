@@ -406,10 +406,17 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
                                  "of a SOURCE; the target files go into FOLDER unless -o is given"))
           ->option_text("FOLDER");
   CLI::Option* output = command->get_option("--output");
-  command->final_callback([options, source, today, output] {
+  CLI::Option* date = command->get_option("--date");
+  command->final_callback([options, source, today, output, date] {
     if (source->count() > 0 && today->count() > 0) {
       throw CLI::ValidationError("--today", Translate("gives the file to follow; SOURCE may not "
                                                       "be given with it"));
+    }
+    // Each day's file has its day's date: another would stand in the
+    // headers of every day followed.
+    if (date->count() > 0 && today->count() > 0) {
+      throw CLI::ValidationError("--today", Translate("gives the headers each day's date; --date "
+                                                      "may not be given with it"));
     }
     if (source->count() == 0 && today->count() == 0) throw CLI::RequiredError("SOURCE");
     if (today->count() > 0 && output->count() == 0) options->output_folder = *options->today;

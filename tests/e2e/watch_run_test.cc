@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -419,6 +420,9 @@ TEST_F(WatchRunTest, UsageErrorsAreStatus2) {
       {{"watch", "--date", "2024-02-30", "in/nif1224.jra"}, "torvik2pat: --date"},
       {{"watch", "in/a.jra", "in/b.jra"}, "torvik2pat: "},
       {{"watch", "--today", "in", "in/nif1224.jra"}, "torvik2pat: --today: "},
+      {{"watch", "--today", "in", "--date", "2024-12-24"},
+       "torvik2pat: --today: gives the headers each day's date; --date may not be given with "
+       "it"},
       {{"watch", "--today"}, "torvik2pat: --today needs a value"},
       // A history where watch reads or writes its odds files. Taken, they
       // would find no folder: status 1 at once.
@@ -708,23 +712,40 @@ TEST_F(WatchRunTest, AfterARestartTheDaysFirstVersionComesFromTheHistory) {
   EXPECT_EQ(second.err(), "");
 }
 
-// --today follows the folder's file of the date: the target files go into
-// that folder unless -o names another.
+// The UTC date now as strftime's `format` gives it.
+std::string UtcDateText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, format, &parts);
+  return text;
+}
+
+// --today follows the folder's file of the date (here in UTC), with that
+// date in the headers: the target files go into that folder unless -o names
+// another.
 TEST_F(WatchRunTest, TodayFollowsTheFileOfTheDate) {
   struct Case {
     std::vector<std::string> output;
     fs::path folder;
   } cases[] = {{{}, in_}, {{"-o", "out"}, out_}};
+  std::vector<std::string> utc = kEnglishUtf8;
+  utc.push_back("TZ=UTC0");
   for (const Case& c : cases) {
-    fs::remove(source_);
-    std::vector<std::string> arguments = {"watch", "--date", "2024-12-24", "--today", "in"};
+    const std::string day = UtcDateText("%m%d");
+    const fs::path source = in_ / ("nif" + day + ".jra");
+    fs::remove(source);
+    std::vector<std::string> arguments = {"watch", "--today", "in"};
     arguments.insert(arguments.end(), c.output.begin(), c.output.end());
-    WatchProcess watch(arguments);
-    WriteInPlace(in_ / "nif1223.jra", Day(2));
-    WriteInPlace(source_, Day(1));
+    WatchProcess watch(arguments, {}, utc);
+    WriteInPlace(in_ / (day == "0101" ? "nif0102.jra" : "nif0101.jra"), Day(2));
+    WriteInPlace(source, Day(1));
     ASSERT_TRUE(watch.WaitForLines(1)) << watch.err();
-    EXPECT_THAT(watch.OutLines()[0], HasSubstr(" in/nif1224.jra: 1 race, 2 written, 0 unchanged"));
-    EXPECT_EQ(ReadWholeFile(c.folder / "zo-06801.jra").substr(0, 6), "241224");
+    if (UtcDateText("%m%d") != day) GTEST_SKIP() << "midnight passed";
+    EXPECT_THAT(watch.OutLines()[0],
+                HasSubstr(" in/nif" + day + ".jra: 1 race, 2 written, 0 unchanged"));
+    EXPECT_EQ(ReadWholeFile(c.folder / "zo-06801.jra").substr(0, 6), UtcDateText("%y%m%d"));
     EXPECT_FALSE(fs::exists(c.folder / "zo-06802.jra"));
   }
 }
