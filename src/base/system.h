@@ -29,9 +29,12 @@ long ThisProcessId();
 // there).
 int AbsolutePath(const std::string& path, std::string* absolute);
 
-// Whether `path` itself is a symbolic link (false where the system's paths
-// are not resolved by AbsolutePath, and when nothing is there).
-bool IsSymbolicLink(const std::string& path);
+// When `path` itself is a symbolic link: the absolute path of the file it
+// finally points to in *target, also when no file is there yet (then the
+// folder it names resolved, and the name in it); true then. False for
+// anything else, for a link whose target's folder is not there, and where
+// AbsolutePath resolves no links.
+bool SymbolicLinkTarget(const std::string& path, std::string* target);
 
 // What tells one file or folder from another: its device and its number
 // there (on Windows the volume's serial number and the file's index), and

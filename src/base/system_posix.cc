@@ -36,9 +36,28 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
   return 0;
 }
 
-bool IsSymbolicLink(const std::string& path) {
+bool SymbolicLinkTarget(const std::string& path, std::string* target) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (AbsolutePath(path, target) == 0) return true;
+  // Pointing at no file yet: the folder it names, resolved, and the name.
+  std::string text(4096, '\0');
+  const ssize_t got = ::readlink(path.c_str(), text.data(), text.size());
+  if (got <= 0 || static_cast<size_t>(got) >= text.size()) return false;
+  text.resize(static_cast<size_t>(got));
+  if (text.front() != '/') {
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) text = path.substr(0, slash + 1) + text;
+  }
+  const size_t slash = text.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : text.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+  std::string resolved;
+  if (name.empty() || name == "." || name == ".." || AbsolutePath(folder, &resolved) != 0) {
+    return false;
+  }
+  *target = (resolved == "/" ? resolved : resolved + "/") + name;
+  return true;
 }
 
 int IdentifyPath(const std::string& path, PathIdentity* identity) {

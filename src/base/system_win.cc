@@ -51,7 +51,7 @@ int AbsolutePath(const std::string& path, std::string* absolute) {
 }
 
 // GetFullPathNameW resolves no link: a link's folder is the one followed.
-bool IsSymbolicLink(const std::string&) { return false; }
+bool SymbolicLinkTarget(const std::string&, std::string*) { return false; }
 
 int IdentifyPath(const std::string& path, PathIdentity* identity) {
   const std::optional<std::wstring> wide = Utf16OfUtf8(path);

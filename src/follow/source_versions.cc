@@ -121,18 +121,16 @@ int SourceVersions::Start(std::string* failed) {
     folder.name = NameOfPath(full);
     if (int err = watcher_.Watch(folder.parent, WatchedChanges::kNames); err != 0) return err;
   }
-  if (const std::optional<std::string> name = CurrentName()) return FollowLink(*name, failed);
-  return 0;
+  // A link may point where no file is yet.
+  return FollowLink(CurrentName().value_or(name_), failed);
 }
 
 int SourceVersions::FollowLink(const std::string& name, std::string* failed) {
-  const std::string path = PathOf(name);
-  if (!IsSymbolicLink(path)) {
+  std::string target;
+  if (!SymbolicLinkTarget(PathOf(name), &target)) {
     link_name_.clear();
     return 0;
   }
-  std::string target;
-  if (AbsolutePath(path, &target) != 0) return 0;
   link_name_ = name;
   link_target_name_ = NameOfPath(target);
   const std::string folder = FolderOfPath(target);
@@ -383,9 +381,9 @@ SourceVersion SourceVersions::Next(const ChangeTest& change) {
       WaitAndTake(retry);
       continue;
     }
-    if (name) {
-      std::string failed;
-      if (int err = FollowLink(*name, &failed); err != 0) RaiseSystemError(err, failed);
+    std::string failed;
+    if (int err = FollowLink(name.value_or(name_), &failed); err != 0) {
+      RaiseSystemError(err, failed);
     }
     SourceVersion version;
     const bool there = name && Read(*name, &version);

@@ -179,7 +179,7 @@ class SourceVersions {
   std::string PathOf(const std::string& name) const;
   // When the source's name `name` is a symbolic link, watches the entries
   // of its target's folder, whose events of the target's name are then the
-  // source's; a link that points nowhere now keeps what was followed.
+  // source's (also while no file is there yet).
   // Returns 0 or the errno of a failing watch, and in *failed the folder.
   int FollowLink(const std::string& name, std::string* failed);
 

@@ -148,24 +148,31 @@ TEST_F(WatchSourceTest, AVersionLinkedIntoPlaceIsConverted) {
 
 // SOURCE a symbolic link to a file in another folder, or another name of its
 // own folder: a version renamed or written into place behind the link is
-// converted, and so is one written behind a link put anew to point
-// elsewhere (the first "put" there is the new link).
+// converted, also where the link pointed at no file at the start, and so is
+// one written behind a link put anew to point elsewhere (the first "put"
+// there is the new link).
 TEST_F(WatchSourceTest, AVersionBehindASymbolicLinkIsConverted) {
   const struct {
     const char* what;
     const char* target;  // the link's target, from in/
+    bool there_at_start;
     std::function<void(const std::string& bytes)> put;
   } cases[] = {
-      {"renamed into place in another folder", "../dl/nif1224.jra",
+      {"renamed into place in another folder", "../dl/nif1224.jra", true,
        [](const std::string& bytes) {
          WriteFile("dl/.download", bytes);
          fs::rename("dl/.download", "dl/nif1224.jra");
        }},
-      {"written in place in another folder", "../dl/nif1224.jra",
+      {"written in place in another folder", "../dl/nif1224.jra", true,
        [](const std::string& bytes) { WriteFile("dl/nif1224.jra", bytes); }},
-      {"written in place under another name of the folder", "next.jra",
+      {"renamed into place where no file was at the start", "../dl/nif1224.jra", false,
+       [](const std::string& bytes) {
+         WriteFile("dl/.download", bytes);
+         fs::rename("dl/.download", "dl/nif1224.jra");
+       }},
+      {"written in place under another name of the folder", "next.jra", true,
        [](const std::string& bytes) { WriteFile("in/next.jra", bytes); }},
-      {"written in place where a link put anew points", "../dl/nif1224.jra",
+      {"written in place where a link put anew points", "../dl/nif1224.jra", true,
        [](const std::string& bytes) {
          if (fs::exists("dl2")) return WriteFile("dl2/day.jra", bytes);
          fs::create_directories("dl2");
@@ -178,17 +185,22 @@ TEST_F(WatchSourceTest, AVersionBehindASymbolicLinkIsConverted) {
     ScratchFolder scratch;
     fs::create_directories("in");
     fs::create_directories("dl");
-    const fs::path target = fs::path("in") / c.target;
-    WriteFile(target, Day(1));
+    if (c.there_at_start) WriteFile(fs::path("in") / c.target, Day(1));
     fs::create_symlink(c.target, "in/nif1224.jra");
     WatchProcess watch(Arguments());
-    ASSERT_TRUE(watch.WaitForLines(1)) << c.what << watch.err();
-    c.put(Day(2));
-    ASSERT_TRUE(watch.WaitForLines(2)) << c.what << watch.err();
-    EXPECT_THAT(watch.OutLines()[1], HasSubstr("2 races")) << c.what;
-    c.put(Day(3));
-    ASSERT_TRUE(watch.WaitForLines(3)) << c.what << watch.err();
-    EXPECT_THAT(watch.OutLines()[2], HasSubstr("3 races")) << c.what;
+    const size_t first = c.there_at_start ? 1 : 0;
+    if (c.there_at_start) {
+      ASSERT_TRUE(watch.WaitForLines(1)) << c.what << watch.err();
+    } else {
+      // Watching by then, as a rule (a file there before is converted too).
+      watch.Idle(std::chrono::milliseconds(200));
+    }
+    for (const int races : {2, 3}) {
+      c.put(Day(races));
+      const size_t line = first + static_cast<size_t>(races) - 2;
+      ASSERT_TRUE(watch.WaitForLines(line + 1)) << c.what << watch.err();
+      EXPECT_THAT(watch.OutLines()[line], HasSubstr(std::to_string(races) + " races")) << c.what;
+    }
     EXPECT_EQ(watch.err(), "") << c.what;
   }
 }
