@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
+#include "console/tones.h"
 
 namespace torvik2pat {
 
@@ -20,8 +21,10 @@ class WindowsConsole : public Console {
  public:
   // Takes the console of stdin and stdout: nothing when either is no
   // console. The console is restored (its modes, colours and cursor) when
-  // the object goes, and on every stop (a stop step).
-  static std::unique_ptr<WindowsConsole> Start(FileSystem& files);
+  // the object goes, and on every stop (a stop step). Tones and beeps go to
+  // `tones`.
+  static std::unique_ptr<WindowsConsole> Start(FileSystem& files,
+                                               std::unique_ptr<TonePlayer> tones);
   ~WindowsConsole() override;
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
@@ -36,7 +39,7 @@ class WindowsConsole : public Console {
   std::string PromptLine(std::string_view prompt, size_t max_bytes) override;
   std::string ReadKey() override;
   bool WaitForKey(int milliseconds) override;
-  // The console's bell; Windows' tones are not played yet.
+  // Queued on the tone player; the console's bell where it has no sound.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
   void WaitForInput(int fd) override;
@@ -47,7 +50,7 @@ class WindowsConsole : public Console {
   void RunProgram(std::string_view name) override;
 
  private:
-  explicit WindowsConsole(FileSystem& files);
+  WindowsConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones);
   // The next key's Shift-JIS bytes ("\r" Enter, "\b" Backspace, "\x1B" Esc,
   // 0x1C-0x1F the arrows, "\0" any other key without a form); nothing when
   // `milliseconds` (-1: no end) pass first.
@@ -56,6 +59,7 @@ class WindowsConsole : public Console {
   void Show();
 
   FileSystem& files_;
+  std::unique_ptr<TonePlayer> tones_;
   ScreenModel screen_;
   bool use_color_ = true;
 };

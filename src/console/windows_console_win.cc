@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -64,7 +65,8 @@ void Write(std::wstring_view text) {
 
 }  // namespace
 
-std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files) {
+std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files,
+                                                      std::unique_ptr<TonePlayer> tones) {
   g_in = ::GetStdHandle(STD_INPUT_HANDLE);
   g_out = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (!::GetConsoleMode(g_in, &g_in_mode) || !::GetConsoleMode(g_out, &g_out_mode)) return nullptr;
@@ -75,7 +77,7 @@ std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files) {
   ::SetConsoleMode(g_out, g_out_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
   g_started = true;
   AddStopStep(RestoreConsole);
-  auto console = std::unique_ptr<WindowsConsole>(new WindowsConsole(files));
+  auto console = std::unique_ptr<WindowsConsole>(new WindowsConsole(files, std::move(tones)));
   console->use_color_ = std::getenv("NO_COLOR") == nullptr || *std::getenv("NO_COLOR") == '\0';
   CONSOLE_CURSOR_INFO cursor{};
   if (::GetConsoleCursorInfo(g_out, &cursor)) {
@@ -86,7 +88,8 @@ std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files) {
   return console;
 }
 
-WindowsConsole::WindowsConsole(FileSystem& files) : files_(files) {}
+WindowsConsole::WindowsConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones)
+    : files_(files), tones_(std::move(tones)) {}
 
 WindowsConsole::~WindowsConsole() {
   Show();
@@ -247,12 +250,11 @@ bool WindowsConsole::WaitForKey(int milliseconds) {
 
 void WindowsConsole::Beep() {
   Show();
-  Write(L"\a");
+  if (!tones_->Beep()) Write(L"\a");
 }
 
 void WindowsConsole::PlayTone(double frequency, double ticks) {
-  (void)frequency;
-  (void)ticks;
+  tones_->PlayTone(frequency, ticks);
 }
 
 void WindowsConsole::WaitForInput(int fd) {

@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/file_system.h"
 #include "base/stop_signals.h"
+#include "console/tones.h"
 #include "console/windows_console.h"
 #include "run/run_driver.h"
 #include "run/terminal_run.h"
@@ -16,7 +17,7 @@ int RunOnTerminal(const std::string& first_answer, TerminalRunReporter& reporter
   InstallStopSignals();
   AddStopStep(PosixFileSystem::RemoveUnfinishedFiles);
   PosixFileSystem files;
-  std::unique_ptr<WindowsConsole> console = WindowsConsole::Start(files);
+  std::unique_ptr<WindowsConsole> console = WindowsConsole::Start(files, MakeTonePlayer());
   if (console == nullptr) {
     reporter.Tell(TerminalRunNotice::kNoTerminal, "");
     return 1;
