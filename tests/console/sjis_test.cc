@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cwchar>
 #include <optional>
 #include <string>
 
@@ -60,7 +61,11 @@ TEST(SjisTest, KeysBackToShiftJis) {
   EXPECT_EQ(WideToSjis(L'\uFF10'), "\x82\x4F");  // a full-width ０ typed
   EXPECT_EQ(WideToSjis(L'\uFF71'), "\xB1");      // ｱ
   EXPECT_EQ(WideToSjis(L'\u6771'), "\x93\x8C");  // 東
+#if WCHAR_MAX > 0xFFFF
+  // Where a wide character holds any code point, one outside the BMP has no
+  // Shift-JIS form either.
   EXPECT_EQ(WideToSjis(L'\U0001F600'), std::nullopt);
+#endif
   EXPECT_EQ(WideToSjis(L'\u00E9'), std::nullopt);  // é has no code page 932 form
 }
 
