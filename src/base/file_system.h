@@ -150,6 +150,11 @@ inline constexpr const char* kPathSeparators = "/\\";
 inline constexpr const char* kPathSeparators = "/";
 #endif
 
+// The folder part of a path as the user gave it ("." for a bare name) and
+// the name within it.
+std::string FolderOfPath(const std::string& path);
+std::string NameOfPath(const std::string& path);
+
 // A name is a file of the folder itself only when it holds no "/" or "\"
 // and no control byte (below 0x20, or 0x7F); an empty name is none either,
 // nor are "." and "..".

@@ -75,4 +75,20 @@ int ReadFileBytes(FileSystem& files, const std::string& name, std::string* bytes
   return err;
 }
 
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of(kPathSeparators);
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return path.substr(0, 1);
+#ifdef _WIN32
+  // A drive's own folder: "C:\".
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);
+#endif
+  return path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of(kPathSeparators);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace torvik2pat

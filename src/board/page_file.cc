@@ -7,7 +7,6 @@
 #include "board/board_day.h"
 #include "board/board_json.h"
 #include "board/board_page.h"
-#include "follow/source_versions.h"
 
 namespace torvik2pat {
 

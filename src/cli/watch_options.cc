@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "base/file_system.h"
 #include "cli/history_path.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
 #include "cli/translate.h"
 #include "cli/watch_command.h"
-#include "follow/source_versions.h"
 
 namespace torvik2pat {
 

@@ -23,11 +23,6 @@ namespace torvik2pat {
 
 class FileSystem;
 
-// The folder part of a path as the user gave it ("." for a bare name) and
-// the name within it.
-std::string FolderOfPath(const std::string& path);
-std::string NameOfPath(const std::string& path);
-
 // The most bytes a version may have, as the most a source that cannot go
 // back may hold before its line ends are known: a larger one is error 7.
 inline constexpr std::uint64_t kMostVersionBytes = kMaxSpooledBytes;

@@ -118,20 +118,13 @@ bool WalHoldsPages(const std::string& path) {
   return StatPath(path + "-wal", &regular, &size) == 0 && size > 0;
 }
 
-// The folder of `path`.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of(kPathSeparators);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
 // Opens an existing history for reading only. Where SQLite cannot make the
 // files it keeps beside a database (a folder that cannot be written), the
 // database is read through the WAL and shared memory of a writer that has
 // them open, or else, when its WAL holds nothing, as a file no one changes,
 // and opened again once it changes. On a read-only mount nothing changes it.
 std::unique_ptr<SqliteOddsHistory> OpenReader(const std::string& path) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = FolderOfPath(path);
   const bool writable_folder = CheckWritable(folder) == 0;
   const bool read_only_mount = !writable_folder && OnReadOnlyMount(folder);
   const FileState before = FileStateOf(path);
@@ -190,7 +183,7 @@ namespace {
 // take it: SQLite, after the refused create, looks at the path once more
 // and is left with "no such file".
 void CheckFolderTakesNewFile(const std::string& path) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = FolderOfPath(path);
   bool regular = false;
   std::int64_t size = 0;
   if (const int err = StatPath(folder, &regular, &size); err != 0) {
