@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/tones_alsa.h"
-
 namespace torvik2pat {
 namespace {
 
@@ -30,7 +28,7 @@ std::unique_ptr<TonePlayer> MakeTonePlayer() {
   const char* setting = std::getenv(kSoundSetting);
   const std::string device = setting != nullptr && *setting != '\0' ? setting : "default";
   if (device == "off") return MakeMutedTonePlayer();
-  std::unique_ptr<TonePlayer> player = StartAlsaTonePlayer(device);
+  std::unique_ptr<TonePlayer> player = StartDeviceTonePlayer(device);
   if (player == nullptr) return MakeSilentTonePlayer();
   return player;
 }

@@ -4,6 +4,7 @@
 #define TORVIK2PAT_CONSOLE_TONES_H_
 
 #include <memory>
+#include <string>
 
 namespace torvik2pat {
 
@@ -40,6 +41,10 @@ inline constexpr const char* kSoundSetting = "TORVIK2PAT_SOUND";
 // bell for beeps), and nothing is printed. Starts a sound process (see
 // tones_alsa.h): call it before any thread is started.
 std::unique_ptr<TonePlayer> MakeTonePlayer();
+
+// The player of the platform's sound device named `device` ("default" for
+// the system's own; Windows has that one only); nothing when none opens.
+std::unique_ptr<TonePlayer> StartDeviceTonePlayer(const std::string& device);
 
 }  // namespace torvik2pat
 

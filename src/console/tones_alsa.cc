@@ -321,4 +321,8 @@ std::unique_ptr<TonePlayer> StartAlsaTonePlayer(const std::string& device) {
   return std::make_unique<AlsaTonePlayer>(ends[0]);
 }
 
+std::unique_ptr<TonePlayer> StartDeviceTonePlayer(const std::string& device) {
+  return StartAlsaTonePlayer(device);
+}
+
 }  // namespace torvik2pat

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -190,6 +191,10 @@ std::unique_ptr<TonePlayer> StartWaveOutTonePlayer() {
     return nullptr;
   }
   return player;
+}
+
+std::unique_ptr<TonePlayer> StartDeviceTonePlayer(const std::string&) {
+  return StartWaveOutTonePlayer();
 }
 
 }  // namespace torvik2pat
