@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/locale.h"
+#include "base/stream_output.h"
 #include "base/system.h"
 #include "cli/board_command.h"
 #include "cli/command_lines.h"
@@ -93,13 +94,11 @@ int PrintHelpOrVersion(const CLI::App& app, const CLI::Error& request) {
   errno = 0;
   const int status = app.exit(request);
   std::cout.flush();
-  // The failing write's own errno: the flush after it finds only the
-  // stream's error mark.
-  const int write_errno = errno;
-  int err = torvik2pat::FlushStream(stdout);
-  if (err == 0 && !std::cout) err = EIO;
+  // The failing write's own errno (std::cout writes through stdout): the
+  // flush after it finds only the stream's error mark.
+  int err = std::cout ? 0 : torvik2pat::ErrnoOfFailedWrite(stdout);
+  if (const int flush_error = torvik2pat::FlushStream(stdout); err == 0) err = flush_error;
   if (err == 0) return status;
-  if (err == EIO && write_errno != 0) err = write_errno;
   torvik2pat::PrintLine(stderr, torvik2pat::StandardOutputErrorLine(err));
   return 1;
 }

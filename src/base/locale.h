@@ -15,6 +15,12 @@ namespace torvik2pat {
 // Call it once, first thing in main().
 void SetUpLocale();
 
+// Gives back what SetUpLocale changed outside the program: on Windows the
+// console's code pages, on POSIX nothing. Runs by itself when the program
+// returns from main() or is stopped; call it before handing over to another
+// program. Safe in a stop step.
+void RestoreLocaleOutside();
+
 // The character set of the current locale's character type, e.g. "UTF-8".
 std::string LocaleCodeset();
 

@@ -34,6 +34,8 @@ void SetUpLocale() {
   if (all == nullptr || *all == '\0') ::setenv("LC_CTYPE", kCoercedLocale, 1);
 }
 
+void RestoreLocaleOutside() {}
+
 std::string LocaleCodeset() { return ::nl_langinfo(CODESET); }
 
 bool LocaleShowsJapanese() {

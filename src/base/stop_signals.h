@@ -28,6 +28,16 @@ enum class SignalEnd {
 // (a write past the file size limit fails with EFBIG instead).
 SignalEnd HowSignalEnds(int signal_number);
 
+// The signal of a write to a pipe whose reader has gone. Windows has none:
+// there the program finds such a write itself (base/stream_output.h) and
+// stops with StopNow and the number SIGPIPE has on POSIX, so that the
+// status is the same.
+#ifdef SIGPIPE
+inline constexpr int kReaderGoneSignal = SIGPIPE;
+#else
+inline constexpr int kReaderGoneSignal = 13;
+#endif
+
 // Every signal that HowSignalEnds handles, in increasing order.
 std::vector<int> HandledSignals();
 

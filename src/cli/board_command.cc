@@ -114,8 +114,7 @@ int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err)
                                {options.listen, std::strerror(bind_error)}));
     return 1;
   }
-  std::fprintf(out, "http://%s:%d/\n", HostInUrl(address.host).c_str(), port);
-  std::fflush(out);
+  PrintLine(out, "http://" + HostInUrl(address.host) + ":" + std::to_string(port) + "/");
   if (beyond_loopback) {
     // TRANSLATORS: the address and port the board listens on.
     PrintErrorLine(

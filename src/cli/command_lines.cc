@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/sjis.h"
+#include "base/stream_output.h"
 #include "cli/command_texts.h"
 #include "convert/events.h"
 #include "history/odds_history.h"
@@ -18,18 +19,10 @@ int PrintLine(std::FILE* stream, const std::string& line) {
   // One line whole, also when another thread prints (the --exec runner).
   static std::mutex printing;
   std::lock_guard lock(printing);
-  errno = 0;
-  const bool written = std::fwrite(line.data(), 1, line.size(), stream) == line.size() &&
-                       std::fputc('\n', stream) != EOF;
-  const int write_error = written ? 0 : (errno != 0 ? errno : EIO);
+  int write_error = WriteToStream(stream, line);
+  if (write_error == 0) write_error = WriteToStream(stream, "\n");
   const int flush_error = FlushStream(stream);
   return write_error != 0 ? write_error : flush_error;
-}
-
-int FlushStream(std::FILE* stream) {
-  errno = 0;
-  if (std::fflush(stream) == 0 && !std::ferror(stream)) return 0;
-  return errno != 0 ? errno : EIO;
 }
 
 std::string StandardOutputErrorLine(int err) {

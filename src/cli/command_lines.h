@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/stream_output.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -25,12 +26,9 @@ inline constexpr const char* kUtf8SourceHint =
     TranslatedLater("the file seems to be saved as UTF-8; save it as Shift-JIS");
 
 // Writes `line` and a line end on `stream`, at once. Returns 0, or the
-// errno of the write that failed (a full disk, a closed pipe).
+// errno of the write that failed (a full disk); a pipe whose reader has
+// gone stops the program (base/stream_output.h).
 int PrintLine(std::FILE* stream, const std::string& line);
-
-// Writes out what `stream` holds; 0, or the errno of the write that failed,
-// now or before (the stream's error flag is set).
-int FlushStream(std::FILE* stream);
 
 // "torvik2pat: standard output: error 61: disk full (No space left on
 // device)": what was printed could not all be written (errno `err`).

@@ -1,7 +1,6 @@
 #include "cli/history_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -12,6 +11,7 @@
 #include "base/error.h"
 #include "base/locale.h"
 #include "base/sjis.h"
+#include "base/stream_output.h"
 #include "board/page_file.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
@@ -21,9 +21,9 @@
 namespace torvik2pat {
 namespace {
 
-void WriteText(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
-}
+// A failure leaves the stream's error flag set, which the command looks
+// at once, at the end.
+void WriteText(std::FILE* out, std::string_view text) { WriteToStream(out, text); }
 
 // "torvik2pat: FILE: ...": a line of `history` about its FILE.
 std::string FileLine(const std::string& file, const std::string& text) {
@@ -124,10 +124,9 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     } else {
       found = false;
     }
-    if (std::fflush(out) != 0 || std::ferror(out)) {
+    if (const int err_number = FlushStream(out); err_number != 0) {
       // A history cut short on its way (a full disk) must not pass for a
       // whole one.
-      const int err_number = errno;
       PrintLine(err, HistoryErrorLine(RunError(ErrorNumberForErrno(err_number), {}, err_number),
                                       Translate("standard output")));
       return 1;
@@ -154,7 +153,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     }
     return 0;
   } catch (const RunError& error) {
-    std::fflush(out);
+    FlushStream(out);
     PrintLine(err, HistoryErrorLine(error, options.file));
     return 1;
   }

@@ -7,6 +7,7 @@
 
 #include "base/fields.h"
 #include "base/sjis.h"
+#include "base/stream_output.h"
 #include "cli/history_command.h"
 #include "cli/json_text.h"
 #include "files/race_label.h"
@@ -72,9 +73,9 @@ std::string ShortestDecimal(const std::string& text) {
   return std::string(digits, result.ptr);
 }
 
-void WriteText(std::FILE* out, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), out);
-}
+// A failure leaves the stream's error flag set, which the command looks
+// at once, at the end.
+void WriteText(std::FILE* out, std::string_view text) { WriteToStream(out, text); }
 
 // "10:31:02": the local time of the moment.
 std::string LocalClock(std::int64_t ms_since_epoch, int utc_offset_minutes) {

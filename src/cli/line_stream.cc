@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "base/stream_output.h"
 #include "cli/command_lines.h"
 
 namespace torvik2pat {
@@ -15,10 +14,7 @@ LineStream::LineStream(std::FILE* stream)
 
 void LineStream::Flush() {
   if (error_ == 0) {
-    errno = 0;
-    if (std::fwrite(gathered_.data(), 1, gathered_.size(), stream_) != gathered_.size()) {
-      error_ = errno != 0 ? errno : EIO;
-    }
+    error_ = WriteToStream(stream_, gathered_);
     if (const int err = FlushStream(stream_); error_ == 0) error_ = err;
   }
   gathered_.clear();

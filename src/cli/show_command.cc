@@ -10,6 +10,7 @@
 
 #include "base/file_system.h"
 #include "base/sjis.h"
+#include "base/stream_output.h"
 #include "base/system.h"
 #include "cli/command_lines.h"
 #include "cli/show_json.h"
@@ -88,9 +89,7 @@ void SayProblemOfFile(const std::string& path, const DecodeProblem& problem, std
   line += LocaleToShownText(path);
   line += ": ";
   AppendProblemMessage(problem, Translate(ProblemPattern(problem.kind)), &line);
-  line += '\n';
-  std::fwrite(line.data(), 1, line.size(), err);
-  std::fflush(err);
+  PrintLine(err, line);
 }
 
 }  // namespace
@@ -153,10 +152,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
       }
       first = false;
     }
-    errno = 0;
-    if (out_error == 0 && std::fwrite(shown.data(), 1, shown.size(), out) != shown.size()) {
-      out_error = errno != 0 ? errno : EIO;
-    }
+    if (out_error == 0) out_error = WriteToStream(out, shown);
   }
   if (const int err_number = FlushStream(out); out_error == 0) out_error = err_number;
   if (out_error != 0) {

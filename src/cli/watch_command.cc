@@ -20,6 +20,7 @@
 #include "base/sjis.h"
 #include "base/spool_file.h"
 #include "base/stop_signals.h"
+#include "base/stream_output.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
 #include "cli/history_path.h"
@@ -146,7 +147,7 @@ class Watcher {
       for (const std::string& line : MoveLines(moves)) PrintOut(line);
     }
     if (exec_) {
-      std::fflush(out_);
+      FlushStream(out_);
       ExecRun run;
       // Every move of the version, in a file that lasts as long as the
       // command runs.

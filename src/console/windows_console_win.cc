@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/locale.h"
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "base/utf16.h"
@@ -279,6 +280,7 @@ void WindowsConsole::RunProgram(std::string_view name) {
                                             found->ends_with(".CMD") || found->ends_with(".BAT"));
   if (script) line = L"cmd.exe /d /c " + line;
   RestoreConsole();
+  RestoreLocaleOutside();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
