@@ -34,6 +34,13 @@ ScreenPlacement PlaceScreen(int lines, int columns, int focus_row, int first_row
   return placement;
 }
 
+std::optional<TerminalCell> PlacedCursor(const ScreenPlacement& placement, int row, int column) {
+  if (placement.last_row < placement.first_row || placement.width < 1) return std::nullopt;
+  const int shown_row = std::clamp(row, placement.first_row, placement.last_row);
+  const int shown_column = std::clamp(column, 1, placement.width);
+  return TerminalCell{TerminalRowOf(placement, shown_row), placement.left + shown_column - 1};
+}
+
 namespace {
 
 // The one-line notice of a terminal smaller than the screen (drawn beside

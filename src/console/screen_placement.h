@@ -5,6 +5,7 @@
 #ifndef TORVIK2PAT_CONSOLE_SCREEN_PLACEMENT_H_
 #define TORVIK2PAT_CONSOLE_SCREEN_PLACEMENT_H_
 
+#include <optional>
 #include <string>
 
 namespace torvik2pat {
@@ -33,6 +34,23 @@ struct ScreenPlacement {
 // now) as long as `focus_row` is among them, and move just enough to take
 // it in when it is not. A narrow terminal shows the columns that fit, from column 1.
 ScreenPlacement PlaceScreen(int lines, int columns, int focus_row, int first_row_before);
+
+// A cell of the terminal, 0-based.
+struct TerminalCell {
+  int row = 0;
+  int column = 0;
+  bool operator==(const TerminalCell&) const = default;
+};
+
+// The terminal's row (0-based) of screen row `row` (one in view).
+inline int TerminalRowOf(const ScreenPlacement& placement, int row) {
+  return placement.top + row - placement.first_row;
+}
+
+// Where the cursor of the screen at `row`, `column` (1-based) goes on the
+// terminal: the cell of the screen in view nearest to it. Nothing when no
+// cell of the screen is in view.
+std::optional<TerminalCell> PlacedCursor(const ScreenPlacement& placement, int row, int column);
 
 // The notice of a terminal smaller than the screen (drawn beside the
 // screen, not in it), cut to `width` columns: in Japanese where the locale

@@ -4,10 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -85,7 +85,7 @@ bool TerminalConsole::ShowDirectly() {
     PiecesToPut(
         std::span(before).subspan(update.before_from, update.before_to - update.before_from),
         drawn_[index], placement_.width, kBridgeColumns, &to_put_);
-    const int terminal_row = placement_.top + row - placement_.first_row;
+    const int terminal_row = TerminalRowOf(placement_, row);
     for (const DrawnPiece* piece : to_put_) {
       if (!direct_->Put(terminal_row, placement_.left + piece->column - 1, *piece, LINES, COLS,
                         &pending_output_)) {
@@ -141,7 +141,7 @@ void TerminalConsole::PutSizeNotice() {
 
 void TerminalConsole::PutRow(int row) {
   std::vector<DrawnPiece> pieces = DrawRow(screen_, row, use_color_, ascii_lines_);
-  const int terminal_row = placement_.top + row - placement_.first_row;
+  const int terminal_row = TerminalRowOf(placement_, row);
   for (const DrawnPiece* piece :
        PiecesToPut(put_[static_cast<size_t>(row - 1)], pieces, placement_.width, 0)) {
     attr_t attributes = A_NORMAL;
@@ -173,11 +173,9 @@ void TerminalConsole::PrintPlainScreen() {
 }
 
 void TerminalConsole::PlaceCursor() {
-  // The cell of the screen in view nearest to the cursor.
-  if (placement_.last_row < placement_.first_row || placement_.width < 1) return;
-  const int row = std::clamp(screen_.cursor_row(), placement_.first_row, placement_.last_row);
-  const int column = std::clamp(screen_.cursor_column(), 1, placement_.width);
-  move(placement_.top + row - placement_.first_row, placement_.left + column - 1);
+  const std::optional<TerminalCell> cell =
+      PlacedCursor(placement_, screen_.cursor_row(), screen_.cursor_column());
+  if (cell) move(cell->row, cell->column);
 }
 
 }  // namespace torvik2pat

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/screen_model.h"
+#include "console/screen_placement.h"
 #include "console/tones.h"
 
 namespace torvik2pat {
@@ -29,6 +30,13 @@ class WindowsConsole : public Console {
   WindowsConsole(const WindowsConsole&) = delete;
   WindowsConsole& operator=(const WindowsConsole&) = delete;
 
+  // The screen model is drawn in the console's visible window: centred in
+  // one larger than 80 x 25; in a smaller one the rows that fit around the
+  // row written last, above a notice on the window's last row. The rows
+  // that changed are drawn when a key is waited for, before the hand-over,
+  // and before text not yet drawn would be overwritten; everything again,
+  // on a cleared console, when the window's size or place changes, which
+  // is drawn at once, also while a key is waited for.
   void ClearScreen() override;
   void SetColor(int code) override;
   void MoveCursor(int row, int column) override;
@@ -51,17 +59,40 @@ class WindowsConsole : public Console {
 
  private:
   WindowsConsole(FileSystem& files, std::unique_ptr<TonePlayer> tones);
+  // The console's visible window: its size and where it is in the buffer.
+  struct Window {
+    int top = 0;
+    int left = 0;
+    int lines = ScreenModel::kRows;
+    int columns = ScreenModel::kColumns;
+    bool operator==(const Window&) const = default;
+  };
+
   // The next key's Shift-JIS bytes ("\r" Enter, "\b" Backspace, "\x1B" Esc,
   // 0x1C-0x1F the arrows, "\0" any other key without a form); nothing when
-  // `milliseconds` (-1: no end) pass first.
+  // `milliseconds` (-1: no end) pass first. A change of the window's size
+  // or place meanwhile is drawn at once.
   std::optional<std::string> NextKey(int milliseconds);
-  // Draws the rows that changed.
+  // Draws the rows that changed, where the window as it is now places the
+  // screen; after a change of the window, or of the rows in view, the
+  // console is cleared and everything drawn again.
   void Show();
+  // The window as the console has it now; nothing when it cannot tell.
+  static std::optional<Window> ReadWindow();
+  // Show, when the window is not the one last drawn in.
+  void ShowIfWindowChanged();
+  // The notice of a window too small for the screen, on its last row.
+  void ShowSizeNotice();
 
   FileSystem& files_;
   std::unique_ptr<TonePlayer> tones_;
   ScreenModel screen_;
   bool use_color_ = true;
+  // The next Show clears the console first (the screen was cleared).
+  bool clear_ = true;
+  // The window last drawn in, and where the screen was put in it.
+  Window window_;
+  ScreenPlacement placement_;
 };
 
 }  // namespace torvik2pat

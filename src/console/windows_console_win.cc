@@ -1,8 +1,10 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,11 +15,21 @@
 #include "base/stop_signals.h"
 #include "base/utf16.h"
 #include "console/screen_drawing.h"
+#include "console/screen_placement.h"
 #include "console/sjis.h"
 #include "console/windows_console.h"
 
 namespace torvik2pat {
 namespace {
+
+// Keys as records, Ctrl-C among them (the run ends itself on it), and the
+// window's size changes.
+constexpr DWORD kInputMode = ENABLE_EXTENDED_FLAGS | ENABLE_WINDOW_INPUT;
+
+// How often the window is looked at while a key is waited for: a console
+// may resize its window without a size event (conhost when only the height
+// changes, its buffer staying as it is), or the user may scroll it.
+constexpr DWORD kWindowLookMs = 250;
 
 HANDLE g_in = INVALID_HANDLE_VALUE;
 HANDLE g_out = INVALID_HANDLE_VALUE;
@@ -25,6 +37,9 @@ DWORD g_in_mode = 0;
 DWORD g_out_mode = 0;
 WORD g_attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 bool g_started = false;
+// The start of the row below the screen as last drawn: where the cursor is
+// left for what comes after the program.
+COORD g_below{0, ScreenModel::kRows};
 
 // The console as it was: a stop step, and the console's own end.
 void RestoreConsole() {
@@ -37,8 +52,7 @@ void RestoreConsole() {
     cursor.bVisible = TRUE;
     ::SetConsoleCursorInfo(g_out, &cursor);
   }
-  COORD below{0, ScreenModel::kRows};
-  ::SetConsoleCursorPosition(g_out, below);
+  ::SetConsoleCursorPosition(g_out, g_below);
 }
 
 // The console attribute of a piece's style: the colour codes count blue,
@@ -64,6 +78,41 @@ void Write(std::wstring_view text) {
   ::WriteConsoleW(g_out, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
 }
 
+void MoveTo(int row, int column) {
+  ::SetConsoleCursorPosition(g_out, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)});
+}
+
+// Blanks the whole buffer, in the console's own colours.
+void ClearBuffer() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(g_out, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  ::FillConsoleOutputCharacterW(g_out, L' ', cells, COORD{0, 0}, &done);
+  ::FillConsoleOutputAttribute(g_out, g_attributes, cells, COORD{0, 0}, &done);
+}
+
+// Writes the pieces of a drawn row that fit `width` columns at the cursor:
+// one write for each run of pieces in the same style, the console moving on
+// by each character's own width.
+void WriteRow(const std::vector<DrawnPiece>& pieces, int width) {
+  std::wstring run;
+  CellStyle run_style;
+  const auto write_run = [&] {
+    if (run.empty()) return;
+    ::SetConsoleTextAttribute(g_out, AttributeOf(run_style));
+    Write(run);
+    run.clear();
+  };
+  for (const DrawnPiece& piece : pieces) {
+    if (piece.column + piece.width - 1 > width) break;
+    if (piece.style != run_style) write_run();
+    run_style = piece.style;
+    run += piece.text;
+  }
+  write_run();
+}
+
 }  // namespace
 
 std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files,
@@ -73,8 +122,7 @@ std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files,
   if (!::GetConsoleMode(g_in, &g_in_mode) || !::GetConsoleMode(g_out, &g_out_mode)) return nullptr;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(g_out, &info)) g_attributes = info.wAttributes;
-  // Keys as records, Ctrl-C among them (the run ends itself on it).
-  ::SetConsoleMode(g_in, ENABLE_EXTENDED_FLAGS);
+  ::SetConsoleMode(g_in, kInputMode);
   ::SetConsoleMode(g_out, g_out_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
   g_started = true;
   AddStopStep(RestoreConsole);
@@ -100,13 +148,10 @@ WindowsConsole::~WindowsConsole() {
 }
 
 void WindowsConsole::ClearScreen() {
+  // What was written last (the day's last file name) is seen before it goes.
+  if (screen_.HasUndrawnText()) Show();
   screen_.ClearScreen();
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(g_out, &info)) return;
-  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-  DWORD done = 0;
-  ::FillConsoleOutputCharacterW(g_out, L' ', cells, COORD{0, 0}, &done);
-  ::FillConsoleOutputAttribute(g_out, g_attributes, cells, COORD{0, 0}, &done);
+  clear_ = true;
 }
 
 void WindowsConsole::SetColor(int code) { screen_.SetColor(code); }
@@ -122,43 +167,87 @@ void WindowsConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool bo
   screen_.DrawLine(x1, y1, x2, y2, color, box);
 }
 
+std::optional<WindowsConsole::Window> WindowsConsole::ReadWindow() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(g_out, &info)) return std::nullopt;
+  return Window{info.srWindow.Top, info.srWindow.Left, info.srWindow.Bottom - info.srWindow.Top + 1,
+                info.srWindow.Right - info.srWindow.Left + 1};
+}
+
 void WindowsConsole::Show() {
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    if (!screen_.RowChanged(row)) continue;
-    // The row from its first column on, piece after piece, the console
-    // moving on by each character's own width (two cells for a wide one):
-    // no piece is placed by its column, which the console may count
-    // otherwise.
-    ::SetConsoleCursorPosition(g_out, COORD{0, static_cast<SHORT>(row - 1)});
-    for (const DrawnPiece& piece : DrawRow(screen_, row, use_color_)) {
-      ::SetConsoleTextAttribute(g_out, AttributeOf(piece.style));
-      Write(piece.text);
-    }
+  const Window window = ReadWindow().value_or(window_);
+  const ScreenPlacement placement =
+      PlaceScreen(window.lines, window.columns, screen_.last_text_row(), placement_.first_row);
+  if (std::exchange(clear_, false) || window != window_ || placement != placement_) {
+    window_ = window;
+    placement_ = placement;
+    ClearBuffer();
+    screen_.MarkAllChanged();
+    if (placement_.notice) ShowSizeNotice();
   }
-  ::SetConsoleTextAttribute(g_out, g_attributes);
-  ::SetConsoleCursorPosition(g_out, COORD{static_cast<SHORT>(screen_.cursor_column() - 1),
-                                          static_cast<SHORT>(screen_.cursor_row() - 1)});
+  const int left = window_.left + placement_.left;
+  for (int row = placement_.first_row; row <= placement_.last_row; ++row) {
+    if (!screen_.RowChanged(row)) continue;
+    // The row from the screen's first column on, piece after piece, the
+    // console moving on by each character's own width (two cells for a
+    // wide one): no piece is placed by its column, which the console may
+    // count otherwise.
+    MoveTo(window_.top + TerminalRowOf(placement_, row), left);
+    WriteRow(DrawRow(screen_, row, use_color_), placement_.width);
+  }
+  // Rows out of view are drawn when they come into it.
   screen_.MarkDrawn();
+  ::SetConsoleTextAttribute(g_out, g_attributes);
+  const int below =
+      placement_.last_row < placement_.first_row
+          ? window_.lines - 1
+          : std::min(TerminalRowOf(placement_, placement_.last_row) + 1, window_.lines - 1);
+  g_below = COORD{static_cast<SHORT>(window_.left), static_cast<SHORT>(window_.top + below)};
+  if (const std::optional<TerminalCell> cursor =
+          PlacedCursor(placement_, screen_.cursor_row(), screen_.cursor_column())) {
+    MoveTo(window_.top + cursor->row, window_.left + cursor->column);
+  }
+}
+
+void WindowsConsole::ShowIfWindowChanged() {
+  if (ReadWindow().value_or(window_) != window_) Show();
+}
+
+void WindowsConsole::ShowSizeNotice() {
+  // "80x25" rather than "80×25": a console in a Japanese code page draws
+  // "×" two cells wide, Windows Terminal one.
+  CellStyle style = StyleForColorCode(kWhite, use_color_);
+  style.reverse = true;
+  ::SetConsoleTextAttribute(g_out, AttributeOf(style));
+  MoveTo(window_.top + window_.lines - 1, window_.left);
+  Write(SizeNoticeText(true, window_.columns - 1));
 }
 
 std::optional<std::string> WindowsConsole::NextKey(int milliseconds) {
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    DWORD wait = INFINITE;
+    DWORD wait = kWindowLookMs;
     if (milliseconds >= 0) {
       const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - start)
                              .count();
       if (spent >= milliseconds) return std::nullopt;
-      wait = static_cast<DWORD>(milliseconds - spent);
+      wait = std::min(wait, static_cast<DWORD>(milliseconds - spent));
     }
     if (::WaitForSingleObject(g_in, wait) != WAIT_OBJECT_0) {
-      if (milliseconds >= 0) return std::nullopt;
+      ShowIfWindowChanged();
       continue;
     }
     INPUT_RECORD record{};
     DWORD got = 0;
     if (!::ReadConsoleInputW(g_in, &record, 1, &got) || got == 0) continue;
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      // The buffer may have been cut or its lines wrapped anew: everything
+      // is drawn again, in the window as it is now.
+      clear_ = true;
+      Show();
+      continue;
+    }
     if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     const wchar_t c = key.uChar.UnicodeChar;
@@ -259,6 +348,7 @@ void WindowsConsole::PlayTone(double frequency, double ticks) {
 }
 
 void WindowsConsole::WaitForInput(int fd) {
+  // The run's sources are files, whose bytes are always there.
   (void)fd;
   Show();
 }
@@ -286,8 +376,8 @@ void WindowsConsole::RunProgram(std::string_view name) {
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
-    ::SetConsoleMode(g_in, ENABLE_EXTENDED_FLAGS);
-    screen_.MarkAllChanged();
+    ::SetConsoleMode(g_in, kInputMode);
+    clear_ = true;
     Show();
     throw RunError(kPathFileAccessError, *found, EACCES);
   }
