@@ -10,13 +10,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <cwchar>
-#include <map>
 #include <mutex>
 #include <set>
 
 #include "base/file_system.h"
+#include "base/folder_lock.h"
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 
 namespace torvik2pat {
 namespace {
@@ -29,55 +29,6 @@ constexpr int kReplaceRetries = 20;
 constexpr DWORD kReplaceRetryMs = 100;
 
 constexpr int kCurrentFolder = -100;
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-      return ENOENT;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-    case ERROR_PRIVILEGE_NOT_HELD:
-      return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-      return EBUSY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY:
-    case ERROR_NO_UNICODE_TRANSLATION:
-      return EINVAL;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_NOT_SUPPORTED:
-      return ENOTSUP;
-    case ERROR_OPERATION_ABORTED:
-      return ECANCELED;
-    default:
-      return EIO;
-  }
-}
-
-int LastErrno() { return ErrnoOf(::GetLastError()); }
 
 // The folders a file system is rooted at, by the number it holds: they are
 // named by their full path, so that a change of the current folder does not
@@ -116,10 +67,6 @@ std::mutex g_marks_mutex;
 std::vector<StopMark> g_stop_marks;
 std::mutex g_making_mutex;
 std::atomic<bool> g_stopping{false};
-
-// The folder locks held, by their file system.
-std::mutex g_locks_mutex;
-std::map<const PosixFileSystem*, HANDLE> g_locks;
 
 // The descriptors of files this process writes, made durable as they close.
 std::mutex g_written_mutex;
@@ -180,55 +127,12 @@ PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
 
 // A folder's entry is kept for as long as the process lives: a stop may
 // still need its path.
-PosixFileSystem::~PosixFileSystem() {
-  HANDLE lock = nullptr;
-  {
-    std::lock_guard<std::mutex> guard(g_locks_mutex);
-    const auto found = g_locks.find(this);
-    if (found == g_locks.end()) return;
-    lock = found->second;
-    g_locks.erase(found);
-  }
-  ::ReleaseMutex(lock);
-  ::CloseHandle(lock);
-}
+PosixFileSystem::~PosixFileSystem() { UnlockFolderOf(this); }
 
-// Not yet on Windows: each watch goes on without the lock.
-// The lock of a folder is a named mutex of the user's session, named by the
-// folder's full path in lower case: the system lets it go when the process
-// ends, however it ends.
+// A named mutex of the session stands for the folder (base/folder_lock.h).
 int PosixFileSystem::LockFolder() {
-  std::wstring path = FolderPath(folder_fd_);
-  if (path.empty()) {
-    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
-    path.resize(size);
-    const DWORD got = size == 0 ? 0 : ::GetCurrentDirectoryW(size, path.data());
-    if (got == 0 || got >= size) return LastErrno();
-    path.resize(got);
-  }
-  while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
-  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (wchar_t c : path) {
-    const wchar_t lower = (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-    hash = (hash ^ static_cast<std::uint16_t>(lower)) * 1099511628211ULL;
-  }
-  wchar_t name[64];
-  std::swprintf(name, 64, L"Local\\torvik2pat-folder-%016llx",
-                static_cast<unsigned long long>(hash));
-  {
-    std::lock_guard<std::mutex> guard(g_locks_mutex);
-    if (g_locks.count(this) != 0) return 0;
-  }
-  HANDLE lock = ::CreateMutexW(nullptr, FALSE, name);
-  if (lock == nullptr) return LastErrno();
-  const DWORD got = ::WaitForSingleObject(lock, 0);
-  if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-    ::CloseHandle(lock);
-    return got == WAIT_TIMEOUT ? EWOULDBLOCK : LastErrno();
-  }
-  std::lock_guard<std::mutex> guard(g_locks_mutex);
-  g_locks[this] = lock;
-  return 0;
+  const std::wstring path = FolderPath(folder_fd_);
+  return LockFolderFor(this, path.empty() ? L"." : path);
 }
 
 std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& path, int* err) {
@@ -239,7 +143,7 @@ std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& 
   }
   const DWORD attributes = ::GetFileAttributesW(wide->c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    *err = LastErrno();
+    *err = ErrnoOfLastWindowsError();
     return nullptr;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -250,7 +154,7 @@ std::unique_ptr<PosixFileSystem> PosixFileSystem::OpenFolder(const std::string& 
   std::wstring full(size, L'\0');
   const DWORD got = size == 0 ? 0 : ::GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
   if (got == 0 || got >= size) {
-    *err = LastErrno();
+    *err = ErrnoOfLastWindowsError();
     return nullptr;
   }
   full.resize(got);
@@ -277,7 +181,7 @@ int PosixFileSystem::ListFolder(std::vector<std::string>* names) {
   HANDLE find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                    nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) {
-    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : LastErrno();
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOfLastWindowsError();
   }
   do {
     const std::wstring_view name = entry.cFileName;
@@ -285,7 +189,7 @@ int PosixFileSystem::ListFolder(std::vector<std::string>* names) {
   } while (::FindNextFileW(find, &entry));
   const DWORD error = ::GetLastError();
   ::FindClose(find);
-  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(error);
+  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfWindowsError(error);
 }
 
 int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
@@ -299,7 +203,7 @@ int PosixFileSystem::OpenRead(const std::string& name, int* fd) {
   HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  if (handle == INVALID_HANDLE_VALUE) return ErrnoOfLastWindowsError();
   *fd = DescriptorOf(handle, _O_RDONLY);
   return *fd < 0 ? EMFILE : 0;
 }
@@ -310,7 +214,7 @@ int PosixFileSystem::OpenRegular(const std::string& name, int* fd, bool* regular
   const std::optional<std::wstring> wide = WideName(folder_fd_, name);
   if (!wide) return EINVAL;
   const DWORD attributes = ::GetFileAttributesW(wide->c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrno();
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ErrnoOfLastWindowsError();
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
   if (int err = OpenRead(name, fd); err != 0) return err;
   *regular = ::GetFileType(HandleOf(*fd)) == FILE_TYPE_DISK;
@@ -331,7 +235,7 @@ int PosixFileSystem::Read(int fd, char* buffer, size_t size, size_t* got) {
     const DWORD error = ::GetLastError();
     // The writer of a pipe went away: its end.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    return ErrnoOf(error);
+    return ErrnoOfWindowsError(error);
   }
   *got = read;
   return 0;
@@ -341,7 +245,7 @@ int PosixFileSystem::Rewind(int fd) {
   HANDLE handle = HandleOf(fd);
   if (::GetFileType(handle) != FILE_TYPE_DISK) return ESPIPE;
   LARGE_INTEGER start{};
-  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) ? 0 : LastErrno();
+  return ::SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) ? 0 : ErrnoOfLastWindowsError();
 }
 
 int PosixFileSystem::StoredSize(int fd, std::optional<std::uint64_t>* size) {
@@ -349,7 +253,7 @@ int PosixFileSystem::StoredSize(int fd, std::optional<std::uint64_t>* size) {
   HANDLE handle = HandleOf(fd);
   if (::GetFileType(handle) != FILE_TYPE_DISK) return 0;
   LARGE_INTEGER bytes{};
-  if (!::GetFileSizeEx(handle, &bytes)) return LastErrno();
+  if (!::GetFileSizeEx(handle, &bytes)) return ErrnoOfLastWindowsError();
   if (bytes.QuadPart > 0) *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return 0;
 }
@@ -398,7 +302,7 @@ int PosixFileSystem::CreateNew(const std::string& name, int* fd) {
   // Others may read it, and a stop may remove it while it is open.
   HANDLE handle = ::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  if (handle == INVALID_HANDLE_VALUE) return ErrnoOfLastWindowsError();
   *fd = DescriptorOf(handle, _O_WRONLY);
   if (*fd < 0) return EMFILE;
   std::lock_guard<std::mutex> lock(g_written_mutex);
@@ -412,7 +316,7 @@ int PosixFileSystem::Write(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD wrote = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-    if (!::WriteFile(handle, bytes.data(), want, &wrote, nullptr)) return LastErrno();
+    if (!::WriteFile(handle, bytes.data(), want, &wrote, nullptr)) return ErrnoOfLastWindowsError();
     bytes.remove_prefix(wrote);
   }
   return 0;
@@ -427,7 +331,7 @@ int PosixFileSystem::Close(int fd) {
   // Windows has no sync of a whole file system: a file written is made
   // durable as it closes.
   int err = 0;
-  if (written && !::FlushFileBuffers(HandleOf(fd))) err = LastErrno();
+  if (written && !::FlushFileBuffers(HandleOf(fd))) err = ErrnoOfLastWindowsError();
   if (::_close(fd) != 0 && err == 0) err = errno;
   return err;
 }
@@ -435,7 +339,7 @@ int PosixFileSystem::Close(int fd) {
 int PosixFileSystem::CheckReplaceable(const std::string& name) {
   const DWORD attributes = Attributes(folder_fd_, name);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const int err = LastErrno();
+    const int err = ErrnoOfLastWindowsError();
     return err == ENOENT ? 0 : err;
   }
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
@@ -457,7 +361,7 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
     // "denied" or as "shared": it may let go in a moment.
     const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                       (error == ERROR_ACCESS_DENIED && CheckReplaceable(to) == 0 && Exists(to));
-    if (!held) return ErrnoOf(error);
+    if (!held) return ErrnoOfWindowsError(error);
     if (attempt == kReplaceRetries) return EBUSY;
     ::Sleep(kReplaceRetryMs);
   }
@@ -472,7 +376,7 @@ int PosixFileSystem::Hold(const std::string& name, int* fd) {
 int PosixFileSystem::Remove(const std::string& name) {
   const std::optional<std::wstring> wide = WideName(folder_fd_, name);
   if (!wide) return EINVAL;
-  return ::DeleteFileW(wide->c_str()) ? 0 : LastErrno();
+  return ::DeleteFileW(wide->c_str()) ? 0 : ErrnoOfLastWindowsError();
 }
 
 // Each file is made durable as it closes.

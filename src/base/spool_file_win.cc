@@ -12,26 +12,12 @@
 
 #include "base/spool_file.h"
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 
 namespace torvik2pat {
 namespace {
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
-
-int LastErrno() {
-  switch (::GetLastError()) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_FILE_NOT_FOUND:
-      return ENOENT;
-    default:
-      return EIO;
-  }
-}
 
 }  // namespace
 
@@ -50,12 +36,12 @@ int SpoolFile::CreateInFolder(const std::string& folder_path) {
   const std::optional<std::wstring> folder = Utf16OfUtf8(folder_path);
   if (!folder) return EINVAL;
   wchar_t name[MAX_PATH + 16];
-  if (::GetTempFileNameW(folder->c_str(), L"t2p", 0, name) == 0) return LastErrno();
+  if (::GetTempFileNameW(folder->c_str(), L"t2p", 0, name) == 0) return ErrnoOfLastWindowsError();
   HANDLE handle = ::CreateFileW(
       name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
       FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const int err = LastErrno();
+    const int err = ErrnoOfLastWindowsError();
     ::DeleteFileW(name);
     return err;
   }
@@ -71,7 +57,8 @@ int SpoolFile::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD wrote = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-    if (!::WriteFile(HandleOf(fd_), bytes.data(), want, &wrote, nullptr)) return LastErrno();
+    if (!::WriteFile(HandleOf(fd_), bytes.data(), want, &wrote, nullptr))
+      return ErrnoOfLastWindowsError();
     bytes.remove_prefix(wrote);
   }
   return 0;
@@ -79,7 +66,8 @@ int SpoolFile::Write(std::string_view bytes) {
 
 int SpoolFile::Rewind() {
   LARGE_INTEGER start{};
-  return ::SetFilePointerEx(HandleOf(fd_), start, nullptr, FILE_BEGIN) ? 0 : LastErrno();
+  return ::SetFilePointerEx(HandleOf(fd_), start, nullptr, FILE_BEGIN) ? 0
+                                                                       : ErrnoOfLastWindowsError();
 }
 
 int SpoolFile::Read(char* buffer, size_t size, size_t* got) {
@@ -87,7 +75,7 @@ int SpoolFile::Read(char* buffer, size_t size, size_t* got) {
   const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
   if (!::ReadFile(HandleOf(fd_), buffer, want, &read, nullptr)) {
     *got = 0;
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : LastErrno();
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : ErrnoOfLastWindowsError();
   }
   *got = read;
   return 0;

@@ -10,6 +10,7 @@
 
 #include "base/system.h"
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 
 namespace torvik2pat {
 
@@ -59,14 +60,11 @@ int IdentifyPath(const std::string& path, PathIdentity* identity) {
   HANDLE handle =
       ::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    return error == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
-  }
+  if (handle == INVALID_HANDLE_VALUE) return ErrnoOfLastWindowsError();
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool got = ::GetFileInformationByHandle(handle, &info) != 0;
+  const int err = ::GetFileInformationByHandle(handle, &info) ? 0 : ErrnoOfLastWindowsError();
   ::CloseHandle(handle);
-  if (!got) return EIO;
+  if (err != 0) return err;
   identity->device = info.dwVolumeSerialNumber;
   identity->inode = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   identity->named = info.nNumberOfLinks != 0;

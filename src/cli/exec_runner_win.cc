@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 #include "cli/exec_platform.h"
 
 namespace torvik2pat::exec_platform {
@@ -32,21 +33,6 @@ constexpr int kHeldFiles = 4;
 std::mutex g_files_mutex;
 std::string g_held_files[kHeldFiles];
 bool g_held[kHeldFiles] = {};
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    default:
-      return EIO;
-  }
-}
 
 bool JobIsEmpty(HANDLE job) {
   JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
@@ -163,7 +149,7 @@ bool RunCommand(const std::string& command, const std::vector<std::string>& envi
     if (job != nullptr) ::CloseHandle(job);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_starting = false;
-    end->start_error = ErrnoOf(start_error);
+    end->start_error = ErrnoOfWindowsError(start_error);
     return true;
   }
   ::AssignProcessToJobObject(job, process.hProcess);

@@ -8,6 +8,7 @@
 
 #include "base/spool_file.h"
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 #include "cli/temporary_file.h"
 
 namespace torvik2pat {
@@ -39,7 +40,7 @@ std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const s
                                 FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      *err = ::GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+      *err = ErrnoOfLastWindowsError();
       return std::nullopt;
     }
     std::string_view left = bytes;
@@ -54,7 +55,7 @@ std::optional<std::string> WriteTemporaryFile(const std::string& prefix, const s
     if (!::CloseHandle(file) && written) written = false;
     if (!written) {
       ::DeleteFileW(wide->c_str());
-      *err = write_error == ERROR_DISK_FULL || write_error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+      *err = ErrnoOfWindowsError(write_error);
       return std::nullopt;
     }
     return path;

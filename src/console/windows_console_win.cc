@@ -56,14 +56,14 @@ void RestoreConsole() {
 }
 
 // The console attribute of a piece's style: the colour codes count blue,
-// red, green as the PC-98 does (1 blue, 2 red, 4 green).
+// green, red (1 blue, 2 green, 4 red, console/console.h).
 WORD AttributeOf(const CellStyle& style) {
   WORD colour = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
   if (style.color >= 0) {
     colour = 0;
     if (style.color & 1) colour |= FOREGROUND_BLUE;
-    if (style.color & 2) colour |= FOREGROUND_RED;
-    if (style.color & 4) colour |= FOREGROUND_GREEN;
+    if (style.color & 2) colour |= FOREGROUND_GREEN;
+    if (style.color & 4) colour |= FOREGROUND_RED;
     colour |= FOREGROUND_INTENSITY;
   }
   if (style.reverse) {

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 #include "follow/folder_watcher.h"
 
 namespace torvik2pat {
@@ -35,20 +36,6 @@ DWORD FilterOf(WatchedChanges changes) {
     filter |= FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE;
   }
   return filter;
-}
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    default:
-      return EIO;
-  }
 }
 
 // A file's size and time of last writing.
@@ -106,7 +93,7 @@ class WindowsFolderWatcher : public FolderWatcher {
         ::CancelIoEx(watched.handle, &watched.overlapped);
         DWORD ignored = 0;
         ::GetOverlappedResult(watched.handle, &watched.overlapped, &ignored, TRUE);
-        return StartRead(watched) ? 0 : ErrnoOf(::GetLastError());
+        return StartRead(watched) ? 0 : ErrnoOfLastWindowsError();
       }
     }
     if (watched_.size() >= MAXIMUM_WAIT_OBJECTS) return EMFILE;
@@ -115,7 +102,7 @@ class WindowsFolderWatcher : public FolderWatcher {
     HANDLE handle = ::CreateFileW(
         wide->c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    if (handle == INVALID_HANDLE_VALUE) return ErrnoOfLastWindowsError();
     Watched& watched = watched_.emplace_back();
     watched.folder = folder;
     watched.path = *wide;
@@ -123,7 +110,7 @@ class WindowsFolderWatcher : public FolderWatcher {
     watched.handle = handle;
     watched.overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     watched.buffer.resize(kBufferBytes / sizeof(DWORD));
-    if (!StartRead(watched)) return ErrnoOf(::GetLastError());
+    if (!StartRead(watched)) return ErrnoOfLastWindowsError();
     return 0;
   }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "base/utf16.h"
+#include "base/windows_errors.h"
 #include "history/sqlite_odds_history.h"
 
 namespace torvik2pat {
@@ -56,10 +57,7 @@ int StatPath(const std::string& path, bool* regular, std::int64_t* size) {
   if (!wide) return EILSEQ;
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) {
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
-           : error == ERROR_ACCESS_DENIED                                 ? EACCES
-                                                                          : EIO;
+    return ErrnoOfLastWindowsError();
   }
   *regular = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   *size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);

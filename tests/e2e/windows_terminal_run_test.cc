@@ -1,0 +1,192 @@
+// The Windows program's terminal run under wine, in a pseudo-terminal as a
+// user's terminal emulator gives it: wine's console host turns the console
+// into escape sequences, which the terminal here shows.
+//
+// Runs only when TORVIK2PAT_WINDOWS_EXE names the Windows program,
+// TORVIK2PAT_WINE the wine that runs it and WINEPREFIX its prefix
+// (tests/windows/terminal_run.sh sets them); skipped otherwise.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/pty_terminal.h"
+#include "support/golden_day.h"
+#include "support/scratch_folder.h"
+#include "support/terminal_screen_texts.h"
+
+namespace torvik2pat {
+namespace {
+
+// Wine may take a few seconds to start on a loaded machine, the more so
+// the first time in a prefix.
+constexpr std::chrono::milliseconds kWineTimeout{60000};
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// Notes the target files it finds in its folder, then ends with a status
+// of its own.
+constexpr const char* kMkbStandIn =
+    "@echo off\r\n"
+    "for %%f in (zo-*.jra uo-*.jra) do echo %%f>>mkb-saw.txt\r\n"
+    "exit /b 7\r\n";
+
+class WindowsTerminalRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"TORVIK2PAT_WINDOWS_EXE", "TORVIK2PAT_WINE", "WINEPREFIX"}) {
+      if (Variable(name).empty()) GTEST_SKIP() << name << " is not set: no Windows program to run";
+    }
+    program_ = Variable("TORVIK2PAT_WINDOWS_EXE");
+    wine_ = Variable("TORVIK2PAT_WINE");
+  }
+
+  // Starts the program under wine in the folder and waits for the date
+  // prompt.
+  PtyTerminal& Start() {
+    PtyOptions options;
+    options.binary = wine_;
+    options.arguments = {program_};
+    terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
+    PtyTerminal& t = *terminal_;
+    EXPECT_TRUE(t.WaitForTextAt(10, 25, kPrompt, kWineTimeout)) << t.ScreenText();
+    // Wine's console takes the terminal's keys itself (echo off) only once
+    // the program waits for one; keys typed before that the terminal would
+    // echo on its own.
+    EXPECT_TRUE(t.WaitFor(
+        [&] {
+          const std::optional<termios> modes = t.Modes();
+          return modes && (modes->c_lflag & (ECHO | ICANON)) == 0;
+        },
+        kWineTimeout))
+        << "the terminal still echoes";
+    return t;
+  }
+
+  std::string program_;
+  std::string wine_;
+  ScratchFolder folder_;
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+// yymmdd of the local date, as the target header starts.
+std::string TodayInHeader() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%y%m%d", &local);
+  return text;
+}
+
+// The colour of a cell whatever its intensity (the console's colours are
+// the bright ones), -1 the default.
+int Hue(const PtyCell& cell) { return cell.foreground < 0 ? -1 : cell.foreground % 8; }
+
+// The title box, then Ctrl-C at the date prompt: the run ends as one
+// stopped by it, nothing written and mkb not started.
+TEST_F(WindowsTerminalRunTest, TitleBoxThenCtrlCAtTheDatePrompt) {
+  folder_.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder_.WriteFile("mkb.cmd", kMkbStandIn);
+  PtyTerminal& t = Start();
+  std::string dashes;
+  for (int i = 0; i < 10; ++i) dashes += "─";
+  EXPECT_EQ(t.Text(6, 19, 41), "┌" + dashes + " " + kSubtitle + " " + dashes + "┐")
+      << t.ScreenText();
+  EXPECT_EQ(t.Text(14, 32, 16), std::string("─ ") + kTitle + " ─");
+  EXPECT_EQ(t.Text(14, 19, 1), "└");
+  EXPECT_EQ(t.Text(14, 59, 1), "┘");
+  for (int row = 7; row <= 13; ++row) {
+    EXPECT_EQ(t.Text(row, 19, 1), "│") << row;
+    EXPECT_EQ(t.Text(row, 59, 1), "│") << row;
+  }
+  for (int column : {19, 29, 49, 59}) EXPECT_EQ(Hue(t.CellAt(6, column)), kTermRed) << column;
+  EXPECT_EQ(Hue(t.CellAt(6, 31)), kTermWhite);
+  EXPECT_EQ(Hue(t.CellAt(14, 34)), kTermWhite);
+
+  t.Type("12");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "12", kWineTimeout)) << t.ScreenText();
+  t.Type("\x03");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"mkb.cmd", "nif1224.jra"}));
+}
+
+// The answer 1224 converts the sample day into the expected files, the
+// summary shows, and mkb takes over: it finds the files, and its status is
+// the run's.
+TEST_F(WindowsTerminalRunTest, ConvertsTheSampleDayAndHandsOverToMkb) {
+  folder_.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder_.WriteFile("mkb.cmd", kMkbStandIn);
+  const std::string day_before = TodayInHeader();
+  PtyTerminal& t = Start();
+  t.Type("1224");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "1224", kWineTimeout))
+      << t.ScreenText();
+  t.Type("\r");
+
+  // The summary below the loading message, then mkb.
+  const std::string summary = "36レース 72ファイル 09:10～15:35現在";
+  ASSERT_TRUE(
+      t.WaitFor([&] { return t.Text(12, 22, 39) == kLoading && t.Text(14, 22, 35) == summary; },
+                kWineTimeout))
+      << t.ScreenText();
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 7) << t.ScreenText();
+  const std::string day_after = TodayInHeader();
+
+  const std::map<std::string, std::string> golden = GoldenDayFiles();
+  ASSERT_EQ(golden.size(), 72u);
+  std::vector<std::string> expected = {"mkb-saw.txt", "mkb.cmd", "nif1224.jra"};
+  std::vector<std::string> targets;
+  for (const auto& [name, bytes] : golden) targets.push_back(name);
+  expected.insert(expected.end(), targets.begin(), targets.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder_.Names(), expected);
+  // mkb ran in the folder once every target file was there.
+  std::vector<std::string> seen_by_mkb;
+  std::istringstream listed(folder_.ReadFile("mkb-saw.txt"));
+  for (std::string line; std::getline(listed, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    seen_by_mkb.push_back(line);
+  }
+  std::sort(seen_by_mkb.begin(), seen_by_mkb.end());
+  EXPECT_EQ(seen_by_mkb, targets);
+  for (const auto& [name, bytes] : golden) {
+    const std::string written = folder_.ReadFile(name);
+    ASSERT_EQ(written.size(), bytes.size()) << name;
+    // The header starts with the day of the run; the expected files were
+    // made for 24 December 2024.
+    if (day_before == day_after) {
+      EXPECT_EQ(written.substr(0, 6), day_before) << name;
+    }
+    EXPECT_TRUE(written.compare(6, std::string::npos, bytes, 6) == 0) << name;
+  }
+}
+
+// A day without its odds file: the error screen, and the key 0 ends the
+// run.
+TEST_F(WindowsTerminalRunTest, MissingDayShowsTheErrorScreen) {
+  PtyTerminal& t = Start();
+  t.Type("0101\r");
+  ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt, kWineTimeout)) << t.ScreenText();
+  EXPECT_EQ(t.Text(10, 28, 25), kFileMissing) << t.ScreenText();
+  EXPECT_EQ(Hue(t.CellAt(10, 30)), kTermRed);
+  t.Type("0");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 0) << t.ScreenText();
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace torvik2pat
