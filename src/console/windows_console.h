@@ -50,6 +50,10 @@ class WindowsConsole : public Console {
   // Queued on the tone player; the console's bell where it has no sound.
   void Beep() override;
   void PlayTone(double frequency, double ticks) override;
+  // Brings the screen up to date, the window's size included, and returns:
+  // the run's sources are files, whose bytes are always there. Nor does
+  // the open of a file wait on Windows, so the step of WhileShowing runs
+  // after the screen is brought up to date (Console's own).
   void WaitForInput(int fd) override;
   void ShowScreen() override;
   // Starts `name` of the current folder (in any letter case; NAME.exe,

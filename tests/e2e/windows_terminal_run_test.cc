@@ -54,15 +54,29 @@ class WindowsTerminalRunTest : public testing::Test {
     wine_ = Variable("TORVIK2PAT_WINE");
   }
 
-  // Starts the program under wine in the folder and waits for the date
-  // prompt.
-  PtyTerminal& Start() {
+  // Starts the program under wine in the folder, in a terminal of `rows` x
+  // `columns` (through the console resizer, told `resizes`, when there are
+  // any), and waits for the date prompt at `prompt_row`, `prompt_column`.
+  PtyTerminal& Start(int rows = 25, int columns = 80, int prompt_row = 10, int prompt_column = 25,
+                     const std::vector<std::string>& resizes = {}) {
     PtyOptions options;
+    options.rows = rows;
+    options.columns = columns;
     options.binary = wine_;
     options.arguments = {program_};
+    if (!resizes.empty()) {
+      // Beside the program in the build folder; the program by its path
+      // on wine's drive of the root folder.
+      const std::filesystem::path resizer =
+          std::filesystem::path(program_).parent_path() / "torvik2pat_console_resize.exe";
+      EXPECT_TRUE(std::filesystem::exists(resizer)) << resizer;
+      options.arguments = {resizer.string(), "Z:" + program_};
+      options.arguments.insert(options.arguments.end(), resizes.begin(), resizes.end());
+    }
     terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
     PtyTerminal& t = *terminal_;
-    EXPECT_TRUE(t.WaitForTextAt(10, 25, kPrompt, kWineTimeout)) << t.ScreenText();
+    EXPECT_TRUE(t.WaitForTextAt(prompt_row, prompt_column, kPrompt, kWineTimeout))
+        << t.ScreenText();
     // Wine's console takes the terminal's keys itself (echo off) only once
     // the program waits for one; keys typed before that the terminal would
     // echo on its own.
@@ -122,6 +136,60 @@ TEST_F(WindowsTerminalRunTest, TitleBoxThenCtrlCAtTheDatePrompt) {
   t.Type("\x03");
   EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
   EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"mkb.cmd", "nif1224.jra"}));
+}
+
+// The screen in a console window of another size: centred in a larger one;
+// in a smaller one the rows that fit, the prompt among them, and the notice
+// on the last row. The typed answer shows where the prompt is.
+TEST_F(WindowsTerminalRunTest, ScreenPlacedInAWindowOfAnySize) {
+  struct Case {
+    int rows, columns;
+    int top, left;  // where the screen's row 1, column 1 shows (1-based)
+    bool notice;
+  };
+  for (const Case& c : {Case{30, 100, 3, 11, false}, Case{20, 70, 1, 1, true}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    PtyTerminal& t = Start(c.rows, c.columns, c.top + 9, c.left + 24);
+    EXPECT_EQ(t.Text(c.top + 5, c.left + 18, 1), "┌") << t.ScreenText();
+    EXPECT_EQ(t.Text(c.top + 5, c.left + 58, 1), "┐");
+    EXPECT_EQ(t.Text(c.top + 13, c.left + 31, 16), std::string("─ ") + kTitle + " ─");
+    EXPECT_EQ(t.Text(c.rows, 1, 37), c.notice ? kSizeNoticeInAscii : std::string(37, ' '));
+    t.Type("12");
+    EXPECT_TRUE(t.WaitForTextAt(c.top + 9, c.left + 24, std::string(kPrompt) + "12", kWineTimeout))
+        << t.ScreenText();
+    t.Type("\x03");
+    EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
+  }
+}
+
+// The window resized while the program waits for a key (by the console's
+// own calls: wine's console does not follow the terminal's size): the
+// screen is drawn again at once for the new size, the typed answer kept.
+TEST_F(WindowsTerminalRunTest, ResizedWindowDrawnAgainAtOnce) {
+  PtyTerminal& t = Start(30, 100, 12, 35, {"smaller", "70", "20", "larger", "100", "30"});
+  t.Type("12");
+  ASSERT_TRUE(t.WaitForTextAt(12, 35, std::string(kPrompt) + "12", kWineTimeout)) << t.ScreenText();
+  // Each window in turn: the screen's box and the prompt with the answer
+  // where the size puts them, the notice only in the smaller one.
+  const std::string answer = std::string(kPrompt) + "12";
+  folder_.WriteFile("smaller", "");
+  EXPECT_TRUE(t.WaitFor(
+      [&] {
+        return t.Text(20, 1, 37) == kSizeNoticeInAscii && t.Text(6, 19, 1) == "┌" &&
+               t.Text(10, 25, 26) == answer;
+      },
+      kWineTimeout))
+      << t.ScreenText();
+  folder_.WriteFile("larger", "");
+  EXPECT_TRUE(t.WaitFor(
+      [&] {
+        return t.Text(20, 1, 37) == std::string(37, ' ') && t.Text(8, 29, 1) == "┌" &&
+               t.Text(12, 35, 26) == answer;
+      },
+      kWineTimeout))
+      << t.ScreenText();
+  t.Type("\x03");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
 }
 
 // The answer 1224 converts the sample day into the expected files, the

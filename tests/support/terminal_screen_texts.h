@@ -18,6 +18,8 @@ inline constexpr const char* kKeyPrompt = "何かのキーを押すと再開し�
 inline constexpr const char* kLoading = "「馬券購入支援ソフト」 読み込み中･･････";
 // The last row of a terminal smaller than 80 x 25.
 inline constexpr const char* kSizeNotice = "端末の大きさを80×25以上にしてください";
+// The same where "×" may take two columns (the Windows console).
+inline constexpr const char* kSizeNoticeInAscii = "端末の大きさを80x25以上にしてください";
 
 // Entering and leaving the alternate screen (xterm): curses mode begins and
 // ends.
