@@ -129,7 +129,7 @@ PosixFileSystem::PosixFileSystem(int folder_fd) : folder_fd_(folder_fd) {}
 // still need its path.
 PosixFileSystem::~PosixFileSystem() { UnlockFolderOf(this); }
 
-// A named mutex of the session stands for the folder (base/folder_lock.h).
+// A named mutex of the machine stands for the folder (base/folder_lock.h).
 int PosixFileSystem::LockFolder() {
   const std::wstring path = FolderPath(folder_fd_);
   return LockFolderFor(this, path.empty() ? L"." : path);

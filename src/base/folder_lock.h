@@ -1,8 +1,10 @@
 // The lock of a folder on Windows, behind PosixFileSystem::LockFolder: a
-// named mutex of the user's session, named after the folder's identity (its
-// volume and its file id), so that every path to one folder (relative or
-// absolute, in any case, with either separator, a short name, through a
-// link) is one lock, and the name has one length however long the path is.
+// named mutex of the whole machine (as a lock on the folder is on Linux: a
+// watch run as a service and one in a user's console see each other),
+// named after the folder's identity (its volume and its file id), so that
+// every path to one folder (relative or absolute, in any case, with either
+// separator, a short name, through a link) is one lock, and the name has
+// one length however long the path is.
 // The system lets it go when the process ends, however it ends. Only the
 // *_win.cc twins use it.
 #ifndef TORVIK2PAT_BASE_FOLDER_LOCK_H_

@@ -59,7 +59,7 @@ int FolderLockName(const std::wstring& path, std::wstring* name) {
   if (id[0] == 0 && id[1] == 0) return ENOTSUP;
   wchar_t text[96];
   std::swprintf(text, sizeof text / sizeof text[0],
-                L"Local\\torvik2pat-folder-%016llx-%016llx%016llx",
+                L"Global\\torvik2pat-folder-%016llx-%016llx%016llx",
                 static_cast<unsigned long long>(volume), static_cast<unsigned long long>(id[1]),
                 static_cast<unsigned long long>(id[0]));
   *name = text;
