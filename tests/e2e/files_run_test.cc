@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "e2e/title_screen_checks.h"
 #include "support/error_screen_run.h"
 #include "support/golden_day.h"
 #include "support/scratch_folder.h"
@@ -17,16 +18,6 @@
 
 namespace torvik2pat {
 namespace {
-
-// yymmdd of the local date, as the target header starts.
-std::string TodayInHeader() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%y%m%d", &local);
-  return text;
-}
 
 TEST(FilesRunTest, SampleDayInATerminal) {
   ScratchFolder folder;

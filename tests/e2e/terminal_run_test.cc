@@ -15,6 +15,7 @@
 #include "base/texts.h"
 #include "e2e/binary_run.h"
 #include "e2e/pty_terminal.h"
+#include "e2e/title_screen_checks.h"
 #include "run/screen_texts.h"
 #include "support/scratch_folder.h"
 #include "support/source_lines.h"
@@ -83,16 +84,7 @@ class TerminalRunTest : public testing::Test {
 
 TEST_F(TerminalRunTest, TitleBoxIsBrokenBehindTheTitles) {
   PtyTerminal& t = Start();
-  std::string dashes;
-  for (int i = 0; i < 10; ++i) dashes += "─";
-  EXPECT_EQ(t.Text(6, 19, 41), "┌" + dashes + " " + kSubtitle + " " + dashes + "┐");
-  EXPECT_EQ(t.Text(14, 32, 16), std::string("─ ") + kTitle + " ─");
-  EXPECT_EQ(t.Text(14, 19, 1), "└");
-  EXPECT_EQ(t.Text(14, 59, 1), "┘");
-  for (int row = 7; row <= 13; ++row) {
-    EXPECT_EQ(t.Text(row, 19, 1), "│") << row;
-    EXPECT_EQ(t.Text(row, 59, 1), "│") << row;
-  }
+  ExpectTitleBox(t);
   for (int column : {19, 29, 49, 59}) EXPECT_EQ(t.CellAt(6, column).foreground, kTermRed);
   EXPECT_EQ(t.CellAt(6, 31).foreground, kTermWhite);
   EXPECT_EQ(t.CellAt(14, 34).foreground, kTermWhite);

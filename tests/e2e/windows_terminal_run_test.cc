@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e/pty_terminal.h"
+#include "e2e/title_screen_checks.h"
 #include "support/golden_day.h"
 #include "support/scratch_folder.h"
 #include "support/terminal_screen_texts.h"
@@ -96,16 +97,6 @@ class WindowsTerminalRunTest : public testing::Test {
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
-// yymmdd of the local date, as the target header starts.
-std::string TodayInHeader() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%y%m%d", &local);
-  return text;
-}
-
 // The colour of a cell whatever its intensity (the console's colours are
 // the bright ones), -1 the default.
 int Hue(const PtyCell& cell) { return cell.foreground < 0 ? -1 : cell.foreground % 8; }
@@ -116,17 +107,7 @@ TEST_F(WindowsTerminalRunTest, TitleBoxThenCtrlCAtTheDatePrompt) {
   folder_.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
   folder_.WriteFile("mkb.cmd", kMkbStandIn);
   PtyTerminal& t = Start();
-  std::string dashes;
-  for (int i = 0; i < 10; ++i) dashes += "─";
-  EXPECT_EQ(t.Text(6, 19, 41), "┌" + dashes + " " + kSubtitle + " " + dashes + "┐")
-      << t.ScreenText();
-  EXPECT_EQ(t.Text(14, 32, 16), std::string("─ ") + kTitle + " ─");
-  EXPECT_EQ(t.Text(14, 19, 1), "└");
-  EXPECT_EQ(t.Text(14, 59, 1), "┘");
-  for (int row = 7; row <= 13; ++row) {
-    EXPECT_EQ(t.Text(row, 19, 1), "│") << row;
-    EXPECT_EQ(t.Text(row, 59, 1), "│") << row;
-  }
+  ExpectTitleBox(t);
   for (int column : {19, 29, 49, 59}) EXPECT_EQ(Hue(t.CellAt(6, column)), kTermRed) << column;
   EXPECT_EQ(Hue(t.CellAt(6, 31)), kTermWhite);
   EXPECT_EQ(Hue(t.CellAt(14, 34)), kTermWhite);
