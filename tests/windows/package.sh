@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows zip holds what it must, its program needs no DLL beyond
-# Windows' own, and, unpacked, it converts the sample day and speaks
-# Japanese from the catalogue beside it.
+# Windows' own and carries its manifest, and, unpacked, it converts the
+# sample day and speaks Japanese from the catalogue beside it.
 #   package.sh SOURCE_DIR ZIP EMULATOR...
 set -eu
 source_dir=$1
@@ -24,6 +24,13 @@ x86_64-w64-mingw32-objdump -p "$folder/torvik2pat.exe" | sed -n 's/^\tDLL Name: 
       *) echo "torvik2pat.exe needs $dll" >&2; exit 1 ;;
     esac
   done
+# Its manifest: the rights of whoever starts it, and long paths.
+for setting in 'level="asInvoker"' '<ws2:longPathAware>true</ws2:longPathAware>'; do
+  grep -a -q -F "$setting" "$folder/torvik2pat.exe" || {
+    echo "torvik2pat.exe has no manifest with $setting" >&2
+    exit 1
+  }
+done
 cd "$folder/examples"
 mkdir out
 "$@" ../torvik2pat.exe convert -q -o out --date 2024-12-24 nif1224.jra
