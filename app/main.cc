@@ -109,6 +109,10 @@ int main(int argc, char** argv) {
   torvik2pat::SetUpLocale();
   torvik2pat::SetUpMessageCatalogue();
   CLI::App app(torvik2pat::Translate(kDescription), "torvik2pat");
+  // An argument that starts with / is a path on every platform (on Windows,
+  // one from the root of the current drive), never an option as /o would be
+  // on Windows by default; the subcommands take this as they are added.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", kVersion);
   torvik2pat::ConvertOptions options;
   CLI::App* convert = torvik2pat::AddConvertCommand(app, &options);

@@ -13,6 +13,9 @@
 namespace torvik2pat {
 namespace exec_platform {
 
+// The shell that runs a command, as the help names it: "/bin/sh", "cmd.exe".
+const char* ShellName();
+
 // The program's environment, "NAME=value" each.
 std::vector<std::string> ProgramEnvironment();
 

@@ -118,6 +118,8 @@ void EndGroup(pid_t shell) {
 
 }  // namespace
 
+const char* ShellName() { return "/bin/sh"; }
+
 std::vector<std::string> ProgramEnvironment() {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);

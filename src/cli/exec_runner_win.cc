@@ -75,6 +75,8 @@ std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 }  // namespace
 
+const char* ShellName() { return "cmd.exe"; }
+
 std::vector<std::string> ProgramEnvironment() {
   std::vector<std::string> environment;
   wchar_t* block = ::GetEnvironmentStringsW();

@@ -23,8 +23,6 @@ namespace {
 
 // A failure leaves the stream's error flag set, which the command looks
 // at once, at the end.
-void WriteText(std::FILE* out, std::string_view text) { WriteToStream(out, text); }
-
 // "torvik2pat: FILE: ...": a line of `history` about its FILE.
 std::string FileLine(const std::string& file, const std::string& text) {
   return std::string(kProgramPrefix) + LocaleToShownText(file) + ": " + text;
@@ -86,6 +84,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     if (!day && !options.days && !(options.csv && !options.wide)) day = history->LatestDay();
     bool day_found = !options.day || !history->VersionsOfDay(*options.day).empty();
     bool found = true;
+    int out_error = 0;
     std::error_code unknown;
     if (options.html && std::filesystem::equivalent(*options.html, options.file, unknown)) {
       // TRANSLATORS: PAGE (of --html) names the history file itself.
@@ -110,7 +109,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     } else if (!day_found) {
       // Nothing on stdout: a CSV header alone would pass for an empty day.
     } else if (options.days) {
-      WriteText(out, HistoryDaysText(*history));
+      out_error = WriteToStream(out, HistoryDaysText(*history));
     } else if (options.csv && options.wide) {
       // An empty history gives the header alone.
       found = WriteWideHistoryCsv(*history, day.value_or(""), options.race, options.bom, out) > 0;
@@ -119,15 +118,16 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     } else if (day) {
       const std::string text =
           HistoryText(*history, *day, options.race, LocaleCodeset() == "UTF-8");
-      WriteText(out, text);
+      out_error = WriteToStream(out, text);
       found = !text.empty();
     } else {
       found = false;
     }
-    if (const int err_number = FlushStream(out); err_number != 0) {
+    if (const int err_number = FlushStream(out); out_error == 0) out_error = err_number;
+    if (out_error != 0) {
       // A history cut short on its way (a full disk) must not pass for a
       // whole one.
-      PrintLine(err, HistoryErrorLine(RunError(ErrorNumberForErrno(err_number), {}, err_number),
+      PrintLine(err, HistoryErrorLine(RunError(ErrorNumberForErrno(out_error), {}, out_error),
                                       Translate("standard output")));
       return 1;
     }

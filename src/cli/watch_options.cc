@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/file_system.h"
+#include "cli/exec_platform.h"
 #include "cli/history_path.h"
 #include "cli/moves_option.h"
 #include "cli/target_folder_options.h"
@@ -47,8 +48,10 @@ CLI::App* AddWatchCommand(CLI::App& app, WatchOptions* options) {
           "PCT"));
   command
       ->add_option("--exec", options->exec,
-                   Translate("Run CMD through /bin/sh for each committed version, beside the "
-                             "conversions, one at a time"))
+                   // TRANSLATORS: %s is the shell, /bin/sh or cmd.exe.
+                   FillIn(Translate("Run CMD through %s for each committed version, beside the "
+                                    "conversions, one at a time"),
+                          {exec_platform::ShellName()}))
       ->option_text("CMD");
   command->add_flag(
       "--prune", options->prune,

@@ -209,12 +209,15 @@ TEST(HistoryRunTest, StatusesAndMessages) {
     EXPECT_EQ(run.status, c.status) << c.arguments[1];
     EXPECT_EQ(run.err, c.err) << c.arguments[1];
   }
-  // Output that cannot be written all is a failure.
-  const std::string full =
-      std::string("'") + TORVIK2PAT_BINARY + "' history --csv day.db >/dev/full 2>full.err";
-  EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1);
-  EXPECT_EQ(folder.ReadFile("full.err"),
-            "torvik2pat: standard output: error 61: disk full (No space left on device)\n");
+  // Output that cannot be written all is a failure, said as what failed.
+  for (const char* form : {"--csv", "--days", ""}) {
+    const std::string full = std::string("'") + TORVIK2PAT_BINARY + "' history " + form +
+                             " day.db >/dev/full 2>full.err";
+    EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 1) << form;
+    EXPECT_EQ(folder.ReadFile("full.err"),
+              "torvik2pat: standard output: error 61: disk full (No space left on device)\n")
+        << form;
+  }
   // A usage error: the message and the command's usage.
   const BinaryRun usage = RunBinary({"history"});
   EXPECT_EQ(usage.status, 2);

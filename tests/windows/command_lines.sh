@@ -1,0 +1,34 @@
+#!/bin/sh
+# The Windows program takes its command lines as the Linux one does: a path
+# from the root (/...) is a path, not an option; the help names the shell
+# that runs --exec.
+#   command_lines.sh SOURCE_DIR PROGRAM [EMULATOR...]
+set -eu
+source_dir=$1
+program=$2
+shift 2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$source_dir/examples/nif1224.jra" "$work/"
+mkdir "$work/out"
+cd "$work"
+failed=0
+# Each case: the status, a line stdout must hold, the command's arguments.
+while IFS='|' read -r want line arguments; do
+  [ -n "$want" ] || continue
+  status=0
+  # shellcheck disable=SC2086 # each command is its words
+  "$@" "$program" $arguments </dev/null >stdout 2>stderr || status=$?
+  if [ "$status" -ne "$want" ] || { [ -n "$line" ] && ! grep -qF -- "$line" stdout; }; then
+    echo "$arguments: status $status ($want expected), stdout without \"$line\"" >&2
+    cat stderr >&2
+    failed=1
+  fi
+done <<CASES
+0||convert -q -o $work/out --date 2024-12-24 $work/nif1224.jra
+0|$work/out/zo-06801.jra: zo, 711 bytes|show $work/out/zo-06801.jra
+1|: zo, 711 bytes|show $work/out/zo-06801.jra /missing.jra
+0|Run CMD through cmd.exe|watch --help
+CASES
+[ "$(ls out | wc -l)" -eq 72 ] || { echo "out holds $(ls out | wc -l) files" >&2; failed=1; }
+[ "$failed" -eq 0 ] && echo "every command line taken as on Linux"
