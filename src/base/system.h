@@ -14,6 +14,12 @@ namespace torvik2pat {
 // The system's own words for an errno, in English whatever the locale.
 std::string EnglishSystemMessage(int err);
 
+// The system's words for an errno as the program's messages give them
+// (strerror: in the locale's language where the system has it). On Windows,
+// whose C library knows only the older errno values, the words of Linux for
+// the others (EADDRINUSE, ENOTSUP, ECANCELED...), never "Unknown error".
+std::string SystemErrorText(int err);
+
 // How far local time at `moment` is ahead of UTC, in minutes.
 int UtcOffsetMinutes(std::time_t moment);
 

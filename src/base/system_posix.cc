@@ -18,6 +18,8 @@ std::string EnglishSystemMessage(int err) {
   return message;
 }
 
+std::string SystemErrorText(int err) { return std::strerror(err); }
+
 int UtcOffsetMinutes(std::time_t moment) {
   std::tm local{};
   ::localtime_r(&moment, &local);

@@ -14,8 +14,32 @@
 
 namespace torvik2pat {
 
-// The C library of Windows says its texts in English.
-std::string EnglishSystemMessage(int err) { return std::strerror(err); }
+// The C library of Windows says its texts in English, but only those of
+// the older errno values; the newer ones the program meets it calls
+// "Unknown error", and these are Linux's words for them.
+std::string SystemErrorText(int err) {
+  static constexpr struct {
+    int err;
+    const char* text;
+  } kNewer[] = {
+      {EADDRINUSE, "Address already in use"},
+      {EADDRNOTAVAIL, "Cannot assign requested address"},
+      {EAFNOSUPPORT, "Address family not supported by protocol"},
+      {ECANCELED, "Operation canceled"},
+      {ECONNREFUSED, "Connection refused"},
+      {ECONNRESET, "Connection reset by peer"},
+      {ELOOP, "Too many levels of symbolic links"},
+      {ENOBUFS, "No buffer space available"},
+      {ENOTSUP, "Operation not supported"},
+      {ETIMEDOUT, "Connection timed out"},
+  };
+  for (const auto& newer : kNewer) {
+    if (newer.err == err) return newer.text;
+  }
+  return std::strerror(err);
+}
+
+std::string EnglishSystemMessage(int err) { return SystemErrorText(err); }
 
 int UtcOffsetMinutes(std::time_t moment) {
   std::tm local{};

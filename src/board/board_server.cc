@@ -11,6 +11,7 @@
 #include "board/board_json.h"
 #include "board/board_page.h"
 #include "board/capped_server.h"
+#include "board/request_socket.h"
 
 namespace torvik2pat {
 namespace {
@@ -87,12 +88,12 @@ class BoardServer::Routes {
     if (options_.accepted_hosts.empty()) {
       options_.accepted_hosts = AcceptedHosts(options_.host, options_.port, options_.machine_names);
     }
-    errno = 0;
+    ClearSocketErrno();
     int port = options_.port;
     const bool bound = port == 0 ? (port = server_.bind_to_any_port(options_.host)) > 0
                                  : server_.bind_to_port(options_.host, port);
     if (!bound) {
-      *err = errno != 0 ? errno : EADDRNOTAVAIL;
+      *err = SocketErrno() != 0 ? SocketErrno() : EADDRNOTAVAIL;
       return 0;
     }
     if (options_.port == 0) {

@@ -24,6 +24,13 @@ void EndSending(socket_t sock);
 void CloseSocket(socket_t sock);
 // The numeric address and port of the peer's end (`remote`) or this one.
 void SocketEnd(socket_t sock, bool remote, std::string& ip, int& port);
+// Forgets the error of the socket calls before, so that SocketErrno tells
+// that of the next one to fail.
+void ClearSocketErrno();
+// The errno of the socket call of this thread that failed last (on Windows
+// the system's socket error made an errno: EADDRINUSE, EADDRNOTAVAIL,
+// EACCES...), 0 when none failed since ClearSocketErrno.
+int SocketErrno();
 
 }  // namespace torvik2pat
 

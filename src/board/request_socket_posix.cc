@@ -64,4 +64,8 @@ void SocketEnd(socket_t sock, bool remote, std::string& ip, int& port) {
   }
 }
 
+void ClearSocketErrno() { errno = 0; }
+
+int SocketErrno() { return errno; }
+
 }  // namespace torvik2pat

@@ -3,6 +3,7 @@
 // After winsock2.h, which it needs.
 #include <ws2tcpip.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "board/request_socket.h"
@@ -59,6 +60,31 @@ void SocketEnd(socket_t sock, bool remote, std::string& ip, int& port) {
                     NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
     ip = host;
     port = std::atoi(service);
+  }
+}
+
+void ClearSocketErrno() { ::WSASetLastError(0); }
+
+int SocketErrno() {
+  switch (const int error = ::WSAGetLastError()) {
+    case 0:
+      return 0;
+    case WSAEADDRINUSE:
+      return EADDRINUSE;
+    case WSAEADDRNOTAVAIL:
+      return EADDRNOTAVAIL;
+    case WSAEACCES:
+      return EACCES;
+    case WSAEAFNOSUPPORT:
+      return EAFNOSUPPORT;
+    case WSAEINVAL:
+      return EINVAL;
+    case WSAEMFILE:
+      return EMFILE;
+    case WSAENOBUFS:
+      return ENOBUFS;
+    default:
+      return error == WSAHOST_NOT_FOUND || error == WSANO_DATA ? EADDRNOTAVAIL : EIO;
   }
 }
 

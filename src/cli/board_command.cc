@@ -3,11 +3,11 @@
 #include <signal.h>
 
 #include <CLI/CLI.hpp>
-#include <cstring>
 #include <memory>
 
 #include "base/error.h"
 #include "base/stop_signals.h"
+#include "base/system.h"
 #include "board/board_content.h"
 #include "board/board_events.h"
 #include "board/board_follower.h"
@@ -111,7 +111,7 @@ int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err)
   if (port == 0) {
     // TRANSLATORS: the address and port of --listen, then the system's reason.
     PrintErrorLine(err, FillIn(Translate("cannot listen on %s: %s"),
-                               {options.listen, std::strerror(bind_error)}));
+                               {options.listen, SystemErrorText(bind_error)}));
     return 1;
   }
   PrintLine(out, "http://" + HostInUrl(address.host) + ":" + std::to_string(port) + "/");

@@ -2,13 +2,13 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "base/error.h"
 #include "base/sjis.h"
 #include "base/stream_output.h"
+#include "base/system.h"
 #include "cli/command_texts.h"
 #include "convert/events.h"
 #include "history/odds_history.h"
@@ -28,7 +28,7 @@ int PrintLine(std::FILE* stream, const std::string& line) {
 std::string StandardOutputErrorLine(int err) {
   std::string line = std::string(kProgramPrefix) + Translate("standard output") + ": " +
                      NumberedErrorText(ErrorNumberForErrno(err));
-  if (err != 0) line += std::string(" (") + std::strerror(err) + ")";
+  if (err != 0) line += std::string(" (") + SystemErrorText(err) + ")";
   return line;
 }
 
@@ -63,7 +63,7 @@ std::string ErrorLine(const RunError& error, const std::string& source,
                                          : TargetPath(output_folder, error.file());
   }
   if (error.system_error() != 0) {
-    const std::string message = std::strerror(error.system_error());
+    const std::string message = SystemErrorText(error.system_error());
     failed = failed.empty() ? message : failed + ": " + message;
   }
   if (!failed.empty()) details.push_back(failed);
@@ -127,7 +127,7 @@ std::string HistoryErrorLine(const RunError& error, const std::string& file) {
       break;
     default:
       if (error.system_error() != 0) {
-        detail = std::strerror(error.system_error());
+        detail = SystemErrorText(error.system_error());
       } else if (error.error_number() == kPathFileAccessError) {
         detail = Translate("not an odds history of torvik2pat");
       }

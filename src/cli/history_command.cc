@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "base/locale.h"
 #include "base/sjis.h"
 #include "base/stream_output.h"
+#include "base/system.h"
 #include "board/page_file.h"
 #include "cli/command_lines.h"
 #include "cli/command_texts.h"
@@ -101,7 +101,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
         std::string line = std::string(kProgramPrefix) + LocaleToShownText(*options.html) + ": " +
                            NumberedErrorText(error.error_number());
         if (error.system_error() != 0) {
-          line += std::string(" (") + std::strerror(error.system_error()) + ")";
+          line += std::string(" (") + SystemErrorText(error.system_error()) + ")";
         }
         PrintLine(err, line);
         return 1;

@@ -134,7 +134,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
     if (whole) {
       sound = false;
       DecodeProblem local = *whole;
-      if (start.error != 0) local.arg1 = std::strerror(start.error);
+      if (start.error != 0) local.arg1 = SystemErrorText(start.error);
       SayProblemOfFile(path, local, err);
       if (options.json) {
         AppendShowJsonOfUndecoded(path, known_size, *whole, &shown);

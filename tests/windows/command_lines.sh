@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Windows program takes its command lines as the Linux one does: a path
 # from the root (/...) is a path, not an option; the help names the shell
-# that runs --exec.
+# that runs --exec; a system error reads as Linux's words.
 #   command_lines.sh SOURCE_DIR PROGRAM [EMULATOR...]
 set -eu
 source_dir=$1
@@ -13,22 +13,23 @@ cp "$source_dir/examples/nif1224.jra" "$work/"
 mkdir "$work/out"
 cd "$work"
 failed=0
-# Each case: the status, a line stdout must hold, the command's arguments.
+# Each case: the status, a line stdout or stderr must hold, the arguments.
 while IFS='|' read -r want line arguments; do
   [ -n "$want" ] || continue
   status=0
   # shellcheck disable=SC2086 # each command is its words
   "$@" "$program" $arguments </dev/null >stdout 2>stderr || status=$?
-  if [ "$status" -ne "$want" ] || { [ -n "$line" ] && ! grep -qF -- "$line" stdout; }; then
-    echo "$arguments: status $status ($want expected), stdout without \"$line\"" >&2
+  if [ "$status" -ne "$want" ] || { [ -n "$line" ] && ! cat stdout stderr | grep -qF -- "$line"; }; then
+    echo "$arguments: status $status ($want expected), no \"$line\"" >&2
     cat stderr >&2
     failed=1
   fi
 done <<CASES
-0||convert -q -o $work/out --date 2024-12-24 $work/nif1224.jra
+0||convert -q -o $work/out --history $work/day.sqlite --date 2024-12-24 $work/nif1224.jra
 0|$work/out/zo-06801.jra: zo, 711 bytes|show $work/out/zo-06801.jra
 1|: zo, 711 bytes|show $work/out/zo-06801.jra /missing.jra
 0|Run CMD through cmd.exe|watch --help
+1|cannot listen on 192.0.2.1:8711: Cannot assign requested address|board --listen 192.0.2.1:8711 $work/day.sqlite
 CASES
 [ "$(ls out | wc -l)" -eq 72 ] || { echo "out holds $(ls out | wc -l) files" >&2; failed=1; }
 [ "$failed" -eq 0 ] && echo "every command line taken as on Linux"
