@@ -56,9 +56,11 @@ class WindowsConsole : public Console {
   // after the screen is brought up to date (Console's own).
   void WaitForInput(int fd) override;
   void ShowScreen() override;
-  // Starts `name` of the current folder (in any letter case; NAME.exe,
-  // .com, .cmd or .bat where NAME itself is not there), waits for it and
-  // ends the program with its status, the console restored first.
+  // Starts the first of NAME.exe, .com, .cmd and .bat of the current folder
+  // (in any letter case) that Windows can start (a program for DOS, or a
+  // bare NAME, is passed over: error 75 naming it when nothing else is
+  // there), the console restored first; Ctrl-C and Ctrl-Break are its own
+  // from then on. Waits for it and ends the program with its status.
   void RunProgram(std::string_view name) override;
 
  private:

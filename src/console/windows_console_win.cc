@@ -113,6 +113,55 @@ void WriteRow(const std::vector<DrawnPiece>& pieces, int width) {
   write_run();
 }
 
+// The full path of `name` of the current folder.
+std::wstring FullPathOf(const std::string& name) {
+  const std::wstring wide = Utf16OfUtf8(name).value_or(L"");
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return wide;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length);
+  }
+}
+
+// A file Windows starts itself: a batch file, or a program for 32 or 64
+// bits (not one for DOS or 16-bit Windows, which 64-bit Windows refuses).
+bool IsStartable(const std::wstring& path, bool script) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return false;
+  }
+  if (script) return true;
+  DWORD type = 0;
+  return ::GetBinaryTypeW(path.c_str(), &type) &&
+         (type == SCS_32BIT_BINARY || type == SCS_64BIT_BINARY);
+}
+
+// cmd.exe of the system folder.
+std::wstring SystemCommandProcessor() {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return L"C:\\Windows\\System32\\cmd.exe";
+  return std::wstring(folder, length) + L"\\cmd.exe";
+}
+
+// Ctrl-C and Ctrl-Break pass this program by; the console closed, log-off
+// and shutdown still stop it.
+BOOL WINAPI LeaveStopKeysToProgram(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+// The status of the program that took over as this one's: its own, and
+// 130 when Ctrl-C ended it, as Ctrl-C ends this one.
+UINT StatusOfProgram(DWORD code) {
+  return code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT) ? 130 : static_cast<UINT>(code);
+}
+
 }  // namespace
 
 std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files,
@@ -357,35 +406,64 @@ void WindowsConsole::ShowScreen() { Show(); }
 
 void WindowsConsole::RunProgram(std::string_view name) {
   if (!IsPlainFileName(name)) throw RunError(kBadFileName, std::string(name));
-  std::optional<std::string> found = FindFileIgnoringCase(files_, std::string(name));
-  for (const char* extension : {".exe", ".com", ".cmd", ".bat"}) {
-    if (found) break;
-    found = FindFileIgnoringCase(files_, std::string(name) + extension);
+  // Windows starts a file by its extension; one without (a bare NAME) it
+  // cannot start, nor a program for DOS (the PC-98's MKB.EXE, say, beside
+  // the NAME.cmd that starts its emulator), which is passed over.
+  std::optional<std::string> found;
+  std::optional<std::string> unstartable = FindFileIgnoringCase(files_, std::string(name));
+  bool script = false;
+  std::wstring path;
+  struct Kind {
+    const char* extension;
+    bool script;
+  };
+  for (const Kind kind :
+       {Kind{".exe", false}, Kind{".com", false}, Kind{".cmd", true}, Kind{".bat", true}}) {
+    const std::optional<std::string> file =
+        FindFileIgnoringCase(files_, std::string(name) + kind.extension);
+    if (!file) continue;
+    script = kind.script;
+    path = FullPathOf(*file);
+    if (IsStartable(path, kind.script)) {
+      found = file;
+      break;
+    }
+    if (!unstartable) unstartable = file;
   }
+  if (!found && unstartable) throw RunError(kPathFileAccessError, *unstartable, ENOEXEC);
   if (!found) throw RunError(kFileNotFound, std::string(name));
   Show();
-  const std::optional<std::wstring> wide = Utf16OfUtf8(*found);
-  std::wstring line = L"\"" + wide.value_or(L"") + L"\"";
-  const bool script = found->size() > 4 && (found->ends_with(".cmd") || found->ends_with(".bat") ||
-                                            found->ends_with(".CMD") || found->ends_with(".BAT"));
-  if (script) line = L"cmd.exe /d /c " + line;
+  // A batch file through the system's own cmd.exe, which finds it in the
+  // current folder; a program by its full path, never one of the same name
+  // beside this program.
+  std::wstring application = path;
+  std::wstring line = L"\"" + path + L"\"";
+  if (script) {
+    application = SystemCommandProcessor();
+    line = L"cmd.exe /d /s /c \"\"" + Utf16OfUtf8(*found).value_or(L"") + L"\"\"";
+  }
   RestoreConsole();
   RestoreLocaleOutside();
+  // From its start on the console's Ctrl-C and Ctrl-Break are the
+  // program's that takes over, as they are on Linux, where it replaces
+  // this one: this one waits for it and ends with its status.
+  ::SetConsoleCtrlHandler(LeaveStopKeysToProgram, TRUE);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+  if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+    ::SetConsoleCtrlHandler(LeaveStopKeysToProgram, FALSE);
     ::SetConsoleMode(g_in, kInputMode);
     clear_ = true;
     Show();
-    throw RunError(kPathFileAccessError, *found, EACCES);
+    throw RunError(kPathFileAccessError, *found, ENOEXEC);
   }
   ::CloseHandle(process.hThread);
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD code = 0;
   ::GetExitCodeProcess(process.hProcess, &code);
-  ::ExitProcess(code);
+  ::ExitProcess(StatusOfProgram(code));
 }
 
 }  // namespace torvik2pat

@@ -55,10 +55,16 @@ class WindowsTerminalRunTest : public testing::Test {
     wine_ = Variable("TORVIK2PAT_WINE");
   }
 
-  // Starts the program under wine in the folder, in a terminal of `rows` x
+  // Starts the program under wine in the folder (the test's own when none
+  // is given), in a terminal of `rows` x
   // `columns` (through the console resizer, told `resizes`, when there are
   // any), and waits for the date prompt at `prompt_row`, `prompt_column`.
   PtyTerminal& Start(int rows = 25, int columns = 80, int prompt_row = 10, int prompt_column = 25,
+                     const std::vector<std::string>& resizes = {}) {
+    return Start(folder_, rows, columns, prompt_row, prompt_column, resizes);
+  }
+  PtyTerminal& Start(const ScratchFolder& folder, int rows = 25, int columns = 80,
+                     int prompt_row = 10, int prompt_column = 25,
                      const std::vector<std::string>& resizes = {}) {
     PtyOptions options;
     options.rows = rows;
@@ -74,7 +80,7 @@ class WindowsTerminalRunTest : public testing::Test {
       options.arguments = {resizer.string(), "Z:" + program_};
       options.arguments.insert(options.arguments.end(), resizes.begin(), resizes.end());
     }
-    terminal_ = std::make_unique<PtyTerminal>(folder_.path(), std::move(options));
+    terminal_ = std::make_unique<PtyTerminal>(folder.path(), std::move(options));
     PtyTerminal& t = *terminal_;
     EXPECT_TRUE(t.WaitForTextAt(prompt_row, prompt_column, kPrompt, kWineTimeout))
         << t.ScreenText();
@@ -222,6 +228,64 @@ TEST_F(WindowsTerminalRunTest, ConvertsTheSampleDayAndHandsOverToMkb) {
     }
     EXPECT_TRUE(written.compare(6, std::string::npos, bytes, 6) == 0) << name;
   }
+}
+
+// Windows starts a file by its extension: mkb is the first of mkb.exe,
+// .com, .cmd and .bat that Windows can start. A program for DOS (the
+// PC-98's MKB.EXE beside the mkb.cmd that starts its emulator) is passed
+// over, as is a file without an extension; when nothing else is there,
+// the error screen names it (without a permission to mend on Linux).
+TEST_F(WindowsTerminalRunTest, HandOverStartsWhatWindowsCanStart) {
+  // MZ and no header of a Windows program: mov ax, 4C00h; int 21h.
+  const std::string dos_program = "MZ" + std::string(62, '\0') + "\xB8\x00\x4C\xCD\x21";
+  struct Case {
+    std::map<std::string, std::string> files;
+    std::string error_detail;  // row 19 of the error screen; none: mkb.cmd ran
+  };
+  const Case cases[] = {
+      {{{"MKB.EXE", dos_program}, {"mkb.cmd", kMkbStandIn}}, ""},
+      {{{"mkb", "#!/bin/sh\n"}, {"MKB.BAT", kMkbStandIn}}, ""},
+      {{{"mkb", "#!/bin/sh\n"}}, "mkb: パスまたはファイルにアクセスできません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.begin()->first + (c.error_detail.empty() ? " and a batch file" : ""));
+    ScratchFolder folder;
+    folder.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+    for (const auto& [name, bytes] : c.files) folder.WriteFile(name, bytes);
+    PtyTerminal& t = Start(folder);
+    t.Type("1224\r");
+    if (c.error_detail.empty()) {
+      EXPECT_EQ(t.WaitForExit(kWineTimeout), 7) << t.ScreenText();
+      EXPECT_TRUE(std::filesystem::exists(folder.path() / "mkb-saw.txt"));
+      continue;
+    }
+    ASSERT_TRUE(t.WaitForTextAt(17, 20, kKeyPrompt, kWineTimeout)) << t.ScreenText();
+    EXPECT_EQ(t.Text(10, 28, 25), "エラーです。Error No: 75 ");
+    EXPECT_TRUE(t.WaitForTextAt(19, 1, c.error_detail, kWineTimeout)) << t.ScreenText();
+    t.Type("0");
+    EXPECT_EQ(t.WaitForExit(kWineTimeout), 0) << t.ScreenText();
+  }
+}
+
+// Once mkb has taken over, Ctrl-C is its own, as on Linux where it has
+// replaced the program: the run waits for it and ends with its status.
+TEST_F(WindowsTerminalRunTest, CtrlCWhileMkbRunsIsMkbs) {
+  folder_.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  const std::filesystem::path stand_in =
+      std::filesystem::path(program_).parent_path() / "torvik2pat_mkb_standin.exe";
+  ASSERT_TRUE(std::filesystem::exists(stand_in)) << stand_in;
+  std::filesystem::copy_file(stand_in, folder_.path() / "mkb.exe");
+  PtyTerminal& t = Start();
+  t.Type("1224\r");
+  const auto there = [&](const char* name) {
+    return [&, name] { return std::filesystem::exists(folder_.path() / name); };
+  };
+  ASSERT_TRUE(t.WaitFor(there("mkb-saw.txt"), kWineTimeout)) << t.ScreenText();
+  t.Type("\x03");
+  ASSERT_TRUE(t.WaitFor(there("mkb-keys.txt"), kWineTimeout)) << t.ScreenText();
+  folder_.WriteFile("go", "");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 7) << t.ScreenText();
+  EXPECT_EQ(folder_.ReadFile("mkb-keys.txt"), "ctrl-c\r\n");
 }
 
 // A day without its odds file: the error screen, and the key 0 ends the
