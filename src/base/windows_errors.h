@@ -7,9 +7,10 @@
 namespace torvik2pat {
 
 // The errno for a Windows error code (a DWORD, as GetLastError() gives it):
-// ENOENT, EEXIST, EACCES, EBUSY (a file another program holds open), ENOSPC,
-// ENAMETOOLONG, EINVAL (a name the system refuses), ENOTDIR, ENOTEMPTY,
-// EXDEV, EMFILE, ENOMEM, ENOTSUP, ECANCELED; EIO for any other.
+// ENOENT, EEXIST, EACCES, EROFS (a medium locked against writing), EBUSY (a
+// file another program holds open), ENOSPC, ENAMETOOLONG, EINVAL (a name the
+// system refuses), ENOTDIR, ENOTEMPTY, EXDEV, EMFILE, ENOMEM, ENOTSUP,
+// ECANCELED; EIO for any other.
 int ErrnoOfWindowsError(unsigned long error);
 
 // ErrnoOfWindowsError(GetLastError()).

@@ -18,9 +18,10 @@ int ErrnoOfWindowsError(unsigned long error) {
     case ERROR_ALREADY_EXISTS:
       return EEXIST;
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
     case ERROR_PRIVILEGE_NOT_HELD:
       return EACCES;
+    case ERROR_WRITE_PROTECT:  // a medium locked against writing, as a read-only mount
+      return EROFS;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_USER_MAPPED_FILE:
