@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the terminal run in a pseudo-terminal against `convert -q`.
 
-    python3 bench/terminal_run.py BINARY [N] [ROUNDS]
+    python3 bench/terminal_run.py [--wine WINE] BINARY [N] [ROUNDS]
 
 writes a day of N races (default 2000) with bench/make_day.py into a folder
 on a RAM file system, then, after one round not counted (to warm the caches),
@@ -16,6 +16,11 @@ and prints the medians and the median of the rounds' ratios (goal: at most
 1.5), the machine's load average while it ran, the bytes written to the terminal a race, and, from one more run under
 strace (when it is installed), the writes to the terminal a race (one
 refresh a race, one write a refresh).
+
+With --wine, BINARY is the Windows program (torvik2pat.exe), run by WINE in
+the prefix that WINEPREFIX names, both the terminal run and `convert -q`, and
+the stand-in `mkb` is a batch file, mkb.cmd; the writes under strace and the
+probe below are left out (the Windows console has none of its own).
 
 Then the box-line probe: a terminal that never answers the cursor position
 request (ESC [ 6 n) delays the title screen by the probe's wait; the time
@@ -115,9 +120,13 @@ def finish(pid, master):
     os.waitpid(pid, 0)
 
 
-def make_run_folder(base, day):
+def make_run_folder(base, day, wine):
     folder = tempfile.mkdtemp(dir=base)
     shutil.copyfile(day, os.path.join(folder, "nif1224.jra"))
+    if wine:
+        with open(os.path.join(folder, "mkb.cmd"), "w") as script:
+            script.write("@echo %s\r\n" % MKB_MARK.decode())
+        return folder
     mkb = os.path.join(folder, "mkb")
     with open(mkb, "w") as script:
         script.write("#!/bin/sh\necho %s\n" % MKB_MARK.decode())
@@ -125,9 +134,11 @@ def make_run_folder(base, day):
     return folder
 
 
-def terminal_run(binary, base, day, prefix=()):
+def terminal_run(binary, base, day, prefix=(), wine=None):
     """Seconds from Enter to mkb, and the bytes the program wrote meanwhile."""
-    folder = make_run_folder(base, day)
+    folder = make_run_folder(base, day, wine)
+    if wine:
+        prefix = [wine]
     try:
         pid, master = spawn(list(prefix) + [binary], folder)
         output = bytearray()
@@ -142,11 +153,11 @@ def terminal_run(binary, base, day, prefix=()):
         shutil.rmtree(folder)
 
 
-def convert_run(binary, base, day):
+def convert_run(binary, base, day, wine=None):
     folder = tempfile.mkdtemp(dir=base)
     try:
         start = time.monotonic()
-        subprocess.run([binary, "convert", "-q", "--date", "2024-12-24", "-o", folder, day],
+        subprocess.run(([wine] if wine else []) + [binary, "convert", "-q", "--date", "2024-12-24", "-o", folder, day],
                        check=True)
         return time.monotonic() - start
     finally:
@@ -182,29 +193,34 @@ def probe_delay(binary, base):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: terminal_run.py BINARY [N] [ROUNDS]")
-    binary = os.path.abspath(sys.argv[1])
-    races = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    rounds = max(5, int(sys.argv[3]) if len(sys.argv) > 3 else 7)
+    arguments = sys.argv[1:]
+    wine = None
+    if arguments[:1] == ["--wine"] and len(arguments) >= 2:
+        wine = shutil.which(arguments[1]) or arguments[1]
+        arguments = arguments[2:]
+    if not arguments:
+        sys.exit("usage: terminal_run.py [--wine WINE] BINARY [N] [ROUNDS]")
+    binary = os.path.abspath(arguments[0])
+    races = int(arguments[1]) if len(arguments) > 1 else 2000
+    rounds = max(5, int(arguments[2]) if len(arguments) > 2 else 7)
     base = tempfile.mkdtemp(dir=ram_folder(), prefix="torvik2pat-terminal.")
     try:
         day = os.path.join(base, "day.jra")
         subprocess.run([sys.executable, str(ROOT / "bench" / "make_day.py"), str(races), day],
                        check=True)
-        terminal_run(binary, base, day)
-        convert_run(binary, base, day)
+        terminal_run(binary, base, day, wine=wine)
+        convert_run(binary, base, day, wine)
         load_before = os.getloadavg()[0]
         runs, converts, sizes = [], [], []
         for round_number in range(1, rounds + 1):
             print("round %d of %d" % (round_number, rounds), flush=True)
             if round_number % 2 == 0:
-                converts.append(convert_run(binary, base, day))
-            seconds, size = terminal_run(binary, base, day)
+                converts.append(convert_run(binary, base, day, wine))
+            seconds, size = terminal_run(binary, base, day, wine=wine)
             runs.append(seconds)
             sizes.append(size)
             if round_number % 2 == 1:
-                converts.append(convert_run(binary, base, day))
+                converts.append(convert_run(binary, base, day, wine))
         load_after = os.getloadavg()[0]
         ratios = [r / c for r, c in zip(runs, converts)]
         print()
@@ -216,6 +232,8 @@ def main():
         print("  load average (1 min) before and after: %.1f %.1f on %d CPUs"
               % (load_before, load_after, os.cpu_count()))
         print("  bytes to the terminal a race: %.0f" % (statistics.median(sizes) / races))
+        if wine:
+            return
         if shutil.which("strace"):
             writes = terminal_writes(binary, base, day)
             print("  writes to the terminal a race (strace, whole run): %.2f (%d)"

@@ -4,6 +4,7 @@
 #ifndef TORVIK2PAT_CONSOLE_WINDOWS_CONSOLE_H_
 #define TORVIK2PAT_CONSOLE_WINDOWS_CONSOLE_H_
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ class WindowsConsole : public Console {
   // The screen model is drawn in the console's visible window: centred in
   // one larger than 80 x 25; in a smaller one the rows that fit around the
   // row written last, above a notice on the window's last row. The rows
-  // that changed are drawn when a key is waited for, before the hand-over,
-  // and before text not yet drawn would be overwritten; everything again,
+  // that changed are drawn when a key is waited for, before the hand-over
+  // and before a clear; while a day is read, and before text not yet drawn
+  // would be overwritten, at most every 40 ms; everything again,
   // on a cleared console, when the window's size or place changes, which
   // is drawn at once, also while a key is waited for.
   void ClearScreen() override;
@@ -83,6 +85,10 @@ class WindowsConsole : public Console {
   // screen; after a change of the window, or of the rows in view, the
   // console is cleared and everything drawn again.
   void Show();
+  // Show, unless it was less than a frame ago: the steps of a conversion
+  // come faster than a console under wine draws them, and faster than
+  // anyone could read them.
+  void ShowInTime();
   // The window as the console has it now; nothing when it cannot tell.
   static std::optional<Window> ReadWindow();
   // Show, when the window is not the one last drawn in.
@@ -99,6 +105,9 @@ class WindowsConsole : public Console {
   // The window last drawn in, and where the screen was put in it.
   Window window_;
   ScreenPlacement placement_;
+  // When ShowInTime last drew.
+  static constexpr std::chrono::milliseconds kFrameTime{40};
+  std::chrono::steady_clock::time_point shown_;
 };
 
 }  // namespace torvik2pat

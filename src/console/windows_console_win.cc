@@ -208,7 +208,7 @@ void WindowsConsole::SetColor(int code) { screen_.SetColor(code); }
 void WindowsConsole::MoveCursor(int row, int column) { screen_.MoveCursor(row, column); }
 
 void WindowsConsole::PrintText(std::string_view text, bool line_end) {
-  if (screen_.PrintWouldGoBack(text)) Show();
+  if (screen_.PrintWouldGoBack(text)) ShowInTime();
   screen_.PrintText(text, line_end);
 }
 
@@ -399,7 +399,14 @@ void WindowsConsole::PlayTone(double frequency, double ticks) {
 void WindowsConsole::WaitForInput(int fd) {
   // The run's sources are files, whose bytes are always there.
   (void)fd;
+  ShowInTime();
+}
+
+void WindowsConsole::ShowInTime() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - shown_ < kFrameTime) return;
   Show();
+  shown_ = std::chrono::steady_clock::now();
 }
 
 void WindowsConsole::ShowScreen() { Show(); }
