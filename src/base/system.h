@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ int IdentifyPath(const std::string& path, PathIdentity* identity);
 // 0 when this process may write into `path`, else the errno (EACCES, EROFS,
 // ENOENT...).
 int CheckWritable(const std::string& path);
+
+// The std::filesystem path of the name `name`, and the name of a path: on
+// Windows the name's UTF-8 made UTF-16 (a narrow path there is read in
+// another code page, so that a name in Japanese would name no file), the
+// bytes as they are elsewhere.
+std::filesystem::path FileSystemPathOf(const std::string& name);
+std::string NameOfFileSystemPath(const std::filesystem::path& path);
 
 // The program's arguments as the user gave them: on Windows taken again from
 // the system in UTF-16 and made UTF-8, so that a name in any script arrives

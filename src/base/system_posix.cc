@@ -20,6 +20,10 @@ std::string EnglishSystemMessage(int err) {
 
 std::string SystemErrorText(int err) { return std::strerror(err); }
 
+std::filesystem::path FileSystemPathOf(const std::string& name) { return name; }
+
+std::string NameOfFileSystemPath(const std::filesystem::path& path) { return path.string(); }
+
 int UtcOffsetMinutes(std::time_t moment) {
   std::tm local{};
   ::localtime_r(&moment, &local);

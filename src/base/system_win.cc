@@ -108,6 +108,15 @@ int CheckWritable(const std::string& path) {
   return 0;
 }
 
+std::filesystem::path FileSystemPathOf(const std::string& name) {
+  const std::optional<std::wstring> wide = Utf16OfUtf8(name);
+  return wide ? std::filesystem::path(*wide) : std::filesystem::path(name);
+}
+
+std::string NameOfFileSystemPath(const std::filesystem::path& path) {
+  return Utf8OfUtf16(path.native());
+}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   int count = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);

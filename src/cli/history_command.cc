@@ -86,7 +86,8 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
     bool found = true;
     int out_error = 0;
     std::error_code unknown;
-    if (options.html && std::filesystem::equivalent(*options.html, options.file, unknown)) {
+    if (options.html && std::filesystem::equivalent(FileSystemPathOf(*options.html),
+                                                    FileSystemPathOf(options.file), unknown)) {
       // TRANSLATORS: PAGE (of --html) names the history file itself.
       PrintLine(err, FileLine(*options.html,
                               Translate("this is the history FILE: the page goes to a file of "

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/sjis.h"
+#include "base/system.h"
 #include "cli/translate.h"
 #include "files/other_target_files.h"
 
@@ -37,7 +38,8 @@ bool IsOddsFileName(std::string_view name) {
 }
 
 // A path with the links of its existing part followed, made absolute.
-fs::path Resolved(const fs::path& path) {
+fs::path Resolved(const std::string& name) {
+  const fs::path path = FileSystemPathOf(name);
   std::error_code error;
   fs::path resolved = fs::weakly_canonical(fs::absolute(path, error), error);
   return error ? fs::absolute(path, error).lexically_normal() : resolved;
@@ -51,7 +53,7 @@ struct Place {
 
 Place PlaceOf(const std::string& path) {
   const fs::path resolved = Resolved(path);
-  return {resolved.parent_path(), resolved.filename().string()};
+  return {resolved.parent_path(), NameOfFileSystemPath(resolved.filename())};
 }
 
 bool SameFolder(const fs::path& a, const fs::path& b) {
@@ -62,7 +64,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
-  return fs::equivalent(a, b, error);
+  return fs::equivalent(FileSystemPathOf(a), FileSystemPathOf(b), error);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A database file's state and its mount through stat and statvfs.
+// A database file's state and its mount through stat and statvfs; SQLite's
+// system errors are errno values already.
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -33,5 +34,7 @@ bool OnReadOnlyMount(const std::string& folder) {
   struct statvfs mount {};
   return ::statvfs(folder.c_str(), &mount) == 0 && (mount.f_flag & ST_RDONLY);
 }
+
+int SqliteSystemErrno(sqlite3* db) { return sqlite3_system_errno(db); }
 
 }  // namespace torvik2pat

@@ -1,6 +1,6 @@
 // A database file's state and its volume through the Win32 calls: the
 // file's index number stands for its inode, its volume's serial number for
-// its device.
+// its device; SQLite's system errors, Windows' codes, made errno values.
 #include <windows.h>
 
 #include <cerrno>
@@ -74,6 +74,11 @@ bool OnReadOnlyMount(const std::string& folder) {
     return false;
   }
   return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+int SqliteSystemErrno(sqlite3* db) {
+  const int error = sqlite3_system_errno(db);
+  return error == 0 ? 0 : ErrnoOfWindowsError(static_cast<DWORD>(error));
 }
 
 }  // namespace torvik2pat

@@ -39,6 +39,10 @@ FileState FileStateOf(const std::string& path);
 int StatPath(const std::string& path, bool* regular, std::int64_t* size);
 // Whether `folder` is on a file system mounted read-only.
 bool OnReadOnlyMount(const std::string& folder);
+// The errno of the system's error that SQLite met last on `db`, 0 for none:
+// sqlite3_system_errno gives errno on POSIX, the system's own error code on
+// Windows (ERROR_SHARING_VIOLATION, not EBUSY).
+int SqliteSystemErrno(sqlite3* db);
 
 class SqliteOddsHistory : public OddsHistory {
  public:

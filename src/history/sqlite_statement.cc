@@ -1,11 +1,12 @@
 #include "history/sqlite_statement.h"
 
 #include "history/odds_history.h"
+#include "history/sqlite_odds_history.h"
 
 namespace torvik2pat {
 
 RunError SqliteError(sqlite3* db, int code, const std::string& path) {
-  const int err = db != nullptr ? sqlite3_system_errno(db) : 0;
+  const int err = db != nullptr ? SqliteSystemErrno(db) : 0;
   switch (code & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
