@@ -175,12 +175,14 @@ SourceReader OpenSourceFile(FileSystem& files, const std::string& name, Console&
   int fd = -1;
   std::string opened;
   // The open of a FIFO waits for its writer: the status line is seen
-  // meanwhile, and a window size change is drawn at once.
+  // meanwhile, and a window size change is drawn at once. A name the file
+  // system cannot hold (Windows takes no Shift-JIS bytes in a name, nor a
+  // "*") names no file there.
   const auto open = [&](const std::string& tried) {
     return console.WhileShowing([&] {
       int err = OpenIgnoringCase(files, tried, &fd, &opened);
       while (err == EINTR) err = OpenIgnoringCase(files, tried, &fd, &opened);
-      return err;
+      return err == EINVAL ? ENOENT : err;
     });
   };
   int err = open(name);

@@ -288,6 +288,21 @@ TEST_F(WindowsTerminalRunTest, CtrlCWhileMkbRunsIsMkbs) {
   EXPECT_EQ(folder_.ReadFile("mkb-keys.txt"), "ctrl-c\r\n");
 }
 
+// A date typed with a Japanese input method, in full-width digits, finds
+// the day by its ASCII name, as on Linux (Windows takes no name of the
+// Shift-JIS bytes typed).
+TEST_F(WindowsTerminalRunTest, FullWidthDateFindsTheDay) {
+  folder_.WriteFile("nif1224.jra", ReadWholeFile(SampleDayPath()));
+  folder_.WriteFile("mkb.cmd", kMkbStandIn);
+  PtyTerminal& t = Start();
+  t.Type("１２２４");
+  ASSERT_TRUE(t.WaitForTextAt(10, 25, std::string(kPrompt) + "１２２４", kWineTimeout))
+      << t.ScreenText();
+  t.Type("\r");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 7) << t.ScreenText();
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "zo-06801.jra"));
+}
+
 // A day without its odds file: the error screen, and the key 0 ends the
 // run.
 TEST_F(WindowsTerminalRunTest, MissingDayShowsTheErrorScreen) {

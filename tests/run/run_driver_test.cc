@@ -166,27 +166,33 @@ TEST_F(RunDriverTest, EmptyAnswerMeansTodayTypedAnswerIsUsedAsIs) {
       // A file of the name as typed comes first.
       {"\x82\x50\x82\x51\x82\x51\x82\x53", "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra, nif1224.jra",
        "nif\x82\x50\x82\x51\x82\x51\x82\x53.jra", ": " + std::string(kNotFoundMeaning)}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.stored);
-    {
-      // An empty folder: row 19 names the file looked for.
+  // The same where the file system takes no name of Shift-JIS bytes (on
+  // Windows): one typed so names no file there either.
+  for (const bool ascii_names_only : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.stored + (ascii_names_only ? " (ASCII names only)" : ""));
+      {
+        // An empty folder: row 19 names the file looked for.
+        TestConsole console;
+        MemoryFileSystem files;
+        files.ascii_names_only = ascii_names_only;
+        console.answers = {c.answer};
+        EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
+        EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, c.asked + c.said).substr(0, 79));
+        EXPECT_EQ(console.screen.RowText(20), RowWith(1, c.row20));
+      }
+      if (ascii_names_only && c.stored.find('\x82') != std::string::npos) continue;
       TestConsole console;
       MemoryFileSystem files;
+      files.ascii_names_only = ascii_names_only;
+      files.files[c.stored] = CrLf(Race11());
       console.answers = {c.answer};
-      EXPECT_THROW(RunDriver(console, files, clock_), ScriptEnded);
-      EXPECT_EQ(console.screen.TextAt(19, 1, 79), RowWith(1, c.asked + c.said).substr(0, 79));
-      EXPECT_EQ(console.screen.RowText(20), RowWith(1, c.row20));
+      EXPECT_EQ(RunDriver(console, files, clock_), 0);
+      EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
+      EXPECT_EQ(console.CountBeeps(), 0);
+      EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
+      EXPECT_EQ(files.files["uo-06811.jra"].size(), 1062u);
     }
-    TestConsole console;
-    MemoryFileSystem files;
-    files.files[c.stored] = CrLf(Race11());
-    console.answers = {c.answer};
-    EXPECT_EQ(RunDriver(console, files, clock_), 0);
-    EXPECT_EQ(console.programs_started, std::vector<std::string>{"mkb"});
-    EXPECT_EQ(console.CountBeeps(), 0);
-    EXPECT_EQ(files.files["zo-06811.jra"].size(), 711u);
-    EXPECT_EQ(files.files["uo-06811.jra"].size(), 1062u);
-  }
 }
 
 // An answer given beforehand answers the first prompt only; after the

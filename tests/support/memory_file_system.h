@@ -71,6 +71,10 @@ class MemoryFileSystem : public FileSystem {
   int OpenRead(const std::string& name, int* fd) override {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (Hit(Op::kOpenRead, name)) return fail_err_;
+    if (ascii_names_only &&
+        std::any_of(name.begin(), name.end(), [](char c) { return (c & 0x80) != 0; })) {
+      return EINVAL;
+    }
     auto it = files.find(name);
     if (it == files.end()) return ENOENT;
     *fd = ++last_fd_;
@@ -167,6 +171,9 @@ class MemoryFileSystem : public FileSystem {
   // Names that are folders: a target file cannot replace them, and they are
   // no regular file.
   std::map<std::string, bool> folders;
+  // Names of ASCII only can be opened, others fail with EINVAL: as the
+  // Windows file access refuses a name of Shift-JIS bytes (not UTF-8).
+  bool ascii_names_only = false;
 
  private:
   struct Reading {
