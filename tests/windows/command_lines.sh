@@ -2,7 +2,7 @@
 # The Windows program takes its command lines as the Linux one does: a path
 # from the root (/...) is a path, not an option; names in Japanese are
 # files and folders as any other; the help names the shell that runs
-# --exec; a system error reads as Linux's words.
+# --exec; a system error reads as Linux's words, in Japanese too.
 #   command_lines.sh SOURCE_DIR PROGRAM [EMULATOR...]
 set -eu
 source_dir=$1
@@ -48,6 +48,15 @@ timeout 120 "$@" "$program" watch -o 競馬 --date 2024-12-24 競馬/nif1224.jra
 exec 5>&-
 if [ "$status" -ne 141 ] || [ -s stderr ]; then
   echo "watch -o 競馬: status $status (141 expected)" >&2
+  cat stderr >&2
+  failed=1
+fi
+# In Japanese, the system's words are those of Linux's C library in Japanese.
+status=0
+LC_ALL='' LANG=ja_JP.UTF-8 "$@" "$program" convert missing.jra </dev/null 2>stderr || status=$?
+if [ "$status" -ne 1 ] ||
+    ! grep -qF "missing.jra: エラー 53: ファイルが見つかりません (そのようなファイルやディレクトリはありません)" stderr; then
+  echo "convert missing.jra in Japanese: status $status" >&2
   cat stderr >&2
   failed=1
 fi
