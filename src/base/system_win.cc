@@ -64,13 +64,26 @@ std::string SystemErrorText(int err) {
 
 std::string EnglishSystemMessage(int err) { return SystemErrorText(err); }
 
+// The system's time zone, as Windows keeps it, never the C library's own
+// reading of TZ (which takes "Asia/Tokyo" for UTC).
 int UtcOffsetMinutes(std::time_t moment) {
-  std::tm local{};
-  if (::localtime_s(&local, &moment) != 0) return 0;
-  // The same fields read as UTC give a moment as far from `moment` as local
-  // time is from UTC.
-  const std::time_t as_utc = ::_mkgmtime(&local);
-  return as_utc == static_cast<std::time_t>(-1) ? 0 : static_cast<int>((as_utc - moment) / 60);
+  // 100 ns since 1601.
+  constexpr std::int64_t kTicksPerSecond = 10000000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  const std::uint64_t ticks = static_cast<std::uint64_t>(
+      (static_cast<std::int64_t>(moment) + kSecondsFrom1601To1970) * kTicksPerSecond);
+  FILETIME utc_file{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME utc{};
+  SYSTEMTIME local{};
+  FILETIME local_file{};
+  if (!::FileTimeToSystemTime(&utc_file, &utc) ||
+      !::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+      !::SystemTimeToFileTime(&local, &local_file)) {
+    return 0;
+  }
+  const std::int64_t local_ticks = static_cast<std::int64_t>(
+      (std::uint64_t{local_file.dwHighDateTime} << 32) | local_file.dwLowDateTime);
+  return static_cast<int>((local_ticks - static_cast<std::int64_t>(ticks)) / kTicksPerSecond / 60);
 }
 
 bool ProcessIsGone(long pid) {

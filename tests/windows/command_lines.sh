@@ -2,7 +2,8 @@
 # The Windows program takes its command lines as the Linux one does: a path
 # from the root (/...) is a path, not an option; names in Japanese are
 # files and folders as any other; the help names the shell that runs
-# --exec; a system error reads as Linux's words, in Japanese too.
+# --exec; a system error reads as Linux's words, in Japanese too; the time
+# is the system's time zone's (which wine takes from TZ).
 #   command_lines.sh SOURCE_DIR PROGRAM [EMULATOR...]
 set -eu
 source_dir=$1
@@ -49,6 +50,15 @@ exec 5>&-
 if [ "$status" -ne 141 ] || [ -s stderr ]; then
   echo "watch -o 競馬: status $status (141 expected)" >&2
   cat stderr >&2
+  failed=1
+fi
+# A version recorded in Japan's time zone, which the C library of Windows
+# would take for UTC.
+TZ=Asia/Tokyo "$@" "$program" convert -q -o out --history tokyo.sqlite --date 2024-12-24 \
+  nif1224.jra </dev/null
+if ! "$@" "$program" history --csv tokyo.sqlite | sed -n 2p | grep -q '^[-0-9T:.]*+09:00,'; then
+  echo "a version recorded in Tokyo is not at +09:00:" >&2
+  "$@" "$program" history --csv tokyo.sqlite | sed -n 2p >&2
   failed=1
 fi
 # In Japanese, the system's words are those of Linux's C library in Japanese.
