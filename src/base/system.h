@@ -16,9 +16,10 @@ namespace torvik2pat {
 std::string EnglishSystemMessage(int err);
 
 // The system's words for an errno as the program's messages give them
-// (strerror: in the locale's language where the system has it). On Windows,
-// whose C library knows only the older errno values, the words of Linux for
-// the others (EADDRINUSE, ENOTSUP, ECANCELED...), never "Unknown error".
+// (strerror: in the locale's language where the system has it). On Windows
+// the words of Linux's C library for the errno values the program meets,
+// never the other words of Windows' C library ("Resource device", "Unknown
+// error").
 std::string SystemErrorText(int err);
 
 // How far local time at `moment` is ahead of UTC, in minutes.

@@ -14,27 +14,50 @@
 
 namespace torvik2pat {
 
-// The C library of Windows says its texts in English, but only those of
-// the older errno values; the newer ones the program meets it calls
-// "Unknown error", and these are Linux's words for them.
+// The words of Linux's C library for the errno values the program meets:
+// the C library of Windows has other words for some ("Resource device" for
+// EBUSY) and none for the newer ones ("Unknown error").
 std::string SystemErrorText(int err) {
   static constexpr struct {
     int err;
     const char* text;
-  } kNewer[] = {
+  } kLinuxWords[] = {
+      {EPERM, "Operation not permitted"},
+      {ENOENT, "No such file or directory"},
+      {EIO, "Input/output error"},
+      {ENXIO, "No such device or address"},
+      {EBADF, "Bad file descriptor"},
+      {EAGAIN, "Resource temporarily unavailable"},
+      {ENOMEM, "Cannot allocate memory"},
+      {EACCES, "Permission denied"},
+      {EBUSY, "Device or resource busy"},
+      {EEXIST, "File exists"},
+      {EXDEV, "Invalid cross-device link"},
+      {ENODEV, "No such device"},
+      {ENOTDIR, "Not a directory"},
+      {EISDIR, "Is a directory"},
+      {EINVAL, "Invalid argument"},
+      {EMFILE, "Too many open files"},
+      {EFBIG, "File too large"},
+      {ENOSPC, "No space left on device"},
+      {EROFS, "Read-only file system"},
+      {EPIPE, "Broken pipe"},
+      {ENAMETOOLONG, "File name too long"},
+      {ENOTEMPTY, "Directory not empty"},
+      {ELOOP, "Too many levels of symbolic links"},
+      {EILSEQ, "Invalid or incomplete multibyte or wide character"},
+      {ENOTSUP, "Operation not supported"},
+      {EAFNOSUPPORT, "Address family not supported by protocol"},
       {EADDRINUSE, "Address already in use"},
       {EADDRNOTAVAIL, "Cannot assign requested address"},
-      {EAFNOSUPPORT, "Address family not supported by protocol"},
-      {ECANCELED, "Operation canceled"},
-      {ECONNREFUSED, "Connection refused"},
-      {ECONNRESET, "Connection reset by peer"},
-      {ELOOP, "Too many levels of symbolic links"},
       {ENOBUFS, "No buffer space available"},
-      {ENOTSUP, "Operation not supported"},
+      {ECONNRESET, "Connection reset by peer"},
       {ETIMEDOUT, "Connection timed out"},
+      {ECONNREFUSED, "Connection refused"},
+      {ECANCELED, "Operation canceled"},
   };
-  for (const auto& newer : kNewer) {
-    if (newer.err == err) return newer.text;
+  for (const auto& words : kLinuxWords) {
+    if (words.err == err) return words.text;
   }
   return std::strerror(err);
 }

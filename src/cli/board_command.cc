@@ -7,13 +7,13 @@
 
 #include "base/error.h"
 #include "base/stop_signals.h"
-#include "base/system.h"
 #include "board/board_content.h"
 #include "board/board_events.h"
 #include "board/board_follower.h"
 #include "board/board_hosts.h"
 #include "board/board_server.h"
 #include "cli/command_lines.h"
+#include "cli/command_texts.h"
 #include "cli/translate.h"
 #include "history/odds_history.h"
 
@@ -111,7 +111,7 @@ int RunBoardCommand(const BoardOptions& options, std::FILE* out, std::FILE* err)
   if (port == 0) {
     // TRANSLATORS: the address and port of --listen, then the system's reason.
     PrintErrorLine(err, FillIn(Translate("cannot listen on %s: %s"),
-                               {options.listen, SystemErrorText(bind_error)}));
+                               {options.listen, SystemErrorWords(bind_error)}));
     return 1;
   }
   PrintLine(out, "http://" + HostInUrl(address.host) + ":" + std::to_string(port) + "/");

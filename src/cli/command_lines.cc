@@ -8,7 +8,6 @@
 #include "base/error.h"
 #include "base/sjis.h"
 #include "base/stream_output.h"
-#include "base/system.h"
 #include "cli/command_texts.h"
 #include "convert/events.h"
 #include "history/odds_history.h"
@@ -28,7 +27,7 @@ int PrintLine(std::FILE* stream, const std::string& line) {
 std::string StandardOutputErrorLine(int err) {
   std::string line = std::string(kProgramPrefix) + Translate("standard output") + ": " +
                      NumberedErrorText(ErrorNumberForErrno(err));
-  if (err != 0) line += std::string(" (") + SystemErrorText(err) + ")";
+  if (err != 0) line += std::string(" (") + SystemErrorWords(err) + ")";
   return line;
 }
 
@@ -63,7 +62,7 @@ std::string ErrorLine(const RunError& error, const std::string& source,
                                          : TargetPath(output_folder, error.file());
   }
   if (error.system_error() != 0) {
-    const std::string message = SystemErrorText(error.system_error());
+    const std::string message = SystemErrorWords(error.system_error());
     failed = failed.empty() ? message : failed + ": " + message;
   }
   if (!failed.empty()) details.push_back(failed);
@@ -127,7 +126,7 @@ std::string HistoryErrorLine(const RunError& error, const std::string& file) {
       break;
     default:
       if (error.system_error() != 0) {
-        detail = SystemErrorText(error.system_error());
+        detail = SystemErrorWords(error.system_error());
       } else if (error.error_number() == kPathFileAccessError) {
         detail = Translate("not an odds history of torvik2pat");
       }

@@ -1,12 +1,14 @@
 #include "cli/command_texts.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
 #include "base/error.h"
 #include "base/fields.h"
 #include "base/sjis.h"
+#include "base/system.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -18,7 +20,60 @@ constexpr size_t kLongestKept = 64;
 // only costs each text its conversion again.
 constexpr size_t kMostKept = 256;
 
+// The English words of the C library of Linux for the errno values that
+// file access, the history, the board and --exec meet.
+constexpr struct {
+  int err;
+  const char* english;
+} kSystemErrorWords[] = {
+    {EPERM, TranslatedLater("Operation not permitted")},
+    {ENOENT, TranslatedLater("No such file or directory")},
+    {EIO, TranslatedLater("Input/output error")},
+    {ENXIO, TranslatedLater("No such device or address")},
+    {EBADF, TranslatedLater("Bad file descriptor")},
+    {EAGAIN, TranslatedLater("Resource temporarily unavailable")},
+    {ENOMEM, TranslatedLater("Cannot allocate memory")},
+    {EACCES, TranslatedLater("Permission denied")},
+    {EBUSY, TranslatedLater("Device or resource busy")},
+    {EEXIST, TranslatedLater("File exists")},
+    {EXDEV, TranslatedLater("Invalid cross-device link")},
+    {ENODEV, TranslatedLater("No such device")},
+    {ENOTDIR, TranslatedLater("Not a directory")},
+    {EISDIR, TranslatedLater("Is a directory")},
+    {EINVAL, TranslatedLater("Invalid argument")},
+    {EMFILE, TranslatedLater("Too many open files")},
+    {EFBIG, TranslatedLater("File too large")},
+    {ENOSPC, TranslatedLater("No space left on device")},
+    {EROFS, TranslatedLater("Read-only file system")},
+    {EPIPE, TranslatedLater("Broken pipe")},
+    {ENAMETOOLONG, TranslatedLater("File name too long")},
+    {ENOTEMPTY, TranslatedLater("Directory not empty")},
+    {ELOOP, TranslatedLater("Too many levels of symbolic links")},
+    {EILSEQ, TranslatedLater("Invalid or incomplete multibyte or wide character")},
+    {ENOTSUP, TranslatedLater("Operation not supported")},
+    {EAFNOSUPPORT, TranslatedLater("Address family not supported by protocol")},
+    {EADDRINUSE, TranslatedLater("Address already in use")},
+    {EADDRNOTAVAIL, TranslatedLater("Cannot assign requested address")},
+    {ENOBUFS, TranslatedLater("No buffer space available")},
+    {ECONNRESET, TranslatedLater("Connection reset by peer")},
+    {ETIMEDOUT, TranslatedLater("Connection timed out")},
+    {ECONNREFUSED, TranslatedLater("Connection refused")},
+    {ECANCELED, TranslatedLater("Operation canceled")},
+};
+
 }  // namespace
+
+std::string SystemErrorWords(int err) {
+  for (const auto& words : kSystemErrorWords) {
+    if (words.err != err) continue;
+    // No translation: the system's words, in a language without a
+    // catalogue of the program's own too.
+    const char* translated = Translate(words.english);
+    if (translated != words.english) return translated;
+    break;
+  }
+  return SystemErrorText(err);
+}
 
 const char* ErrorMeaningEnglish(int error_number) {
   switch (error_number) {

@@ -29,6 +29,12 @@ const char* ErrorMeaningEnglish(int error_number);
 // "error 61: disk full".
 std::string NumberedErrorText(int error_number);
 
+// The system's words for an errno in the user's language: the catalogue's
+// for the errno values the program meets (the words of Linux's C library in
+// each language, so that a system without them, Windows, says the same),
+// else the system's own (SystemErrorText).
+std::string SystemErrorWords(int err);
+
 // "中山 meeting 5 day 8 race 11"; "(no race header)" for the empty race
 // before the first race header line.
 std::string RaceText(const RaceHeader& race);

@@ -102,7 +102,7 @@ int RunHistoryCommand(const HistoryOptions& options, std::FILE* out, std::FILE* 
         std::string line = std::string(kProgramPrefix) + LocaleToShownText(*options.html) + ": " +
                            NumberedErrorText(error.error_number());
         if (error.system_error() != 0) {
-          line += std::string(" (") + SystemErrorText(error.system_error()) + ")";
+          line += std::string(" (") + SystemErrorWords(error.system_error()) + ")";
         }
         PrintLine(err, line);
         return 1;

@@ -13,6 +13,7 @@
 #include "base/stream_output.h"
 #include "base/system.h"
 #include "cli/command_lines.h"
+#include "cli/command_texts.h"
 #include "cli/show_json.h"
 #include "cli/show_problems.h"
 #include "cli/show_text.h"
@@ -134,7 +135,7 @@ int RunShowCommand(const ShowOptions& options, std::FILE* out, std::FILE* err) {
     if (whole) {
       sound = false;
       DecodeProblem local = *whole;
-      if (start.error != 0) local.arg1 = SystemErrorText(start.error);
+      if (start.error != 0) local.arg1 = SystemErrorWords(start.error);
       SayProblemOfFile(path, local, err);
       if (options.json) {
         AppendShowJsonOfUndecoded(path, known_size, *whole, &shown);

@@ -7,8 +7,8 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/sjis.h"
-#include "base/system.h"
 #include "cli/command_lines.h"
+#include "cli/command_texts.h"
 #include "cli/translate.h"
 
 namespace torvik2pat {
@@ -54,7 +54,7 @@ bool HoldTargetFolder(FileSystem& files, const std::string& folder, std::FILE* e
   // TRANSLATORS: the system's reason for it.
   const std::string unlocked = FillIn(
       Translate("the folder cannot be locked (%s); a second watch on it would not be refused"),
-      {SystemErrorText(lock_error)});
+      {SystemErrorWords(lock_error)});
   PrintLine(err, start + FillIn(Translate("warning: %s"), {unlocked}));
   return true;
 }

@@ -21,6 +21,7 @@
 #include "base/spool_file.h"
 #include "base/stop_signals.h"
 #include "base/stream_output.h"
+#include "base/system.h"
 #include "cli/command_lines.h"
 #include "cli/exec_runner.h"
 #include "cli/history_path.h"
@@ -390,8 +391,7 @@ int RunWatchCommand(const WatchOptions& options, std::FILE* out, std::FILE* err)
   if (!HoldTargetFolder(*held_folder, options.output_folder, err)) return kFolderWatchedStatus;
   // A folder that cannot take the target files would fail every version
   // that lands: said at once, as when it stops being writable.
-  if (::access(options.output_folder.c_str(), W_OK) != 0) {
-    const int access_error = errno;
+  if (const int access_error = CheckWritable(options.output_folder); access_error != 0) {
     PrintLine(err, ErrorLine(RunError(ErrorNumberForErrno(access_error), options.output_folder,
                                       access_error),
                              options.output_folder, options.output_folder));

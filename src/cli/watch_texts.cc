@@ -9,9 +9,9 @@
 #include "base/fields.h"
 #include "base/json_string.h"
 #include "base/sjis.h"
-#include "base/system.h"
 #include "base/texts.h"
 #include "cli/command_lines.h"
+#include "cli/command_texts.h"
 #include "cli/json_text.h"
 #include "cli/text_output.h"
 #include "cli/translate.h"
@@ -234,7 +234,7 @@ std::string MovesJsonLines(const std::vector<OddsMove>& moves) {
 }
 
 std::string CommandEndText(const ExecEnd& end) {
-  if (end.start_error != 0) return SystemErrorText(end.start_error);
+  if (end.start_error != 0) return SystemErrorWords(end.start_error);
   if (end.signal_number != 0) {
     return FillIn(Translate("killed by signal %s"), {std::to_string(end.signal_number)});
   }

@@ -8,7 +8,7 @@ namespace torvik2pat {
 namespace {
 
 // The same words on every platform, also for the errno values that the C
-// library of Windows does not know.
+// library of Windows does not know or says otherwise.
 TEST(SystemTest, ErrorTextsAreLinuxsWords) {
   const struct {
     int err;
@@ -17,6 +17,10 @@ TEST(SystemTest, ErrorTextsAreLinuxsWords) {
       {ENOENT, "No such file or directory"},
       {EACCES, "Permission denied"},
       {EBUSY, "Device or resource busy"},
+      {ENOMEM, "Cannot allocate memory"},
+      {EXDEV, "Invalid cross-device link"},
+      {ENAMETOOLONG, "File name too long"},
+      {EILSEQ, "Invalid or incomplete multibyte or wide character"},
       {EADDRINUSE, "Address already in use"},
       {EADDRNOTAVAIL, "Cannot assign requested address"},
       {ENOTSUP, "Operation not supported"},
