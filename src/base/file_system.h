@@ -154,6 +154,9 @@ inline constexpr const char* kPathSeparators = "/";
 // the name within it.
 std::string FolderOfPath(const std::string& path);
 std::string NameOfPath(const std::string& path);
+// Whether `path` ends in a separator, as a folder may ("out/", on Windows
+// "out\" too): a name joins it without another.
+bool EndsWithPathSeparator(std::string_view path);
 
 // A name is a file of the folder itself only when it holds no "/" or "\"
 // and no control byte (below 0x20, or 0x7F); an empty name is none either,

@@ -86,6 +86,11 @@ std::string FolderOfPath(const std::string& path) {
   return path.substr(0, slash);
 }
 
+bool EndsWithPathSeparator(std::string_view path) {
+  return !path.empty() &&
+         std::string_view(kPathSeparators).find(path.back()) != std::string_view::npos;
+}
+
 std::string NameOfPath(const std::string& path) {
   const size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/file_system.h"
 #include "base/sjis.h"
 #include "base/stream_output.h"
 #include "cli/command_texts.h"
@@ -34,7 +35,7 @@ std::string StandardOutputErrorLine(int err) {
 std::string TargetPath(const std::string& folder, const std::string& name) {
   const std::string shown_name = SjisToShownText(name);
   if (folder == ".") return shown_name;
-  return LocaleToShownText(folder) + (folder.ends_with('/') ? "" : "/") + shown_name;
+  return LocaleToShownText(folder) + (EndsWithPathSeparator(folder) ? "" : "/") + shown_name;
 }
 
 std::string ErrorLine(const RunError& error, const std::string& source,

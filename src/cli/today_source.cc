@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/file_system.h"
+
 namespace torvik2pat {
 
 std::string TodaysSourcePath(const std::string& folder, const std::string& date) {
   const std::string name = "nif" + date.substr(5, 2) + date.substr(8, 2) + ".jra";
   if (folder.empty() || folder == ".") return name;
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+  return EndsWithPathSeparator(folder) ? folder + name : folder + "/" + name;
 }
 
 int MillisecondsToMidnight(const ClockTime& now) {

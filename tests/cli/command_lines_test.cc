@@ -32,6 +32,13 @@ TEST_F(CommandLinesTest, ErrorLinesNameWhatFailed) {
        "torvik2pat: -: error 61: disk full (tmp/: No space left on device)"},
       {RunError(kFileNotFound, "-", ENOENT), "out",
        "torvik2pat: -: error 53: file not found (No such file or directory)"},
+      {RunError(kDiskFull, "zo-06511.jra", ENOSPC), "out/",
+       "torvik2pat: -: error 61: disk full (out/zo-06511.jra: No space left on device)"},
+#ifdef _WIN32
+      // A folder given as Windows writes it joins its files as it is.
+      {RunError(kDiskFull, "zo-06511.jra", ENOSPC), "C:\\race\\",
+       "torvik2pat: -: error 61: disk full (C:\\race\\zo-06511.jra: No space left on device)"},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorLine(c.error, "-", c.folder), c.line);
 }

@@ -27,6 +27,9 @@ TEST(TodaySourceTest, TheFileOfTheDate) {
       {".", "2024-12-24", "nif1224.jra"},
       {"", "2024-12-24", "nif1224.jra"},
       {"/srv/odds", "2024-02-29", "/srv/odds/nif0229.jra"},
+#ifdef _WIN32
+      {"C:\\race\\", "2024-12-24", "C:\\race\\nif1224.jra"},
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(TodaysSourcePath(c.folder, c.date), c.path) << c.path;
 }
