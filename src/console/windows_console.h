@@ -22,9 +22,10 @@ class FileSystem;
 class WindowsConsole : public Console {
  public:
   // Takes the console of stdin and stdout: nothing when either is no
-  // console. The console is restored (its modes, colours and cursor) when
-  // the object goes, and on every stop (a stop step). Tones and beeps go to
-  // `tones`.
+  // console. The rows above the cursor of a buffer taller than its window
+  // are kept: the screen goes from the cursor's row down. The console is restored (its modes,
+  // colours and cursor) when the object goes, and on every stop (a stop step). Tones and beeps go
+  // to `tones`.
   static std::unique_ptr<WindowsConsole> Start(FileSystem& files,
                                                std::unique_ptr<TonePlayer> tones);
   ~WindowsConsole() override;

@@ -40,6 +40,9 @@ bool g_started = false;
 // The start of the row below the screen as last drawn: where the cursor is
 // left for what comes after the program.
 COORD g_below{0, ScreenModel::kRows};
+// The buffer's rows above this one hold what the console showed before the
+// program (the commands and their output): they are kept.
+SHORT g_kept_rows = 0;
 
 // The console as it was: a stop step, and the console's own end.
 void RestoreConsole() {
@@ -82,14 +85,43 @@ void MoveTo(int row, int column) {
   ::SetConsoleCursorPosition(g_out, COORD{static_cast<SHORT>(column), static_cast<SHORT>(row)});
 }
 
-// Blanks the whole buffer, in the console's own colours.
+// Blanks the buffer, in the console's own colours, from the window's top
+// row down, and the rows kept unless the window has been scrolled up into
+// them: a screen may have been drawn there before.
 void ClearBuffer() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(g_out, &info)) return;
-  const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  const SHORT from = std::min(g_kept_rows, info.srWindow.Top);
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(std::max(info.dwSize.Y - from, 0));
   DWORD done = 0;
-  ::FillConsoleOutputCharacterW(g_out, L' ', cells, COORD{0, 0}, &done);
-  ::FillConsoleOutputAttribute(g_out, g_attributes, cells, COORD{0, 0}, &done);
+  ::FillConsoleOutputCharacterW(g_out, L' ', cells, COORD{0, from}, &done);
+  ::FillConsoleOutputAttribute(g_out, g_attributes, cells, COORD{0, from}, &done);
+}
+
+// In a console whose buffer holds more rows than its window (the console
+// window of cmd or PowerShell), the rows above the cursor are kept, as a
+// terminal keeps them above its alternate screen: the window is moved down
+// to the cursor's row, the buffer's rows moved up as far as that needs.
+// Where the buffer is the window (Windows Terminal, wine) the window is all
+// there is.
+void KeepRowsAboveCursor() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(g_out, &info)) return;
+  const SHORT lines = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+  if (info.dwSize.Y <= lines || info.dwCursorPosition.Y == 0) return;
+  SHORT top = info.dwCursorPosition.Y;
+  if (top + lines > info.dwSize.Y) {
+    const SHORT up = static_cast<SHORT>(top + lines - info.dwSize.Y);
+    const SMALL_RECT moved{0, up, static_cast<SHORT>(info.dwSize.X - 1),
+                           static_cast<SHORT>(info.dwSize.Y - 1)};
+    const CHAR_INFO blank{{L' '}, g_attributes};
+    if (!::ScrollConsoleScreenBufferW(g_out, &moved, nullptr, COORD{0, 0}, &blank)) return;
+    top = static_cast<SHORT>(top - up);
+  }
+  const SMALL_RECT window{info.srWindow.Left, top, info.srWindow.Right,
+                          static_cast<SHORT>(top + lines - 1)};
+  if (::SetConsoleWindowInfo(g_out, TRUE, &window)) g_kept_rows = top;
 }
 
 // Writes the pieces of a drawn row that fit `width` columns at the cursor:
@@ -174,6 +206,7 @@ std::unique_ptr<WindowsConsole> WindowsConsole::Start(FileSystem& files,
   ::SetConsoleMode(g_in, kInputMode);
   ::SetConsoleMode(g_out, g_out_mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT));
   g_started = true;
+  KeepRowsAboveCursor();
   AddStopStep(RestoreConsole);
   auto console = std::unique_ptr<WindowsConsole>(new WindowsConsole(files, std::move(tones)));
   console->use_color_ = std::getenv("NO_COLOR") == nullptr || *std::getenv("NO_COLOR") == '\0';

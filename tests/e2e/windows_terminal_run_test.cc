@@ -58,7 +58,8 @@ class WindowsTerminalRunTest : public testing::Test {
   // Starts the program under wine in the folder (the test's own when none
   // is given), in a terminal of `rows` x
   // `columns` (through the console resizer, told `resizes`, when there are
-  // any), and waits for the date prompt at `prompt_row`, `prompt_column`.
+  // any), and waits for the date prompt at `prompt_row`, `prompt_column`
+  // (row 0: only until the program waits for a key).
   PtyTerminal& Start(int rows = 25, int columns = 80, int prompt_row = 10, int prompt_column = 25,
                      const std::vector<std::string>& resizes = {}) {
     return Start(folder_, rows, columns, prompt_row, prompt_column, resizes);
@@ -82,8 +83,10 @@ class WindowsTerminalRunTest : public testing::Test {
     }
     terminal_ = std::make_unique<PtyTerminal>(folder.path(), std::move(options));
     PtyTerminal& t = *terminal_;
-    EXPECT_TRUE(t.WaitForTextAt(prompt_row, prompt_column, kPrompt, kWineTimeout))
-        << t.ScreenText();
+    if (prompt_row > 0) {
+      EXPECT_TRUE(t.WaitForTextAt(prompt_row, prompt_column, kPrompt, kWineTimeout))
+          << t.ScreenText();
+    }
     // Wine's console takes the terminal's keys itself (echo off) only once
     // the program waits for one; keys typed before that the terminal would
     // echo on its own.
@@ -177,6 +180,18 @@ TEST_F(WindowsTerminalRunTest, ResizedWindowDrawnAgainAtOnce) {
       << t.ScreenText();
   t.Type("\x03");
   EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
+}
+
+// In a console whose buffer holds more rows than its window (the console
+// window of cmd), what it showed before the program (the commands above
+// the cursor) stays in the buffer, above the screen.
+TEST_F(WindowsTerminalRunTest, WhatTheConsoleShowedBeforeIsKept) {
+  // Wine's console draws a window that is not at the buffer's top out of
+  // place in the terminal: only the buffer is looked at.
+  PtyTerminal& t = Start(25, 80, 0, 0, {"--history"});
+  t.Type("\x03");
+  EXPECT_EQ(t.WaitForExit(kWineTimeout), 130) << t.ScreenText();
+  EXPECT_EQ(folder_.ReadFile("history.txt"), "HISTORY");
 }
 
 // The answer 1224 converts the sample day into the expected files, the
