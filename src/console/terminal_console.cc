@@ -25,6 +25,7 @@
 #include "base/file_system.h"
 #include "base/stop_signals.h"
 #include "console/box_line_probe.h"
+#include "console/prompt_answer.h"
 #include "console/sjis.h"
 #include "console/terminal_description.h"
 #include "console/terminal_modes.h"
@@ -174,10 +175,7 @@ void TerminalConsole::DrawLine(int x1, int y1, int x2, int y2, int color, bool b
 
 std::string TerminalConsole::PromptLine(std::string_view prompt, size_t max_bytes) {
   PrintText(prompt, false);
-  // Where the answer begins, counted in cells from the top left.
-  const int start =
-      (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
-  std::string answer;
+  PromptAnswer answer(screen_, max_bytes);
   UseKeyModes(true);
   SetCursorVisible(true);
   for (;;) {
@@ -186,28 +184,16 @@ std::string TerminalConsole::PromptLine(std::string_view prompt, size_t max_byte
     if (key.kind == KeyKind::kEnter) break;
     if (key.kind == KeyKind::kInterrupt) Interrupt();
     if (key.kind == KeyKind::kBackspace) {
-      if (answer.empty()) continue;
-      const int length = LastSjisCharLength(answer);
-      answer.resize(answer.size() - static_cast<size_t>(length));
-      const int end = start + static_cast<int>(answer.size());
-      const int row = end / ScreenModel::kColumns + 1;
-      const int column = end % ScreenModel::kColumns + 1;
-      if (row <= ScreenModel::kRows) {
-        screen_.MoveCursor(row, column);
-        PrintText(std::string(static_cast<size_t>(length), ' '), false);
-        screen_.MoveCursor(row, column);
-      }
+      answer.TakeBack(screen_, *this);
       continue;
     }
     if (key.kind != KeyKind::kCharacter || key.sjis.empty()) continue;
-    if (answer.size() + key.sjis.size() > max_bytes) continue;
-    answer += key.sjis;
-    PrintText(key.sjis, false);
+    answer.Add(key.sjis, *this);
   }
   SetCursorVisible(false);
   UseKeyModes(false);
   screen_.PrintText("", true);
-  return answer;
+  return answer.text();
 }
 
 std::string TerminalConsole::ReadKey() {

@@ -14,6 +14,7 @@
 #include "base/sjis.h"
 #include "base/stop_signals.h"
 #include "base/utf16.h"
+#include "console/prompt_answer.h"
 #include "console/screen_drawing.h"
 #include "console/screen_placement.h"
 #include "console/sjis.h"
@@ -370,9 +371,7 @@ std::optional<std::string> WindowsConsole::NextKey(int milliseconds) {
 
 std::string WindowsConsole::PromptLine(std::string_view prompt, size_t max_bytes) {
   PrintText(prompt, false);
-  const int start =
-      (screen_.cursor_row() - 1) * ScreenModel::kColumns + (screen_.cursor_column() - 1);
-  std::string answer;
+  PromptAnswer answer(screen_, max_bytes);
   CONSOLE_CURSOR_INFO cursor{};
   if (::GetConsoleCursorInfo(g_out, &cursor)) {
     cursor.bVisible = TRUE;
@@ -383,31 +382,19 @@ std::string WindowsConsole::PromptLine(std::string_view prompt, size_t max_bytes
     const std::string key = NextKey(-1).value_or(std::string(1, '\0'));
     if (key == "\r") break;
     if (key == "\b") {
-      if (answer.empty()) continue;
-      const int length = LastSjisCharLength(answer);
-      answer.resize(answer.size() - static_cast<size_t>(length));
-      const int end = start + static_cast<int>(answer.size());
-      const int row = end / ScreenModel::kColumns + 1;
-      const int column = end % ScreenModel::kColumns + 1;
-      if (row <= ScreenModel::kRows) {
-        screen_.MoveCursor(row, column);
-        PrintText(std::string(static_cast<size_t>(length), ' '), false);
-        screen_.MoveCursor(row, column);
-      }
+      answer.TakeBack(screen_, *this);
       continue;
     }
     const auto first = static_cast<unsigned char>(key[0]);
     if (first < 0x20 || !IsWholeSjisCharacter(key)) continue;
-    if (answer.size() + key.size() > max_bytes) continue;
-    answer += key;
-    PrintText(key, false);
+    answer.Add(key, *this);
   }
   if (::GetConsoleCursorInfo(g_out, &cursor)) {
     cursor.bVisible = FALSE;
     ::SetConsoleCursorInfo(g_out, &cursor);
   }
   screen_.PrintText("", true);
-  return answer;
+  return answer.text();
 }
 
 std::string WindowsConsole::ReadKey() {
